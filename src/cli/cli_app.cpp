@@ -1,0 +1,27 @@
+#include "cli_app.h"
+
+#include <CLI/CLI.hpp>
+#include <algorithm>
+
+#include "cli/rewrite_command.h"
+#include "cli/rules_command.h"
+
+namespace orvantis::cli {
+
+int RunCli(const std::vector<std::string>& args, const Streams& streams) {
+    CLI::App app{"orvantis-cli: rewrite address book e-mail addresses by an instruction file"};
+    app.set_version_flag("--version", "orvantis-cli 0.1.0");
+    app.require_subcommand(1);
+    const RulesCommand rules(app);
+    const RewriteCommand rewrite(app);
+    try {
+        std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them backwards
+        app.parse(reversed);
+    } catch (const CLI::ParseError& error) {
+        return app.exit(error, streams.out, streams.err) == 0 ? kExitOk : kExitUsage;
+    }
+    if (rules.Selected()) return rules.Run(streams);
+    return rewrite.Run(streams);
+}
+
+}  // namespace orvantis::cli

@@ -1,0 +1,98 @@
+#include "rewrite_command.h"
+
+#include <istream>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <ostream>
+
+#include "cli/display_text.h"
+#include "rewrite/address_rewriter.h"
+#include "rewrite/rule_selection.h"
+#include "rules/rule_list.h"
+
+namespace orvantis::cli {
+
+namespace {
+
+struct AppliedRule {
+    std::size_t position;  // 1-based, in the order tried
+    std::string_view section;
+};
+
+std::optional<AppliedRule> FindAppliedRule(const RuleList& rules, std::string_view address) {
+    const ParseEntry* chosen = SelectRule(rules, address);
+    std::size_t position = 0;
+    for (const auto& rule : rules) {
+        ++position;
+        if (&rule == chosen) return AppliedRule{position, rule.SectionName};
+    }
+    return std::nullopt;
+}
+
+class Reporter {
+public:
+    Reporter(std::ostream& out, bool json) : out_(out), json_(json) {}
+
+    void Report(std::string_view address, std::string_view result,
+                const std::optional<AppliedRule>& rule, std::string_view newDisplayName) const {
+        if (json_) {
+            nlohmann::json line{{"address", EscapeInvalidUtf8(address)},
+                                {"result", EscapeInvalidUtf8(result)},
+                                {"rule", nullptr},
+                                {"section", nullptr},
+                                {"newDisplayName", EscapeInvalidUtf8(newDisplayName)}};
+            if (rule) {
+                line["rule"] = rule->position;
+                line["section"] = EscapeInvalidUtf8(rule->section);
+            }
+            out_ << line.dump() << '\n';
+            return;
+        }
+        out_ << Quoted(address) << " -> " << Quoted(result) << '\n' << "  rule: ";
+        if (rule) {
+            out_ << rule->position << " [" << Quoted(rule->section) << "]\n";
+        } else {
+            out_ << "none\n";
+        }
+        out_ << "  NewDisplayName: " << Quoted(newDisplayName) << '\n';
+    }
+
+private:
+    std::ostream& out_;
+    bool json_;
+};
+
+}  // namespace
+
+RewriteCommand::RewriteCommand(CLI::App& app)
+    : command_(app.add_subcommand("rewrite", "Rewrite addresses by an instruction file")) {
+    command_->add_option("FILE", file_, "Instruction file (*.SRI)")->required();
+    command_->add_option("ADDRESS", addresses_, "Addresses to rewrite (default: standard input, one per line)");
+    command_->add_flag("--json", json_, "Print one JSON object per address");
+}
+
+int RewriteCommand::Run(const Streams& streams) const {
+    if (!IsReadableFile(file_)) {
+        streams.err << "orvantis-cli: cannot open instruction file " << file_ << '\n';
+        return kExitUsage;
+    }
+    RuleList rules;
+    LoadRules(file_, rules);
+    AddressRewriter rewriter(rules);
+    const Reporter reporter(streams.out, json_);
+    const auto rewrite = [&](std::string_view address) {
+        const std::string result = rewriter.RewriteAddress(address);
+        reporter.Report(address, result, FindAppliedRule(rules, address), rewriter.NewDisplayName());
+    };
+    if (!addresses_.empty()) {
+        for (const auto& address : addresses_) rewrite(address);
+        return kExitOk;
+    }
+    for (std::string line; std::getline(streams.in, line);) {
+        if (line.ends_with('\r')) line.pop_back();
+        rewrite(line);
+    }
+    return kExitOk;
+}
+
+}  // namespace orvantis::cli

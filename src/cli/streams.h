@@ -1,0 +1,22 @@
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+
+namespace orvantis::cli {
+
+struct Streams {
+    std::istream& in;
+    std::ostream& out;
+    std::ostream& err;
+};
+
+// Exit statuses of every command.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailed = 1;
+inline constexpr int kExitUsage = 2;
+
+// True when path names a regular file this process can open for reading.
+[[nodiscard]] bool IsReadableFile(const std::filesystem::path& path);
+
+}  // namespace orvantis::cli

@@ -1,0 +1,123 @@
+#include "profile_file.h"
+
+#include <fstream>
+#include <iterator>
+#include <system_error>
+
+#include "text.h"
+
+namespace orvantis {
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+std::string_view TrimBlanks(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    const auto last = text.find_last_not_of(" \t");
+    return text.substr(first, last - first + 1);
+}
+
+std::string_view Unquote(std::string_view value) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front()) {
+        return value.substr(1, value.size() - 2);
+    }
+    return value;
+}
+
+// The names as a caller of the Windows reader sees them through its fixed-size block.
+std::vector<std::string> ThroughNameBlock(const std::vector<std::string_view>& names) {
+    std::vector<std::string> seen;
+    std::size_t room = ProfileFile::kNameBlockSize - 1;  // the final zero byte
+    for (const auto name : names) {
+        if (name.size() + 1 <= room) {
+            seen.emplace_back(name);
+            room -= name.size() + 1;
+            continue;
+        }
+        const std::size_t cut = room > 1 ? Utf8CutLength(name, room - 1) : 0;
+        if (cut > 0) seen.emplace_back(name.substr(0, cut));
+        break;
+    }
+    return seen;
+}
+
+}  // namespace
+
+ProfileFile ProfileFile::Parse(std::string_view bytes) {
+    if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
+    ProfileFile file;
+    Section* current = nullptr;
+    while (!bytes.empty()) {
+        const auto end = bytes.find_first_of(std::string_view("\r\n\0", 3));
+        file.AddLine(bytes.substr(0, end), current);
+        if (end == std::string_view::npos) break;
+        bytes.remove_prefix(end + 1);
+    }
+    return file;
+}
+
+ProfileFile ProfileFile::Load(const std::filesystem::path& path) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error || size > kMaxFileSize) return {};
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return Parse(bytes);
+}
+
+void ProfileFile::AddLine(std::string_view line, Section*& current) {
+    line = TrimBlanks(line);
+    if (line.empty() || line.front() == ';' || line.front() == '#') return;
+    if (line.front() == '[') {
+        const auto name = TrimBlanks(line.substr(1, line.find(']') - 1));
+        current = nullptr;
+        if (name.empty()) return;
+        const auto [it, added] = sectionByUpperName_.try_emplace(AsciiUpperCopy(name), sections_.size());
+        if (added) sections_.push_back(Section{std::string(name), {}, {}});
+        current = &sections_[it->second];
+        return;
+    }
+    const auto equals = line.find('=');
+    if (current == nullptr || equals == std::string_view::npos) return;
+    const auto key = TrimBlanks(line.substr(0, equals));
+    if (key.empty()) return;
+    const auto [it, added] = current->entryByUpperKey.try_emplace(AsciiUpperCopy(key), current->entries.size());
+    if (!added) return;
+    auto value = Unquote(TrimBlanks(line.substr(equals + 1)));
+    value = value.substr(0, Utf8CutLength(value, kMaxValueLength));
+    current->entries.push_back(Entry{std::string(key), std::string(value)});
+}
+
+const ProfileFile::Section* ProfileFile::FindSection(std::string_view name) const {
+    const auto it = sectionByUpperName_.find(AsciiUpperCopy(name));
+    return it == sectionByUpperName_.end() ? nullptr : &sections_[it->second];
+}
+
+std::vector<std::string> ProfileFile::SectionNames() const {
+    std::vector<std::string_view> names;
+    names.reserve(sections_.size());
+    for (const auto& section : sections_) names.push_back(section.name);
+    return ThroughNameBlock(names);
+}
+
+std::vector<std::string> ProfileFile::KeyNames(std::string_view sectionName) const {
+    const Section* section = FindSection(sectionName);
+    if (section == nullptr) return {};
+    std::vector<std::string_view> names;
+    names.reserve(section->entries.size());
+    for (const auto& entry : section->entries) names.push_back(entry.key);
+    return ThroughNameBlock(names);
+}
+
+std::string ProfileFile::Value(std::string_view sectionName, std::string_view key) const {
+    const Section* section = FindSection(sectionName);
+    if (section == nullptr) return {};
+    const auto it = section->entryByUpperKey.find(AsciiUpperCopy(key));
+    return it == section->entryByUpperKey.end() ? std::string() : section->entries[it->second].value;
+}
+
+}  // namespace orvantis

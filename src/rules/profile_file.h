@@ -1,0 +1,67 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace orvantis {
+
+// Read-only INI ("profile") file with the three reads the instruction file needs: the
+// section names in file order, the key names of one section in file order, and the value
+// of one key (empty when missing).
+//
+// Dialect:
+// - Lines end at CR, LF, CR LF or a NUL byte. A UTF-8 byte-order mark at the start is skipped.
+// - "[name]" opens a section; the name is the text up to the first "]" (the rest of the line
+//   when there is none), blanks and tabs around it dropped. Text after "]" is ignored.
+// - "key=value" is an entry: the key is the text before the first "=", the value the text
+//   after it, blanks and tabs around both dropped. A value enclosed in one matching pair of
+//   single or double quotes is read without them. Values are cut to 1,023 bytes.
+// - Lines whose first non-blank character is ";" or "#" are comments. Lines without "=",
+//   blank lines and entries before the first section are ignored.
+// - Section and key names are matched ignoring the case of a to z. A section that appears
+//   again continues the first one (its name is listed once, where it first stood); a key
+//   that appears again in a section is ignored (the first value counts).
+// - An empty section or key name cannot be listed (a zero byte ends the name block), so
+//   such sections and entries are not seen.
+// - Section names, and the key names of one section, are listed through a block of 8,192
+//   bytes: each name with a closing zero byte, plus one final zero byte. Names that no
+//   longer fit are not seen; the last one that fits in part is cut short.
+// - Cuts never split a UTF-8 sequence: they fall before it.
+// - A file that is missing, unreadable or larger than kMaxFileSize reads as no sections.
+class ProfileFile {
+public:
+    static constexpr std::size_t kNameBlockSize = 8192;
+    static constexpr std::size_t kMaxValueLength = 1023;
+    static constexpr std::uintmax_t kMaxFileSize = 64u * 1024 * 1024;
+
+    [[nodiscard]] static ProfileFile Parse(std::string_view bytes);
+    [[nodiscard]] static ProfileFile Load(const std::filesystem::path& path);
+
+    [[nodiscard]] std::vector<std::string> SectionNames() const;
+    [[nodiscard]] std::vector<std::string> KeyNames(std::string_view section) const;
+    [[nodiscard]] std::string Value(std::string_view section, std::string_view key) const;
+
+private:
+    struct Entry {
+        std::string key;
+        std::string value;
+    };
+    struct Section {
+        std::string name;
+        std::vector<Entry> entries;
+        std::unordered_map<std::string, std::size_t> entryByUpperKey;
+    };
+
+    void AddLine(std::string_view line, Section*& current);
+    [[nodiscard]] const Section* FindSection(std::string_view name) const;
+
+    std::vector<Section> sections_;
+    std::unordered_map<std::string, std::size_t> sectionByUpperName_;
+};
+
+}  // namespace orvantis

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <forward_list>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "profile_file.h"
+
+namespace orvantis {
+
+enum MatchKindValue : std::uint8_t { mkStarts = 0, mkEnds = 1, mkContains = 2 };
+
+// One rule: one section of the instruction file. Texts are UTF-8 bytes as read.
+struct ParseEntry {
+    // A section without a non-empty match key gets mkContains with an empty text, which
+    // fits no address: such a rule can never rewrite every address by accident.
+    std::uint8_t MatchKind = mkContains;
+    std::string MatchText;
+    std::string EmailTemplate;
+    std::string DisplayNameTemplate;
+    // Parallel lists: entry i of each belongs to the variable VarNames[i].
+    std::vector<std::string> VarNames;
+    std::vector<std::string> VarStarts;
+    std::vector<std::string> VarEnds;
+    std::vector<std::string> VarPrefixes;
+    std::vector<std::string> VarSuffixes;
+    std::string SectionName;  // kept for display only
+};
+
+// Rules in the order they are tried: the file's last section first.
+using RuleList = std::forward_list<ParseEntry>;
+
+// Reads the instruction file at path and links its rules in front of ruleList. A missing
+// or unreadable file adds nothing. Reports nothing.
+void LoadRules(const std::filesystem::path& path, RuleList& ruleList);
+void LoadRules(const ProfileFile& file, RuleList& ruleList);
+
+void FreeRules(RuleList& ruleList) noexcept;
+
+// "STARTS", "ENDS" or "CONTAINS".
+[[nodiscard]] std::string_view MatchKeyName(std::uint8_t kind);
+
+// True for the five fixed keys, compared after upper-casing a to z, untrimmed.
+[[nodiscard]] bool IsReservedKey(std::string_view key);
+
+}  // namespace orvantis

@@ -1,0 +1,58 @@
+#include "text.h"
+
+#include <algorithm>
+
+namespace orvantis {
+
+std::string AsciiUpperCopy(std::string_view text) {
+    std::string upper(text);
+    std::transform(upper.begin(), upper.end(), upper.begin(), AsciiUpper);
+    return upper;
+}
+
+bool AsciiEqualsIgnoreCase(std::string_view a, std::string_view b) noexcept {
+    return a.size() == b.size() &&
+           std::equal(a.begin(), a.end(), b.begin(),
+                      [](char x, char y) { return AsciiUpper(x) == AsciiUpper(y); });
+}
+
+std::size_t AsciiFindIgnoreCase(std::string_view text, std::string_view needle) noexcept {
+    if (needle.empty() || needle.size() > text.size()) return std::string_view::npos;
+    const char first = AsciiUpper(needle.front());
+    const std::size_t last = text.size() - needle.size();
+    for (std::size_t i = 0; i <= last; ++i) {
+        if (AsciiUpper(text[i]) == first &&
+            AsciiEqualsIgnoreCase(text.substr(i + 1, needle.size() - 1), needle.substr(1))) {
+            return i;
+        }
+    }
+    return std::string_view::npos;
+}
+
+namespace {
+
+bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
+
+// Length of the sequence a lead byte opens, or 0 for a byte that opens none.
+std::size_t SequenceLength(unsigned char lead) {
+    if (lead >= 0xF0 && lead <= 0xF7) return 4;
+    if (lead >= 0xE0) return lead <= 0xEF ? 3 : 0;
+    if (lead >= 0xC0) return 2;
+    return 0;
+}
+
+}  // namespace
+
+std::size_t Utf8CutLength(std::string_view text, std::size_t maxLength) noexcept {
+    if (maxLength >= text.size()) return text.size();
+    if (!IsContinuation(static_cast<unsigned char>(text[maxLength]))) return maxLength;
+    // A sequence is at most four bytes, so its lead byte is at most three bytes back.
+    for (std::size_t back = 1; back <= 3 && back <= maxLength; ++back) {
+        const auto byte = static_cast<unsigned char>(text[maxLength - back]);
+        if (IsContinuation(byte)) continue;
+        return SequenceLength(byte) > back ? maxLength - back : maxLength;
+    }
+    return maxLength;
+}
+
+}  // namespace orvantis

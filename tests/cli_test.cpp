@@ -1,0 +1,112 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+#include "cli/cli_app.h"
+
+namespace {
+
+struct Result {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Result Invoke(const std::vector<std::string>& args, const std::string& input = {}) {
+    std::istringstream in(input);
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = orvantis::cli::RunCli(args, {in, out, err});
+    return {status, out.str(), err.str()};
+}
+
+class CliTest : public ::testing::Test {
+protected:
+    std::filesystem::path WriteRules(const std::string& text) {
+        std::ofstream(path_, std::ios::binary) << text;
+        return path_;
+    }
+    void TearDown() override { std::filesystem::remove(path_); }
+
+private:
+    std::filesystem::path path_ = std::filesystem::temp_directory_path() /
+                                  ("orvantis_cli_" + std::to_string(::getpid()) + ".SRI");
+};
+
+}  // namespace
+
+TEST_F(CliTest, rules_json_shows_rules_in_the_order_tried) {
+    const auto file = WriteRules(
+        "[First]\nSTARTS=a\n"
+        "[Sales moves to the new domain]\nENDS=@sales.olddomain.example\nUSER=START TO `@`\n"
+        "DEPT=Dept. `@` TO `.` office\nREST=`olddomain` TO END\n"
+        "EMAILADDR=%USER%newdomain%REST%\nDISPLAYNAME=%DEPT%\nODD=abc TO xyz\n"
+        "[Bytes \xFF]\nCONTAINS=\xC3\xA9\n");
+    const auto result = Invoke({"rules", "--json", file.string()});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const auto rules = nlohmann::json::parse(result.out);
+    ASSERT_EQ(rules.size(), 3u);
+    EXPECT_EQ(rules[0]["section"], "Bytes \\xFF");
+    EXPECT_EQ(rules[0]["matchText"], "\xC3\xA9");
+    EXPECT_EQ(rules[2]["section"], "First");
+    EXPECT_EQ(rules[1], nlohmann::json::parse(R"({
+        "section": "Sales moves to the new domain", "matchKind": "ENDS",
+        "matchText": "@sales.olddomain.example", "emailTemplate": "%USER%newdomain%REST%",
+        "displayNameTemplate": "%DEPT%",
+        "variables": [
+          {"name": "USER", "start": "", "end": "@", "prefix": "", "suffix": ""},
+          {"name": "DEPT", "start": "@", "end": ".", "prefix": "Dept. ", "suffix": " office"},
+          {"name": "REST", "start": "olddomain", "end": "", "prefix": "", "suffix": ""},
+          {"name": "ODD", "start": "abc", "end": "", "prefix": "", "suffix": "yz"}]})"));
+}
+
+TEST_F(CliTest, rules_text_shows_blanks_visibly) {
+    const auto file = WriteRules("[S]\nENDS=x\nD=Dept. `@` TO `.`\n");
+    const auto result = Invoke({"rules", file.string()});
+    ASSERT_EQ(result.status, 0);
+    EXPECT_NE(result.out.find("prefix \"Dept. \""), std::string::npos) << result.out;
+}
+
+TEST_F(CliTest, rewrite_json_carries_the_display_name_over) {
+    const auto file = WriteRules(
+        "[Sales]\nENDS=@sales.olddomain.example\nUSER=START TO `@`\nDEPT=Dept. `@` TO `.` office\n"
+        "REST=`olddomain` TO END\nEMAILADDR=%USER%newdomain%REST%\nDISPLAYNAME=%DEPT%\n");
+    const auto result = Invoke({"rewrite", "--json", file.string()},
+                            "desk@sales.olddomain.example\r\nother@else.example\n");
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::istringstream lines(result.out);
+    std::string first;
+    std::string second;
+    std::getline(lines, first);
+    std::getline(lines, second);
+    EXPECT_EQ(nlohmann::json::parse(first), nlohmann::json::parse(R"({
+        "address": "desk@sales.olddomain.example", "result": "desk@newdomain.example",
+        "rule": 1, "section": "Sales", "newDisplayName": "Dept. sales office"})"));
+    EXPECT_EQ(nlohmann::json::parse(second), nlohmann::json::parse(R"({
+        "address": "other@else.example", "result": "other@else.example",
+        "rule": null, "section": null, "newDisplayName": "Dept. sales office"})"));
+}
+
+TEST(cli, errors_and_usage) {
+    const struct {
+        std::vector<std::string> args;
+        int status;
+        const char* err;
+    } cases[] = {
+        {{"rules", "/nonexistent/X.SRI"}, 2, "cannot open instruction file"},
+        {{"rewrite", "/nonexistent/X.SRI", "a@b"}, 2, "cannot open instruction file"},
+        {{"rules", "/tmp"}, 2, "cannot open instruction file"},
+        {{}, 2, "A subcommand is required"},
+        {{"bogus"}, 2, ""},
+    };
+    for (const auto& c : cases) {
+        const auto result = Invoke(c.args);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_NE(result.err.find(c.err), std::string::npos) << result.err;
+    }
+    EXPECT_EQ(Invoke({"--version"}).status, 0);
+    EXPECT_EQ(Invoke({"--help"}).status, 0);
+}

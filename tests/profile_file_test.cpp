@@ -1,0 +1,109 @@
+#include "rules/profile_file.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+using orvantis::ProfileFile;
+using Names = std::vector<std::string>;
+
+TEST(profile_file, sections_and_keys_in_file_order_with_case_insensitive_lookup) {
+    const auto file = ProfileFile::Parse("[B]\nx=1\nY = 2 \n[a]\nk=v\n");
+    EXPECT_EQ(file.SectionNames(), (Names{"B", "a"}));
+    EXPECT_EQ(file.KeyNames("b"), (Names{"x", "Y"}));
+    EXPECT_EQ(file.Value("b", "y"), "2");
+    EXPECT_EQ(file.Value("A", "K"), "v");
+    EXPECT_EQ(file.Value("A", "missing"), "");
+    EXPECT_EQ(file.Value("missing", "k"), "");
+    EXPECT_TRUE(file.KeyNames("missing").empty());
+}
+
+TEST(profile_file, dialect_conventions) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        std::string expectedValue;  // of [S] k
+    };
+    const Case cases[] = {
+        {"crlf", "[S]\r\nk=v\r\n", "v"},
+        {"cr only", "[S]\rk=v\r", "v"},
+        {"bom", "\xEF\xBB\xBF[S]\nk=v", "v"},
+        {"blanks and tabs trimmed", "  [ S ]  \n\t k \t=\t v w \t\n", "v w"},
+        {"double quotes removed", "[S]\nk=\" v \"", " v "},
+        {"single quotes removed", "[S]\nk='v'", "v"},
+        {"unmatched quotes kept", "[S]\nk=\"v'", "\"v'"},
+        {"one quote kept", "[S]\nk=\"", "\""},
+        {"semicolon comment", "[S]\n;k=x\nk=v", "v"},
+        {"hash comment", "[S]\n# k=x\nk=v", "v"},
+        {"first of repeated keys", "[S]\nk=v\nK=w", "v"},
+        {"repeated section continues", "[S]\n[T]\nk=x\n[s]\nk=v", "v"},
+        {"line without equals ignored", "[S]\nk\nk=v", "v"},
+        {"value keeps later equals", "[S]\nk=a=b", "a=b"},
+        {"text after bracket ignored", "[S] trailing\nk=v", "v"},
+        {"nul ends a line", std::string("[S]\0k=v", 7), "v"},
+        {"entries before any section ignored", "k=x\n[S]\nk=v", "v"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ProfileFile::Parse(c.bytes).Value("S", "k"), c.expectedValue) << c.name;
+    }
+}
+
+TEST(profile_file, repeated_and_empty_section_names) {
+    const auto file = ProfileFile::Parse("[A]\n[]\nk=v\n[B]\n[a]\n");
+    EXPECT_EQ(file.SectionNames(), (Names{"A", "B"}));
+}
+
+TEST(profile_file, value_cut_to_1023_bytes_never_inside_a_character) {
+    const std::string exact(1023, 'x');
+    EXPECT_EQ(ProfileFile::Parse("[S]\nk=" + exact + "yz").Value("S", "k"), exact);
+    // "é" is two bytes; the one starting at byte 1023 would be cut in half, so it goes whole.
+    const std::string almost(1022, 'x');
+    EXPECT_EQ(ProfileFile::Parse("[S]\nk=" + almost + "\xC3\xA9").Value("S", "k"), almost);
+    EXPECT_EQ(ProfileFile::Parse("[S]\nk=" + std::string(1021, 'x') + "\xC3\xA9").Value("S", "k"),
+              std::string(1021, 'x') + "\xC3\xA9");
+}
+
+TEST(profile_file, name_block_of_8192_bytes_cuts_the_last_name) {
+    // 8,191 bytes of room before the final zero: 81 names of 100 bytes take 8,181 with their
+    // zero bytes, leaving 10, so the 82nd name is read as its first 9 bytes and no more follow.
+    std::string bytes;
+    for (int i = 0; i < 90; ++i) {
+        char lead[4];
+        std::snprintf(lead, sizeof lead, "%03d", i);
+        bytes += "[" + std::string(lead) + std::string(97, 'n') + "]\nk" + lead + "=v\n";
+    }
+    const auto names = ProfileFile::Parse(bytes).SectionNames();
+    ASSERT_EQ(names.size(), 82u);
+    EXPECT_EQ(names[80].size(), 100u);
+    EXPECT_EQ(names[81], "081nnnnnn");
+
+    std::string keys = "[S]\n";
+    for (int i = 0; i < 90; ++i) keys += std::string(99, 'a' + i % 26) + std::to_string(i % 10) + "=v\n";
+    const auto keyNames = ProfileFile::Parse(keys).KeyNames("S");
+    ASSERT_EQ(keyNames.size(), 82u);
+    EXPECT_EQ(keyNames[81].size(), 9u);
+}
+
+TEST(profile_file, exactly_full_block_keeps_every_name) {
+    // 8,191 bytes of room: 80 names of 101 bytes (8,160) and one of 30 bytes (31) fill it.
+    std::string bytes;
+    for (int i = 0; i < 80; ++i) bytes += "[" + std::to_string(1000 + i) + std::string(97, 'n') + "]\n";
+    bytes += "[" + std::string(30, 'z') + "]\n[after]\n";
+    const auto names = ProfileFile::Parse(bytes).SectionNames();
+    ASSERT_EQ(names.size(), 81u);
+    EXPECT_EQ(names.back(), std::string(30, 'z'));
+}
+
+TEST(profile_file, unusable_files_read_as_no_sections) {
+    const auto dir = std::filesystem::temp_directory_path() / "orvantis_profile_test";
+    std::filesystem::create_directories(dir);
+    EXPECT_TRUE(ProfileFile::Load(dir / "missing.sri").SectionNames().empty());
+    EXPECT_TRUE(ProfileFile::Load(dir).SectionNames().empty());  // a folder
+    std::ofstream(dir / "empty.sri").close();
+    EXPECT_TRUE(ProfileFile::Load(dir / "empty.sri").SectionNames().empty());
+    std::string binary;
+    for (int i = 0; i < 4096; ++i) binary.push_back(static_cast<char>(i * 37 % 256));
+    EXPECT_NO_THROW((void)ProfileFile::Parse(binary).SectionNames());
+    std::filesystem::remove_all(dir);
+}
