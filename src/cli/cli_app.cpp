@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 
+#include "cli/books_command.h"
 #include "cli/rewrite_command.h"
 #include "cli/rules_command.h"
 
@@ -14,6 +15,7 @@ int RunCli(const std::vector<std::string>& args, const Streams& streams) {
     app.require_subcommand(1);
     const RulesCommand rules(app);
     const RewriteCommand rewrite(app);
+    const BooksCommand books(app);
     try {
         std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them backwards
         app.parse(reversed);
@@ -21,6 +23,7 @@ int RunCli(const std::vector<std::string>& args, const Streams& streams) {
         return app.exit(error, streams.out, streams.err) == 0 ? kExitOk : kExitUsage;
     }
     if (rules.Selected()) return rules.Run(streams);
+    if (books.Selected()) return books.Run(streams);
     return rewrite.Run(streams);
 }
 

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <CLI/CLI.hpp>
+
+#include "cli/service_option.h"
+#include "cli/streams.h"
+
+namespace orvantis::cli {
+
+// orvantis-cli books: the account's address books with their positions, names, entry
+// counts and group counts.
+class BooksCommand {
+public:
+    explicit BooksCommand(CLI::App& app);
+    [[nodiscard]] bool Selected() const { return command_->parsed(); }
+    [[nodiscard]] int Run(const Streams& streams) const;
+
+private:
+    CLI::App* command_;
+    ServiceOption service_;
+};
+
+}  // namespace orvantis::cli

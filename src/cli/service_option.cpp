@@ -1,0 +1,21 @@
+#include "service_option.h"
+
+#include <cstdlib>
+
+#include "service/session_factory.h"
+
+namespace orvantis::cli {
+
+ServiceOption::ServiceOption(CLI::App& command) {
+    auto* service = command.add_option("--service", service_, "Service address: local or local:DIR (default: $ORVANTIS_SERVICE, else local)");
+    command.add_option("--account", account_, "Account folder, the same as --service local:DIR")->excludes(service);
+}
+
+std::string ServiceOption::Address() const {
+    if (!account_.empty()) return "local:" + account_;
+    if (!service_.empty()) return service_;
+    const char* variable = std::getenv(kServiceVariable);
+    return variable != nullptr && *variable != '\0' ? variable : "local";
+}
+
+}  // namespace orvantis::cli

@@ -1,0 +1,98 @@
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+
+// The address book service as the processing run and the window use it: a session with one
+// account, whose address books hold entries (users and groups) and groups hold members.
+// Objects are shared handles. Positions are 1-based. Every failing call throws ServiceError.
+namespace orvantis {
+
+// Entry kinds, as ObjType gives them.
+enum EntryKind : int {
+    kUserEntry = 1,
+    kGroupEntry = 4,
+    kOrganizationEntry = 5,
+    kLocationEntry = 6,
+    kOtherEntry = 7,
+};
+
+template <typename Element>
+class Collection {
+public:
+    virtual ~Collection() = default;
+    [[nodiscard]] virtual int Count() = 0;
+    // The element at position (1 to Count); a position out of range fails.
+    [[nodiscard]] virtual std::shared_ptr<Element> Item(int position) = 0;
+};
+
+class Entry;
+
+class Member {
+public:
+    virtual ~Member() = default;
+    [[nodiscard]] virtual std::string DisplayName() = 0;
+    [[nodiscard]] virtual std::string EmailAddress() = 0;
+    // Removes the member from its group.
+    virtual void Delete() = 0;
+};
+
+class MemberCollection : public Collection<Member> {
+public:
+    // Makes the entry a member of the group the collection belongs to.
+    virtual void Add(const std::shared_ptr<Entry>& entry) = 0;
+};
+
+class Entry {
+public:
+    virtual ~Entry() = default;
+    [[nodiscard]] virtual int ObjType() = 0;
+    [[nodiscard]] virtual std::string DisplayName() = 0;
+    [[nodiscard]] virtual std::string EmailAddress() = 0;
+    virtual void SetEmailAddress(const std::string& address) = 0;
+    // The group's current members, as a snapshot: later changes do not renumber it.
+    [[nodiscard]] virtual std::shared_ptr<MemberCollection> Members() = 0;
+    // Removes the entry from its address book.
+    virtual void Delete() = 0;
+};
+
+class EntryCollection : public Collection<Entry> {
+public:
+    // The entries that the filter selects, as a snapshot.
+    [[nodiscard]] virtual std::shared_ptr<EntryCollection> Find(const std::string& filter) = 0;
+    // Creates an entry; only the user kind (1) is supported by every service.
+    virtual std::shared_ptr<Entry> Add(const std::string& displayName, const std::string& emailAddress,
+                                       const std::string& reserved, int kind) = 0;
+    // The first position whose display name equals name byte for byte, -1 when there is
+    // none; nullopt when the service cannot answer without a scan of every entry.
+    [[nodiscard]] virtual std::optional<int> PositionOfDisplayName(const std::string& /*name*/) {
+        return std::nullopt;
+    }
+};
+
+class AddressBook {
+public:
+    virtual ~AddressBook() = default;
+    [[nodiscard]] virtual std::string Name() = 0;
+    // The book's entries, live: positions follow the entries as they are now.
+    [[nodiscard]] virtual std::shared_ptr<EntryCollection> AddressBookEntries() = 0;
+};
+
+class Account {
+public:
+    virtual ~Account() = default;
+    // A snapshot of the account's address books; position 1 is the system address book.
+    [[nodiscard]] virtual std::shared_ptr<Collection<AddressBook>> AddressBooks() = 0;
+};
+
+class Session {
+public:
+    virtual ~Session() = default;
+    virtual void Login() = 0;
+    [[nodiscard]] virtual std::shared_ptr<Account> RootAccount() = 0;
+    // Stores every change made so far. Called at the end of a run and when the program ends.
+    virtual void WriteBack() = 0;
+};
+
+}  // namespace orvantis

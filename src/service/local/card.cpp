@@ -1,0 +1,106 @@
+#include "card.h"
+
+#include <algorithm>
+#include <charconv>
+#include <optional>
+
+#include "rules/text.h"
+#include "service/address_book_service.h"
+#include "service/vcard/property_line.h"
+
+namespace orvantis::local {
+
+namespace {
+
+constexpr std::string_view kUrnUuid = "urn:uuid:";
+constexpr int kNoPreference = 101;
+
+int KindOf(std::string_view value) {
+    if (AsciiEqualsIgnoreCase(value, "individual") || value.empty()) return kUserEntry;
+    if (AsciiEqualsIgnoreCase(value, "group")) return kGroupEntry;
+    if (AsciiEqualsIgnoreCase(value, "org")) return kOrganizationEntry;
+    if (AsciiEqualsIgnoreCase(value, "location")) return kLocationEntry;
+    return kOtherEntry;
+}
+
+int VersionOf(std::string_view value) {
+    if (value.starts_with("2")) return 2;
+    if (value.starts_with("4")) return 4;
+    return 3;
+}
+
+// Lower is preferred: PREF=n gives n, TYPE=pref gives 1, nothing gives 101.
+int Preference(std::string_view rawLine) {
+    const auto line = vcard::Unfold(rawLine);
+    const auto property = vcard::ParsePropertyLine(line);
+    if (!property) return kNoPreference;
+    if (const auto pref = vcard::ParamValue(property->params, "PREF")) {
+        int value = kNoPreference;
+        std::from_chars(pref->data(), pref->data() + pref->size(), value);
+        return value;
+    }
+    return vcard::HasType(property->params, "pref") ? 1 : kNoPreference;
+}
+
+}  // namespace
+
+std::string UnfoldLine(std::string_view rawLine) {
+    const bool quotedPrintable =
+        AsciiFindIgnoreCase(rawLine.substr(0, rawLine.find(':')), "QUOTED-PRINTABLE") != std::string_view::npos;
+    return vcard::Unfold(rawLine, quotedPrintable);
+}
+
+std::string TextValue(std::string_view rawLine, int version) {
+    const auto line = UnfoldLine(rawLine);
+    const auto property = vcard::ParsePropertyLine(line);
+    if (!property) return {};
+    if (vcard::IsQuotedPrintable(property->params)) return vcard::DecodeQuotedPrintable(property->value);
+    return version >= 3 ? vcard::UnescapeText(property->value) : std::string(property->value);
+}
+
+std::string UidKey(std::string_view uid) {
+    std::string key(uid.size() >= kUrnUuid.size() && AsciiEqualsIgnoreCase(uid.substr(0, kUrnUuid.size()), kUrnUuid)
+                        ? uid.substr(kUrnUuid.size())
+                        : uid);
+    std::transform(key.begin(), key.end(), key.begin(),
+                   [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
+    return key;
+}
+
+void ReadCardFields(Card& card) {
+    std::optional<std::string_view> kindLine;
+    for (const auto raw : card.lines) {
+        const auto name = vcard::PropertyName(raw);
+        if (name == "VERSION") {
+            card.version = VersionOf(TextValue(raw, 4));
+        } else if (name == "FN") {
+            card.displayName = TextValue(raw, card.version);
+        } else if (name == "UID") {
+            card.uid = TextValue(raw, card.version);
+        } else if (name == "KIND" || name == "X-ADDRESSBOOKSERVER-KIND") {
+            kindLine = raw;
+        }
+    }
+    card.kind = kindLine ? KindOf(TextValue(*kindLine, card.version)) : kUserEntry;
+}
+
+int PreferredEmailLine(const Card& card) {
+    int best = -1;
+    int bestPreference = kNoPreference + 1;
+    for (std::size_t i = 0; i < card.lines.size(); ++i) {
+        if (vcard::PropertyName(card.lines[i]) != "EMAIL") continue;
+        const int preference = Preference(card.lines[i]);
+        if (preference < bestPreference) {
+            best = static_cast<int>(i);
+            bestPreference = preference;
+        }
+    }
+    return best;
+}
+
+bool IsMemberLine(std::string_view rawLine) {
+    const auto name = vcard::PropertyName(rawLine);
+    return name == "MEMBER" || name == "X-ADDRESSBOOKSERVER-MEMBER";
+}
+
+}  // namespace orvantis::local

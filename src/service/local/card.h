@@ -1,0 +1,47 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvantis::local {
+
+// One vCard of a book. Its lines are views of the book's bytes as read, or of text the book
+// made for a changed or added line; the card is written back by joining them.
+struct Card {
+    std::vector<std::string_view> lines;  // logical lines with their endings, BEGIN first
+    std::uint64_t arrival = 0;            // file order, then order of creation
+    int version = 3;                      // 2 (2.1), 3 or 4
+    std::string displayName;              // FN, decoded
+    int kind = 1;                         // an EntryKind value
+    std::string uid;                      // as written, empty when there is none
+    bool deleted = false;
+};
+
+// Reads version, display name, kind and UID from the card's lines.
+void ReadCardFields(Card& card);
+
+// The decoded text value of a line (unescaped, quoted-printable decoded as the line says).
+[[nodiscard]] std::string TextValue(std::string_view rawLine, int version);
+
+// The key under which a UID or a member reference finds its card: "urn:uuid:" removed,
+// a to z lower-cased.
+[[nodiscard]] std::string UidKey(std::string_view uidOrReference);
+
+// Position of the preferred EMAIL line in card.lines (lowest PREF, or TYPE=pref, else the
+// first), or -1 when the card has none.
+[[nodiscard]] int PreferredEmailLine(const Card& card);
+
+// True for MEMBER and X-ADDRESSBOOKSERVER-MEMBER lines.
+[[nodiscard]] bool IsMemberLine(std::string_view rawLine);
+
+}  // namespace orvantis::local
+
+namespace orvantis::local {
+
+// The line without its ending and folds (and quoted-printable soft breaks where the line
+// declares that encoding).
+[[nodiscard]] std::string UnfoldLine(std::string_view rawLine);
+
+}  // namespace orvantis::local

@@ -1,0 +1,141 @@
+#include "durable_file.h"
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include "service/service_error.h"
+
+namespace orvantis::local {
+
+namespace {
+
+constexpr std::size_t kBufferSize = 1 << 20;
+
+std::string ErrnoText() { return std::strerror(errno); }
+
+void WriteAll(int fd, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(fd, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR) continue;
+            throw ServiceError(ErrnoText());
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+}
+
+void SyncFolder(const std::filesystem::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+std::string TimeStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
+}  // namespace
+
+FileStamp StampOf(const std::filesystem::path& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) {
+        throw ServiceError("Cannot read " + path.string() + ": " + ErrnoText());
+    }
+    return {static_cast<std::uintmax_t>(status.st_size),
+            static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec,
+            status.st_ino};
+}
+
+DurableFile::DurableFile(std::filesystem::path target, mode_t mode) : target_(std::move(target)) {
+    std::string pattern = (target_.parent_path() / ("." + target_.filename().string() + ".tmp-XXXXXX")).string();
+    fd_ = ::mkstemp(pattern.data());
+    if (fd_ < 0) Fail("cannot create a temporary file");
+    temporary_ = pattern;
+    ::fchmod(fd_, mode);
+    buffer_.reserve(kBufferSize);
+}
+
+DurableFile::~DurableFile() {
+    if (fd_ < 0) return;
+    ::close(fd_);
+    ::unlink(temporary_.c_str());
+}
+
+void DurableFile::Append(std::string_view bytes) {
+    if (buffer_.size() + bytes.size() > kBufferSize) Flush();
+    if (bytes.size() >= kBufferSize) {
+        try {
+            WriteAll(fd_, bytes);
+        } catch (const ServiceError& error) {
+            Fail(error.what());
+        }
+        return;
+    }
+    buffer_.append(bytes);
+}
+
+void DurableFile::Flush() {
+    try {
+        WriteAll(fd_, buffer_);
+    } catch (const ServiceError& error) {
+        Fail(error.what());
+    }
+    buffer_.clear();
+}
+
+void DurableFile::Commit() {
+    Flush();
+    if (::fsync(fd_) != 0) Fail(ErrnoText());
+    if (::close(fd_) != 0) {
+        fd_ = -1;
+        ::unlink(temporary_.c_str());
+        Fail(ErrnoText());
+    }
+    fd_ = -1;
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+        const std::string reason = ErrnoText();
+        ::unlink(temporary_.c_str());
+        Fail(reason);
+    }
+    SyncFolder(target_.parent_path());
+}
+
+void DurableFile::Fail(const std::string& what) const {
+    throw ServiceError("Cannot write " + target_.string() + ": " + what);
+}
+
+std::filesystem::path WriteNewTimestampedFile(const std::filesystem::path& folder, const std::string& stem,
+                                              const std::string& extension, std::string_view bytes) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    const std::string base = stem + "-" + TimeStamp();
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const auto path = folder / (base + (attempt == 0 ? "" : "-" + std::to_string(attempt)) + extension);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        if (fd < 0 && errno == EEXIST) continue;
+        if (fd < 0) throw ServiceError("Cannot write " + path.string() + ": " + ErrnoText());
+        try {
+            WriteAll(fd, bytes);
+            if (::fsync(fd) != 0) throw ServiceError(ErrnoText());
+        } catch (const ServiceError& failure) {
+            ::close(fd);
+            throw ServiceError("Cannot write " + path.string() + ": " + failure.what());
+        }
+        ::close(fd);
+        SyncFolder(folder);
+        return path;
+    }
+    throw ServiceError("Cannot write a new file in " + folder.string());
+}
+
+}  // namespace orvantis::local

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+
+namespace orvantis::local {
+
+// What identifies one version of a file on disk: a file rewritten or replaced by anyone
+// else since it was read has another stamp.
+struct FileStamp {
+    std::uintmax_t size = 0;
+    std::int64_t modifiedNs = 0;
+    ino_t inode = 0;
+    bool operator==(const FileStamp&) const = default;
+};
+
+// The stamp of path; throws ServiceError when it cannot be read.
+[[nodiscard]] FileStamp StampOf(const std::filesystem::path& path);
+
+// Writes a file so that a crash at any moment leaves either the old file or the complete
+// new one: the bytes go to a temporary file in the same folder, are flushed to disk, and
+// the temporary file is renamed over the target. Appends are buffered.
+class DurableFile {
+public:
+    // mode: the permission bits the file gets.
+    DurableFile(std::filesystem::path target, mode_t mode);
+    ~DurableFile();
+    DurableFile(const DurableFile&) = delete;
+    DurableFile& operator=(const DurableFile&) = delete;
+
+    void Append(std::string_view bytes);
+    // Flushes, syncs and renames over the target. Without it the target is left untouched.
+    void Commit();
+
+private:
+    void Flush();
+    [[noreturn]] void Fail(const std::string& what) const;
+
+    std::filesystem::path target_;
+    std::filesystem::path temporary_;
+    int fd_ = -1;
+    std::string buffer_;
+};
+
+// Writes bytes to a new file in folder named stem-YYYYMMDD-HHMMSS[-n]extension, never
+// overwriting an existing one, flushed to disk; returns its path.
+std::filesystem::path WriteNewTimestampedFile(const std::filesystem::path& folder, const std::string& stem,
+                                              const std::string& extension, std::string_view bytes);
+
+}  // namespace orvantis::local

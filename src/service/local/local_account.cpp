@@ -1,0 +1,62 @@
+#include "local_account.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "service/service_error.h"
+
+namespace orvantis::local {
+
+namespace {
+
+std::vector<std::filesystem::path> BookFiles(const std::filesystem::path& folder) {
+    std::error_code error;
+    std::filesystem::directory_iterator it(folder, error);
+    if (error) throw ServiceError("Cannot open the account folder " + folder.string() + ": " + error.message());
+    std::vector<std::filesystem::path> files;
+    for (const auto& item : it) {
+        const std::string name = item.path().filename().string();
+        if (name.starts_with('.') || item.path().extension() != ".vcf" || !item.is_regular_file(error)) continue;
+        files.push_back(item.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+}  // namespace
+
+LocalAccount::LocalAccount(std::filesystem::path folder) : folder_(std::move(folder)) {
+    const auto files = BookFiles(folder_);
+    books_.push_back(std::make_unique<LocalBook>(folder_ / ".system.vcf", kSystemBookName, true));
+    for (const auto& file : files) {
+        books_.push_back(std::make_unique<LocalBook>(file, file.stem().string(), false));
+    }
+}
+
+std::optional<LocalAccount::Resolved> LocalAccount::Resolve(LocalBook& home, std::string_view reference) {
+    const std::string key = UidKey(reference);
+    if (Card* card = home.FindByUidKey(key)) return Resolved{&home, card};
+    for (const auto& book : books_) {
+        if (book.get() == &home) continue;
+        try {
+            if (Card* card = book->FindByUidKey(key)) return Resolved{book.get(), card};
+        } catch (const ServiceError&) {
+            // An unreadable book holds no member; opening it directly reports why.
+        }
+    }
+    return std::nullopt;
+}
+
+void LocalAccount::WriteBack() {
+    std::optional<ServiceError> first;
+    for (const auto& book : books_) {
+        try {
+            book->WriteBack(folder_ / ".backup");
+        } catch (const ServiceError& error) {
+            if (!first) first = error;
+        }
+    }
+    if (first) throw *first;
+}
+
+}  // namespace orvantis::local

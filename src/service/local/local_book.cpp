@@ -1,0 +1,285 @@
+#include "local_book.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <sys/stat.h>
+
+#include "rules/text.h"
+#include "service/local/card_text.h"
+#include "service/service_error.h"
+#include "service/vcard/document.h"
+#include "service/vcard/property_line.h"
+
+namespace orvantis::local {
+
+namespace {
+
+constexpr std::uintmax_t kMaxBookSize = 1ull << 30;
+
+int CompareFolded(std::string_view a, std::string_view b) {
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const auto x = static_cast<unsigned char>(AsciiUpper(a[i]));
+        const auto y = static_cast<unsigned char>(AsciiUpper(b[i]));
+        if (x != y) return x < y ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
+// Display order without arrival: folded name, then the bytes.
+int CompareNames(std::string_view a, std::string_view b) {
+    const int folded = CompareFolded(a, b);
+    return folded != 0 ? folded : a.compare(b);
+}
+
+bool DisplayOrderLess(const Card* a, const Card* b) {
+    const int names = CompareNames(a->displayName, b->displayName);
+    return names != 0 ? names < 0 : a->arrival < b->arrival;
+}
+
+std::string_view DetectLineEnding(std::string_view bytes) {
+    const auto newline = bytes.find('\n');
+    if (newline == std::string_view::npos) return "\r\n";
+    return newline > 0 && bytes[newline - 1] == '\r' ? "\r\n" : "\n";
+}
+
+std::string ReadWholeFile(const std::filesystem::path& path) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error) throw ServiceError("Cannot read " + path.string() + ": " + error.message());
+    if (size > kMaxBookSize) throw ServiceError("Cannot read " + path.string() + ": the file is larger than 1 GiB");
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw ServiceError("Cannot read " + path.string());
+    std::string bytes(size, '\0');
+    in.read(bytes.data(), static_cast<std::streamsize>(size));
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
+}
+
+}  // namespace
+
+LocalBook::LocalBook(std::filesystem::path path, std::string name, bool readOnly)
+    : path_(std::move(path)), name_(std::move(name)), readOnly_(readOnly) {}
+
+void LocalBook::Load() {
+    if (loaded_) return;
+    if (readOnly_ && !std::filesystem::exists(path_)) {
+        loaded_ = true;  // an account without a system book file has an empty one
+        return;
+    }
+    const FileStamp stamp = StampOf(path_);
+    // Held by pointer: the cards' views must keep pointing at these very bytes.
+    auto bytes = std::make_unique<std::string>(ReadWholeFile(path_));
+    vcard::SplitDocument document;
+    vcard::SplitError error{};
+    if (!vcard::Split(*bytes, document, error)) {
+        throw ServiceError(path_.string() + ", line " + std::to_string(error.lineNumber) + ": " + error.message);
+    }
+    bytes_ = std::move(bytes);
+    stamp_ = stamp;
+    eol_ = DetectLineEnding(*bytes_);
+    gaps_ = std::move(document.gaps);
+    cards_.reserve(document.cards.size());
+    for (auto& split : document.cards) {
+        auto card = std::make_unique<Card>();
+        card->lines = std::move(split.lines);
+        card->arrival = nextArrival_++;
+        ReadCardFields(*card);
+        Index(*card);
+        cards_.push_back(std::move(card));
+    }
+    loadedCards_ = cards_.size();
+    if (!cards_.empty()) version_ = cards_.front()->version;
+    order_.reserve(cards_.size());
+    for (const auto& card : cards_) order_.push_back(card.get());
+    std::sort(order_.begin(), order_.end(), DisplayOrderLess);
+    loaded_ = true;
+}
+
+std::size_t LocalBook::Count() {
+    Load();
+    return order_.size();
+}
+
+Card& LocalBook::At(std::size_t index) {
+    Load();
+    if (index >= order_.size()) {
+        throw ServiceError("Address book " + name_ + " has no entry at position " + std::to_string(index + 1));
+    }
+    return *order_[index];
+}
+
+int LocalBook::FirstPositionOf(std::string_view name) {
+    Load();
+    const auto it = std::lower_bound(order_.begin(), order_.end(), name, [](const Card* card, std::string_view key) {
+        return CompareNames(card->displayName, key) < 0;
+    });
+    if (it == order_.end() || (*it)->displayName != name) return -1;
+    return static_cast<int>(it - order_.begin()) + 1;
+}
+
+std::vector<Card*> LocalBook::NamedIgnoringCase(std::string_view name) {
+    Load();
+    const auto range = std::equal_range(order_.begin(), order_.end(), name, [](const auto& a, const auto& b) {
+        const auto text = [](const auto& side) -> std::string_view {
+            if constexpr (std::is_same_v<std::decay_t<decltype(side)>, std::string_view>) {
+                return side;
+            } else {
+                return side->displayName;
+            }
+        };
+        return CompareFolded(text(a), text(b)) < 0;
+    });
+    return {range.first, range.second};
+}
+
+Card* LocalBook::FindByUidKey(const std::string& key) {
+    Load();
+    const auto it = byUid_.find(key);
+    return it == byUid_.end() ? nullptr : it->second;
+}
+
+Card& LocalBook::AddUser(std::string_view displayName, std::string_view emailAddress) {
+    Load();
+    RequireWritable();
+    auto card = std::make_unique<Card>();
+    card->version = version_;
+    card->displayName = std::string(displayName);
+    card->uid = "urn:uuid:" + NewUuid();
+    card->arrival = nextArrival_++;
+    for (const auto& content : NewUserCard(displayName, emailAddress, card->uid, version_)) {
+        card->lines.push_back(Keep(NewLine(content)));
+    }
+    Card& added = *card;
+    Index(added);
+    order_.insert(std::upper_bound(order_.begin(), order_.end(), &added, DisplayOrderLess), &added);
+    cards_.push_back(std::move(card));
+    MarkChanged();
+    return added;
+}
+
+void LocalBook::Delete(Card& card) {
+    RequireWritable();
+    order_.erase(OrderPosition(card));
+    card.deleted = true;
+    const auto it = byUid_.find(UidKey(card.uid));
+    if (it != byUid_.end() && it->second == &card) byUid_.erase(it);
+    MarkChanged();
+}
+
+std::string LocalBook::EmailAddressOf(const Card& card) const {
+    const int line = PreferredEmailLine(card);
+    return line < 0 ? std::string() : TextValue(card.lines[static_cast<std::size_t>(line)], card.version);
+}
+
+void LocalBook::SetEmailAddress(Card& card, std::string_view address) {
+    RequireWritable();
+    const int index = PreferredEmailLine(card);
+    if (index < 0) {
+        card.lines.insert(card.lines.end() - 1, Keep(NewLine(NewEmailLine(address, card.version))));
+    } else {
+        const std::string line = UnfoldLine(card.lines[static_cast<std::size_t>(index)]);
+        const auto property = vcard::ParsePropertyLine(line);
+        const std::string_view head = std::string_view(line).substr(0, line.size() - property->value.size());
+        card.lines[static_cast<std::size_t>(index)] =
+            Keep(NewLine(std::string(head) + EncodeValue(address, property->params, card.version)));
+    }
+    MarkChanged();
+}
+
+bool LocalBook::RemoveLine(Card& card, const char* lineId) {
+    RequireWritable();
+    const auto it = std::find_if(card.lines.begin(), card.lines.end(),
+                                 [&](std::string_view line) { return line.data() == lineId; });
+    if (it == card.lines.end()) return false;
+    card.lines.erase(it);
+    MarkChanged();
+    return true;
+}
+
+std::string LocalBook::ReferenceTo(Card& entry) {
+    if (entry.uid.empty()) {
+        RequireWritable();
+        entry.uid = "urn:uuid:" + NewUuid();
+        entry.lines.insert(entry.lines.end() - 1, Keep(NewLine("UID:" + entry.uid)));
+        Index(entry);
+        MarkChanged();
+    }
+    return "urn:uuid:" + UidKey(entry.uid);
+}
+
+void LocalBook::AddMemberReference(Card& group, std::string_view reference) {
+    RequireWritable();
+    const bool appleDialect = std::any_of(group.lines.begin(), group.lines.end(), [](std::string_view line) {
+        return vcard::PropertyName(line) == "X-ADDRESSBOOKSERVER-KIND";
+    });
+    const std::string property = appleDialect ? "X-ADDRESSBOOKSERVER-MEMBER:" : "MEMBER:";
+    group.lines.insert(group.lines.end() - 1, Keep(NewLine(property + std::string(reference))));
+    MarkChanged();
+}
+
+void LocalBook::WriteBack(const std::filesystem::path& backupFolder) {
+    if (!changed_) return;
+    std::error_code error;
+    const bool unchangedOnDisk = std::filesystem::exists(path_, error) && StampOf(path_) == stamp_;
+    if (!unchangedOnDisk) {
+        std::string content;
+        Serialize([&](std::string_view bytes) { content.append(bytes); });
+        const auto side = WriteNewTimestampedFile(path_.parent_path(), path_.filename().string() + ".unsaved", "", content);
+        changed_ = false;
+        throw ServiceError(path_.string() + " changed on disk since it was read, so it was not overwritten; " +
+                           "the changes were saved to " + side.string());
+    }
+    if (!backedUp_) {
+        WriteNewTimestampedFile(backupFolder, path_.stem().string(), path_.extension().string(), *bytes_);
+        backedUp_ = true;
+    }
+    struct stat status {};
+    const mode_t mode = ::stat(path_.c_str(), &status) == 0 ? (status.st_mode & 07777) : 0644;
+    DurableFile file(path_, mode);
+    Serialize([&](std::string_view bytes) { file.Append(bytes); });
+    file.Commit();
+    stamp_ = StampOf(path_);
+    changed_ = false;
+}
+
+void LocalBook::RequireWritable() const {
+    if (readOnly_) throw ServiceError("The " + name_ + " is read-only");
+}
+
+void LocalBook::Serialize(const std::function<void(std::string_view)>& sink) const {
+    bool atLineStart = true;
+    const auto emit = [&](std::string_view bytes) {
+        if (bytes.empty()) return;
+        sink(bytes);
+        atLineStart = bytes.back() == '\n';
+    };
+    for (std::size_t i = 0; i < cards_.size(); ++i) {
+        if (i < loadedCards_) emit(gaps_[i]);
+        if (cards_[i]->deleted) continue;
+        if (i >= loadedCards_ && !atLineStart) emit(eol_);  // after a last line without ending
+        for (const auto line : cards_[i]->lines) emit(line);
+    }
+    emit(gaps_.back());
+}
+
+std::string_view LocalBook::Keep(std::string text) { return madeLines_.emplace_back(std::move(text)); }
+
+std::string LocalBook::NewLine(std::string_view content) const { return vcard::FoldLine(content, eol_); }
+
+void LocalBook::Index(Card& card) {
+    if (!card.uid.empty()) byUid_.try_emplace(UidKey(card.uid), &card);
+}
+
+void LocalBook::MarkChanged() { changed_ = true; }
+
+std::vector<Card*>::iterator LocalBook::OrderPosition(const Card& card) {
+    const auto it = std::lower_bound(order_.begin(), order_.end(), &card, DisplayOrderLess);
+    if (it == order_.end() || *it != &card) {
+        throw ServiceError("The entry " + card.displayName + " was deleted from " + name_);
+    }
+    return it;
+}
+
+}  // namespace orvantis::local

@@ -1,0 +1,89 @@
+#pragma once
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "service/local/card.h"
+#include "service/local/durable_file.h"
+
+namespace orvantis::local {
+
+// One address book of a local account: one vCard file, read on first use and kept in
+// memory. Entries are ordered by display name (a to z folded, then byte for byte, then by
+// arrival), which is the order of positions. Changes mark the book changed; WriteBack
+// stores them, touching no byte of what did not change.
+class LocalBook {
+public:
+    LocalBook(std::filesystem::path path, std::string name, bool readOnly);
+
+    [[nodiscard]] const std::string& Name() const { return name_; }
+    [[nodiscard]] const std::filesystem::path& Path() const { return path_; }
+
+    // Reads and splits the file the first time; throws ServiceError naming file and line.
+    void Load();
+
+    [[nodiscard]] std::size_t Count();
+    [[nodiscard]] Card& At(std::size_t index);  // 0-based, in display order
+    // 1-based position of the first entry named exactly name, or -1.
+    [[nodiscard]] int FirstPositionOf(std::string_view name);
+    // Entries whose names equal name ignoring the case of a to z, in display order.
+    [[nodiscard]] std::vector<Card*> NamedIgnoringCase(std::string_view name);
+    [[nodiscard]] Card* FindByUidKey(const std::string& key);
+
+    Card& AddUser(std::string_view displayName, std::string_view emailAddress);
+    void Delete(Card& card);
+
+    [[nodiscard]] std::string EmailAddressOf(const Card& card) const;
+    void SetEmailAddress(Card& card, std::string_view address);
+    // Removes the line whose text starts at lineId; false when the card no longer has it.
+    bool RemoveLine(Card& card, const char* lineId);
+    // The reference a group member holds to entry ("urn:uuid:..."); an entry without a UID
+    // is given one first.
+    [[nodiscard]] std::string ReferenceTo(Card& entry);
+    // Appends a member line in the group's own dialect (MEMBER, or the 3.0
+    // X-ADDRESSBOOKSERVER-MEMBER).
+    void AddMemberReference(Card& group, std::string_view reference);
+
+    [[nodiscard]] bool Changed() const { return changed_; }
+    // Stores the changes (see the account's documentation for the guarantees).
+    void WriteBack(const std::filesystem::path& backupFolder);
+
+private:
+    void RequireWritable() const;
+    void Serialize(const std::function<void(std::string_view)>& sink) const;
+    std::string_view Keep(std::string text);
+    [[nodiscard]] std::string NewLine(std::string_view content) const;
+    void EnsureUid(Card& card);
+    void Index(Card& card);
+    void MarkChanged();
+    std::vector<Card*>::iterator OrderPosition(const Card& card);
+
+    std::filesystem::path path_;
+    std::string name_;
+    bool readOnly_;
+    bool loaded_ = false;
+    bool changed_ = false;
+    bool backedUp_ = false;
+    std::optional<std::filesystem::path> sideFile_;
+
+    std::unique_ptr<std::string> bytes_ = std::make_unique<std::string>();  // the file as read; lines view it
+    FileStamp stamp_;
+    std::vector<std::string_view> gaps_{std::string_view()};  // gaps_[i] stands before cards_[i], the last after all
+    std::size_t loadedCards_ = 0;
+    std::vector<std::unique_ptr<Card>> cards_;  // file order, then creation; deleted kept
+    std::vector<Card*> order_;                  // live cards in display order
+    std::unordered_map<std::string, Card*> byUid_;
+    std::deque<std::string> madeLines_;  // text of changed and added lines (stable addresses)
+    std::string eol_ = "\r\n";
+    int version_ = 4;
+    std::uint64_t nextArrival_ = 0;
+};
+
+}  // namespace orvantis::local

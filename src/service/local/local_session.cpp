@@ -1,0 +1,237 @@
+#include "local_session.h"
+
+#include <iostream>
+
+#include "service/local/local_account.h"
+#include "service/local/member_value.h"
+#include "service/local/name_filter.h"
+#include "service/service_error.h"
+
+namespace orvantis::local {
+
+namespace {
+
+using AccountPtr = std::shared_ptr<LocalAccount>;
+
+std::size_t CheckedIndex(int position, std::size_t count, const std::string& what) {
+    if (position < 1 || static_cast<std::size_t>(position) > count) {
+        throw ServiceError(what + " has no element at position " + std::to_string(position));
+    }
+    return static_cast<std::size_t>(position - 1);
+}
+
+class LocalEntry : public Entry {
+public:
+    LocalEntry(AccountPtr account, LocalBook& book, Card& card) : account_(std::move(account)), book_(book), card_(card) {}
+
+    int ObjType() override { return Live().kind; }
+    std::string DisplayName() override { return Live().displayName; }
+    std::string EmailAddress() override { return book_.EmailAddressOf(Live()); }
+    void SetEmailAddress(const std::string& address) override { book_.SetEmailAddress(Live(), address); }
+    std::shared_ptr<MemberCollection> Members() override;
+    void Delete() override { book_.Delete(Live()); }
+
+    LocalBook& Book() { return book_; }
+    Card& Live() {
+        if (card_.deleted) throw ServiceError("The entry " + card_.displayName + " was deleted from " + book_.Name());
+        return card_;
+    }
+
+private:
+    AccountPtr account_;
+    LocalBook& book_;
+    Card& card_;
+};
+
+class LocalMember : public Member {
+public:
+    LocalMember(std::shared_ptr<LocalEntry> group, const char* lineId, MemberValue value, AccountPtr account)
+        : group_(std::move(group)), lineId_(lineId), value_(std::move(value)), account_(std::move(account)) {}
+
+    std::string DisplayName() override {
+        if (value_.free) return value_.displayName;
+        const auto card = Resolve();
+        if (card) return card->card->displayName;
+        return value_.displayName.empty() ? value_.reference : value_.displayName;
+    }
+    std::string EmailAddress() override {
+        if (value_.free) return value_.address;
+        const auto card = Resolve();
+        return card ? card->book->EmailAddressOf(*card->card) : std::string();
+    }
+    void Delete() override {
+        if (!group_->Book().RemoveLine(group_->Live(), lineId_)) {
+            throw ServiceError("The member " + DisplayName() + " was already removed from " + group_->DisplayName());
+        }
+    }
+
+private:
+    std::optional<LocalAccount::Resolved> Resolve() {
+        auto resolved = account_->Resolve(group_->Book(), value_.reference);
+        if (resolved && resolved->card->deleted) return std::nullopt;
+        return resolved;
+    }
+
+    std::shared_ptr<LocalEntry> group_;
+    const char* lineId_;
+    MemberValue value_;
+    AccountPtr account_;
+};
+
+class LocalMembers : public MemberCollection {
+public:
+    LocalMembers(std::shared_ptr<LocalEntry> group, AccountPtr account)
+        : group_(std::move(group)), account_(std::move(account)) {
+        for (const auto line : group_->Live().lines) {
+            if (IsMemberLine(line)) lines_.push_back(line);
+        }
+    }
+
+    int Count() override { return static_cast<int>(lines_.size()); }
+    std::shared_ptr<Member> Item(int position) override {
+        const auto line = lines_[CheckedIndex(position, lines_.size(), "The members of " + group_->DisplayName())];
+        return std::make_shared<LocalMember>(group_, line.data(), ReadMemberValue(line), account_);
+    }
+    void Add(const std::shared_ptr<Entry>& entry) override {
+        auto* local = dynamic_cast<LocalEntry*>(entry.get());
+        if (local == nullptr) throw ServiceError("Only entries of this account can become group members");
+        const std::string reference = local->Book().ReferenceTo(local->Live());
+        group_->Book().AddMemberReference(group_->Live(), reference);
+    }
+
+private:
+    std::shared_ptr<LocalEntry> group_;
+    AccountPtr account_;
+    std::vector<std::string_view> lines_;  // as the group had them when the collection was taken
+};
+
+std::shared_ptr<MemberCollection> LocalEntry::Members() {
+    Live();
+    return std::make_shared<LocalMembers>(std::make_shared<LocalEntry>(account_, book_, card_), account_);
+}
+
+class FoundEntries : public EntryCollection {
+public:
+    FoundEntries(AccountPtr account, LocalBook& book, std::vector<Card*> cards)
+        : account_(std::move(account)), book_(book), cards_(std::move(cards)) {}
+
+    int Count() override { return static_cast<int>(cards_.size()); }
+    std::shared_ptr<Entry> Item(int position) override {
+        return std::make_shared<LocalEntry>(account_, book_, *cards_[CheckedIndex(position, cards_.size(), "The search result")]);
+    }
+    std::shared_ptr<EntryCollection> Find(const std::string&) override {
+        throw ServiceError("A search result cannot be searched again");
+    }
+    std::shared_ptr<Entry> Add(const std::string&, const std::string&, const std::string&, int) override {
+        throw ServiceError("Entries cannot be added to a search result");
+    }
+
+private:
+    AccountPtr account_;
+    LocalBook& book_;
+    std::vector<Card*> cards_;
+};
+
+class BookEntries : public EntryCollection {
+public:
+    BookEntries(AccountPtr account, LocalBook& book) : account_(std::move(account)), book_(book) {}
+
+    int Count() override { return static_cast<int>(book_.Count()); }
+    std::shared_ptr<Entry> Item(int position) override {
+        return std::make_shared<LocalEntry>(account_, book_, book_.At(CheckedIndex(position, book_.Count(), book_.Name())));
+    }
+    std::shared_ptr<EntryCollection> Find(const std::string& filter) override {
+        const auto name = ParseNameFilter(filter);
+        if (!name) throw ServiceError("Unsupported search filter: " + filter);
+        return std::make_shared<FoundEntries>(account_, book_, book_.NamedIgnoringCase(*name));
+    }
+    std::shared_ptr<Entry> Add(const std::string& displayName, const std::string& emailAddress, const std::string&,
+                               int kind) override {
+        if (kind != kUserEntry) throw ServiceError("Only user entries (kind 1) can be added, not kind " + std::to_string(kind));
+        return std::make_shared<LocalEntry>(account_, book_, book_.AddUser(displayName, emailAddress));
+    }
+    std::optional<int> PositionOfDisplayName(const std::string& name) override { return book_.FirstPositionOf(name); }
+
+private:
+    AccountPtr account_;
+    LocalBook& book_;
+};
+
+class LocalAddressBook : public AddressBook {
+public:
+    LocalAddressBook(AccountPtr account, LocalBook& book) : account_(std::move(account)), book_(book) {}
+    std::string Name() override { return book_.Name(); }
+    std::shared_ptr<EntryCollection> AddressBookEntries() override {
+        book_.Load();
+        return std::make_shared<BookEntries>(account_, book_);
+    }
+
+private:
+    AccountPtr account_;
+    LocalBook& book_;
+};
+
+class AddressBookList : public Collection<AddressBook> {
+public:
+    explicit AddressBookList(AccountPtr account) : account_(std::move(account)) {}
+    int Count() override { return static_cast<int>(account_->BookCount()); }
+    std::shared_ptr<AddressBook> Item(int position) override {
+        const std::size_t index = CheckedIndex(position, account_->BookCount(), "The address book list");
+        return std::make_shared<LocalAddressBook>(account_, account_->Book(index));
+    }
+
+private:
+    AccountPtr account_;
+};
+
+class LocalAccountHandle : public Account {
+public:
+    explicit LocalAccountHandle(AccountPtr account) : account_(std::move(account)) {}
+    std::shared_ptr<Collection<AddressBook>> AddressBooks() override { return std::make_shared<AddressBookList>(account_); }
+
+private:
+    AccountPtr account_;
+};
+
+class LocalSession : public Session {
+public:
+    LocalSession(std::filesystem::path folder, bool createFolder) : folder_(std::move(folder)), createFolder_(createFolder) {}
+
+    ~LocalSession() override {
+        try {
+            WriteBack();
+        } catch (const ServiceError& error) {
+            std::cerr << "orvantis: " << error.what() << '\n';
+        }
+    }
+
+    void Login() override {
+        if (createFolder_) {
+            std::error_code error;
+            std::filesystem::create_directories(folder_, error);
+        }
+        account_ = std::make_shared<LocalAccount>(folder_);
+    }
+    std::shared_ptr<Account> RootAccount() override { return std::make_shared<LocalAccountHandle>(LoggedIn()); }
+    void WriteBack() override {
+        if (account_) account_->WriteBack();
+    }
+
+private:
+    AccountPtr LoggedIn() const {
+        if (!account_) throw ServiceError("Not logged in");
+        return account_;
+    }
+
+    std::filesystem::path folder_;
+    bool createFolder_;
+    AccountPtr account_;
+};
+
+}  // namespace
+
+std::shared_ptr<Session> CreateLocalSession(std::filesystem::path folder, bool createFolder) {
+    return std::make_shared<LocalSession>(std::move(folder), createFolder);
+}
+
+}  // namespace orvantis::local

@@ -1,0 +1,59 @@
+#include "member_value.h"
+
+#include "rules/text.h"
+#include "service/local/card.h"
+#include "service/vcard/property_line.h"
+
+namespace orvantis::local {
+
+namespace {
+
+constexpr std::string_view kMailto = "mailto:";
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    const char upper = AsciiUpper(c);
+    return upper >= 'A' && upper <= 'F' ? upper - 'A' + 10 : -1;
+}
+
+// The address of a mailto: URI: %HH escapes decoded, any ?query dropped.
+std::string MailtoAddress(std::string_view uri) {
+    uri = uri.substr(0, uri.find('?'));
+    std::string address;
+    for (std::size_t i = 0; i < uri.size(); ++i) {
+        if (uri[i] == '%' && i + 2 < uri.size() && HexValue(uri[i + 1]) >= 0 && HexValue(uri[i + 2]) >= 0) {
+            address.push_back(static_cast<char>(HexValue(uri[i + 1]) * 16 + HexValue(uri[i + 2])));
+            i += 2;
+        } else {
+            address.push_back(uri[i]);
+        }
+    }
+    return address;
+}
+
+std::string_view Trim(std::string_view text) {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
+}
+
+}  // namespace
+
+MemberValue ReadMemberValue(std::string_view rawLine) {
+    const std::string line = UnfoldLine(rawLine);
+    const auto property = vcard::ParsePropertyLine(line);
+    MemberValue member;
+    if (!property) return member;
+    const std::string_view value = Trim(property->value);
+    member.displayName = vcard::ParamValue(property->params, "CN").value_or("");
+    if (value.size() >= kMailto.size() && AsciiEqualsIgnoreCase(value.substr(0, kMailto.size()), kMailto)) {
+        member.free = true;
+        member.address = MailtoAddress(value.substr(kMailto.size()));
+        if (member.displayName.empty()) member.displayName = member.address;
+    } else {
+        member.reference = std::string(value);
+    }
+    return member;
+}
+
+}  // namespace orvantis::local

@@ -1,0 +1,109 @@
+#include "document.h"
+
+#include <cstring>
+
+#include "rules/text.h"
+
+namespace orvantis::vcard {
+
+namespace {
+
+// Reads logical lines off the bytes, counting physical lines.
+class LineReader {
+public:
+    explicit LineReader(std::string_view bytes) : bytes_(bytes) {
+        // A byte-order mark stays in the first gap.
+        if (bytes_.starts_with("\xEF\xBB\xBF")) position_ = 3;
+    }
+
+    [[nodiscard]] bool AtEnd() const { return position_ >= bytes_.size(); }
+    [[nodiscard]] std::size_t Position() const { return position_; }
+    [[nodiscard]] std::size_t LineNumber() const { return lineNumber_; }
+
+    std::string_view Next() {
+        const std::size_t start = position_;
+        bool softBreaks = false;
+        bool first = true;
+        do {
+            const std::size_t lineStart = position_;
+            position_ = PhysicalLineEnd(position_);
+            ++lineNumber_;
+            if (first) softBreaks = IsQuotedPrintableHead(bytes_.substr(lineStart, position_ - lineStart));
+            first = false;
+        } while (!AtEnd() && (IsFold(position_) || (softBreaks && EndsWithSoftBreak(start, position_))));
+        return bytes_.substr(start, position_ - start);
+    }
+
+private:
+    std::size_t PhysicalLineEnd(std::size_t from) const {
+        const void* newline = std::memchr(bytes_.data() + from, '\n', bytes_.size() - from);
+        if (newline == nullptr) return bytes_.size();
+        return static_cast<std::size_t>(static_cast<const char*>(newline) - bytes_.data()) + 1;
+    }
+
+    bool IsFold(std::size_t at) const { return bytes_[at] == ' ' || bytes_[at] == '\t'; }
+
+    bool EndsWithSoftBreak(std::size_t start, std::size_t end) const {
+        std::size_t last = end;
+        while (last > start && (bytes_[last - 1] == '\n' || bytes_[last - 1] == '\r')) --last;
+        return last > start && bytes_[last - 1] == '=';
+    }
+
+    static bool IsQuotedPrintableHead(std::string_view line) {
+        const auto colon = line.find(':');
+        return AsciiFindIgnoreCase(line.substr(0, colon), "QUOTED-PRINTABLE") != std::string_view::npos;
+    }
+
+    std::string_view bytes_;
+    std::size_t position_ = 0;
+    std::size_t lineNumber_ = 0;
+};
+
+bool IsMarker(std::string_view line, std::string_view marker) {
+    std::size_t end = line.size();
+    while (end > 0 && (line[end - 1] == '\n' || line[end - 1] == '\r' || line[end - 1] == ' ' ||
+                       line[end - 1] == '\t')) {
+        --end;
+    }
+    return AsciiEqualsIgnoreCase(line.substr(0, end), marker);
+}
+
+}  // namespace
+
+bool Split(std::string_view bytes, SplitDocument& document, SplitError& error) {
+    document = {};
+    LineReader reader(bytes);
+    std::size_t gapStart = 0;
+    SplitCard* card = nullptr;
+    int depth = 0;
+    while (!reader.AtEnd()) {
+        const std::size_t lineStart = reader.Position();
+        const std::size_t lineNumber = reader.LineNumber() + 1;
+        const std::string_view line = reader.Next();
+        if (card == nullptr) {
+            if (IsMarker(line, "BEGIN:VCARD")) {
+                document.gaps.push_back(bytes.substr(gapStart, lineStart - gapStart));
+                card = &document.cards.emplace_back(SplitCard{{line}, lineNumber});
+                depth = 1;
+            } else if (IsMarker(line, "END:VCARD")) {
+                error = {lineNumber, "END:VCARD without BEGIN:VCARD"};
+                return false;
+            }
+            continue;
+        }
+        card->lines.push_back(line);
+        if (IsMarker(line, "BEGIN:VCARD")) ++depth;
+        if (IsMarker(line, "END:VCARD") && --depth == 0) {
+            card = nullptr;
+            gapStart = reader.Position();
+        }
+    }
+    if (card != nullptr) {
+        error = {card->firstLineNumber, "BEGIN:VCARD without END:VCARD"};
+        return false;
+    }
+    document.gaps.push_back(bytes.substr(gapStart));
+    return true;
+}
+
+}  // namespace orvantis::vcard

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+namespace orvantis::vcard {
+
+// A vCard file cut into its cards without copying: every view points into the bytes given
+// to Split, which must outlive the result.
+//
+// A card runs from a BEGIN:VCARD line to its matching END:VCARD line (an embedded card, as
+// vCard 2.1's AGENT has, nests). A logical line is a physical line with its ending, plus
+// the folded lines that follow it (starting with a blank or tab) and, for vCard 2.1
+// quoted-printable values, the lines joined by a soft break ("=" at the end). Bytes outside
+// cards (blank lines, stray text) are kept as gaps so that the file can be written back
+// byte for byte.
+struct SplitCard {
+    std::vector<std::string_view> lines;  // BEGIN first, END last
+    std::size_t firstLineNumber;          // 1-based, of BEGIN
+};
+
+struct SplitDocument {
+    // gaps[i] stands before cards[i]; gaps.back() follows the last card.
+    std::vector<std::string_view> gaps;
+    std::vector<SplitCard> cards;
+};
+
+struct SplitError {
+    std::size_t lineNumber;
+    const char* message;
+};
+
+// Splits bytes into cards, or reports the first structural fault: a card without END, an
+// END without BEGIN.
+[[nodiscard]] bool Split(std::string_view bytes, SplitDocument& document, SplitError& error);
+
+}  // namespace orvantis::vcard

@@ -1,0 +1,234 @@
+#include "property_line.h"
+
+#include <cstdio>
+
+#include "rules/text.h"
+
+namespace orvantis::vcard {
+
+namespace {
+
+constexpr std::size_t kMaxOctets = 75;
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    const char upper = AsciiUpper(c);
+    if (upper >= 'A' && upper <= 'F') return upper - 'A' + 10;
+    return -1;
+}
+
+// Splits the parameter text at ';' outside quotes and calls visit(name, value) for each;
+// a parameter without '=' has an empty name and the whole text as value.
+template <typename Visit>
+void ForEachParam(std::string_view params, Visit visit) {
+    bool quoted = false;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i <= params.size(); ++i) {
+        if (i < params.size() && params[i] == '"') quoted = !quoted;
+        if (i < params.size() && (quoted || params[i] != ';')) continue;
+        const auto param = params.substr(start, i - start);
+        const auto equals = param.find('=');
+        if (equals == std::string_view::npos) {
+            visit(std::string_view(), param);
+        } else {
+            visit(param.substr(0, equals), param.substr(equals + 1));
+        }
+        start = i + 1;
+    }
+}
+
+// A parameter value with its quotes removed and RFC 6868 escapes (^n ^^ ^') undone.
+std::string ParamText(std::string_view raw) {
+    std::string text;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        const char c = raw[i];
+        if (c == '"') continue;
+        if (c == '^' && i + 1 < raw.size()) {
+            const char next = raw[i + 1];
+            if (next == 'n' || next == 'N') { text.push_back('\n'); ++i; continue; }
+            if (next == '^') { text.push_back('^'); ++i; continue; }
+            if (next == '\'') { text.push_back('"'); ++i; continue; }
+        }
+        text.push_back(c);
+    }
+    return text;
+}
+
+std::string_view BareParamName(std::string_view value) {
+    if (AsciiEqualsIgnoreCase(value, "QUOTED-PRINTABLE") || AsciiEqualsIgnoreCase(value, "BASE64") ||
+        AsciiEqualsIgnoreCase(value, "8BIT")) {
+        return "ENCODING";
+    }
+    return "TYPE";
+}
+
+}  // namespace
+
+std::string Unfold(std::string_view raw, bool qpSoftBreaks) {
+    std::string line;
+    line.reserve(raw.size());
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        const char c = raw[i];
+        if (c != '\r' && c != '\n') {
+            line.push_back(c);
+            continue;
+        }
+        if (c == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') ++i;
+        if (i + 1 < raw.size() && (raw[i + 1] == ' ' || raw[i + 1] == '\t')) {
+            ++i;  // the fold's blank
+        } else if (qpSoftBreaks && !line.empty() && line.back() == '=') {
+            line.pop_back();
+        }
+    }
+    return line;
+}
+
+std::string PropertyName(std::string_view raw) {
+    std::string name;
+    for (const char c : raw) {
+        if (c == ';' || c == ':' || c == '\r' || c == '\n') break;
+        if (c == '.') {
+            name.clear();
+            continue;
+        }
+        name.push_back(AsciiUpper(c));
+    }
+    return name;
+}
+
+std::optional<PropertyLine> ParsePropertyLine(std::string_view line) {
+    bool quoted = false;
+    std::size_t colon = std::string_view::npos;
+    std::size_t semicolon = std::string_view::npos;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == '"' && semicolon != std::string_view::npos) quoted = !quoted;
+        if (quoted) continue;
+        if (c == ';' && semicolon == std::string_view::npos) semicolon = i;
+        if (c == ':') {
+            colon = i;
+            break;
+        }
+    }
+    if (colon == std::string_view::npos) return std::nullopt;
+    PropertyLine property;
+    const std::size_t nameEnd = semicolon == std::string_view::npos ? colon : semicolon;
+    const auto fullName = line.substr(0, nameEnd);
+    const auto dot = fullName.find('.');
+    property.group = dot == std::string_view::npos ? std::string_view() : fullName.substr(0, dot);
+    property.name = dot == std::string_view::npos ? fullName : fullName.substr(dot + 1);
+    if (semicolon != std::string_view::npos) property.params = line.substr(semicolon + 1, colon - semicolon - 1);
+    property.value = line.substr(colon + 1);
+    return property;
+}
+
+std::optional<std::string> ParamValue(std::string_view params, std::string_view name) {
+    std::optional<std::string> found;
+    ForEachParam(params, [&](std::string_view paramName, std::string_view value) {
+        const bool matches = paramName.empty() ? AsciiEqualsIgnoreCase(BareParamName(value), name)
+                                               : AsciiEqualsIgnoreCase(paramName, name);
+        if (!matches) return;
+        if (found) {
+            found->push_back(',');
+            found->append(ParamText(value));
+        } else {
+            found = ParamText(value);
+        }
+    });
+    return found;
+}
+
+bool HasType(std::string_view params, std::string_view type) {
+    const auto types = ParamValue(params, "TYPE");
+    if (!types) return false;
+    std::string_view rest = *types;
+    while (!rest.empty()) {
+        const auto comma = rest.find(',');
+        if (AsciiEqualsIgnoreCase(rest.substr(0, comma), type)) return true;
+        if (comma == std::string_view::npos) break;
+        rest.remove_prefix(comma + 1);
+    }
+    return false;
+}
+
+bool IsQuotedPrintable(std::string_view params) {
+    const auto encoding = ParamValue(params, "ENCODING");
+    return encoding && AsciiEqualsIgnoreCase(*encoding, "QUOTED-PRINTABLE");
+}
+
+std::string UnescapeText(std::string_view value) {
+    std::string text;
+    text.reserve(value.size());
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] != '\\' || i + 1 == value.size()) {
+            text.push_back(value[i]);
+            continue;
+        }
+        const char next = value[++i];
+        text.push_back(next == 'n' || next == 'N' ? '\n' : next);
+    }
+    return text;
+}
+
+std::string EscapeText(std::string_view text) {
+    std::string value;
+    value.reserve(text.size());
+    for (const char c : text) {
+        if (c == '\n') {
+            value.append("\\n");
+        } else if (c == '\\' || c == ',' || c == ';') {
+            value.push_back('\\');
+            value.push_back(c);
+        } else if (c != '\r') {
+            value.push_back(c);
+        }
+    }
+    return value;
+}
+
+std::string DecodeQuotedPrintable(std::string_view value) {
+    std::string text;
+    text.reserve(value.size());
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == '=' && i + 2 < value.size() && HexDigit(value[i + 1]) >= 0 &&
+            HexDigit(value[i + 2]) >= 0) {
+            text.push_back(static_cast<char>(HexDigit(value[i + 1]) * 16 + HexDigit(value[i + 2])));
+            i += 2;
+        } else {
+            text.push_back(value[i]);
+        }
+    }
+    return text;
+}
+
+std::string EncodeQuotedPrintable(std::string_view text) {
+    std::string value;
+    for (const char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte == '=' || byte < 33 || byte > 126) {
+            char hex[4];
+            std::snprintf(hex, sizeof hex, "=%02X", byte);
+            value.append(hex);
+        } else {
+            value.push_back(c);
+        }
+    }
+    return value;
+}
+
+std::string FoldLine(std::string_view line, std::string_view eol) {
+    std::string folded;
+    folded.reserve(line.size() + line.size() / 70 * 3 + eol.size());
+    std::size_t room = kMaxOctets;
+    while (true) {
+        const std::size_t take = Utf8CutLength(line, room);
+        folded.append(line.substr(0, take)).append(eol);
+        line.remove_prefix(take);
+        if (line.empty() || take == 0) break;
+        folded.push_back(' ');
+        room = kMaxOctets - 1;
+    }
+    return folded;
+}
+
+}  // namespace orvantis::vcard

@@ -1,0 +1,401 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "account_fixture.h"
+#include "service/service_error.h"
+#include "service/session_factory.h"
+
+using namespace orvantis;
+using ::testing::HasSubstr;
+
+namespace {
+
+std::string Card4(const std::string& uid, const std::string& name, const std::string& email,
+                  const std::string& extra = "") {
+    return "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:" + uid + "\r\nFN:" + name + "\r\n" +
+           (email.empty() ? "" : "EMAIL:" + email + "\r\n") + extra + "END:VCARD\r\n";
+}
+
+// Logical lines: folded continuations joined to the line they continue.
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        if (!lines.empty() && !line.empty() && (line[0] == ' ' || line[0] == '\t')) {
+            if (lines.back().ends_with('\r')) lines.back().pop_back();
+            lines.back() += line.substr(1);
+        } else {
+            lines.push_back(line);
+        }
+    }
+    return lines;
+}
+
+// Lines of before that after lacks, and lines of after that before lacks (as multisets).
+std::pair<std::vector<std::string>, std::vector<std::string>> LineChanges(const std::string& before,
+                                                                          const std::string& after) {
+    auto a = Lines(before);
+    auto b = Lines(after);
+    std::sort(a.begin(), a.end());
+    std::sort(b.begin(), b.end());
+    std::vector<std::string> removed;
+    std::vector<std::string> added;
+    std::set_difference(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(removed));
+    std::set_difference(b.begin(), b.end(), a.begin(), a.end(), std::back_inserter(added));
+    return {removed, added};
+}
+
+class LocalService : public AccountFolder {
+protected:
+    std::shared_ptr<Session> Open() {
+        auto session = CreateSession("local:" + Folder().string());
+        session->Login();
+        return session;
+    }
+    // The book at position (2 and up) of a fresh session.
+    std::shared_ptr<EntryCollection> Entries(const std::shared_ptr<Session>& session, int position = 2) {
+        return session->RootAccount()->AddressBooks()->Item(position)->AddressBookEntries();
+    }
+    std::vector<std::string> Names(EntryCollection& entries) {
+        std::vector<std::string> names;
+        for (int p = 1; p <= entries.Count(); ++p) names.push_back(entries.Item(p)->DisplayName());
+        return names;
+    }
+};
+
+}  // namespace
+
+TEST_F(LocalService, lists_books_by_file_name_after_the_system_book) {
+    Write("b.vcf", "");
+    Write("A.vcf", "");
+    Write(".hidden.vcf", "");
+    Write("notes.txt", "");
+    std::filesystem::create_directory(Folder() / "dir.vcf");
+    auto session = Open();
+    const auto books = session->RootAccount()->AddressBooks();
+    ASSERT_EQ(books->Count(), 3);
+    EXPECT_EQ(books->Item(1)->Name(), "System Address Book");
+    EXPECT_EQ(books->Item(2)->Name(), "A");
+    EXPECT_EQ(books->Item(3)->Name(), "b");
+    EXPECT_THROW((void)books->Item(4), ServiceError);
+    EXPECT_EQ(Entries(session, 1)->Count(), 0);  // no .system.vcf
+}
+
+TEST_F(LocalService, login_failures) {
+    EXPECT_THROW((void)CreateSession("ldap://example"), ServiceError);
+    auto missing = CreateSession("local:" + (Folder() / "missing").string());
+    EXPECT_THROW(missing->Login(), ServiceError);
+    auto notLoggedIn = CreateSession("local:" + Folder().string());
+    EXPECT_THROW((void)notLoggedIn->RootAccount(), ServiceError);
+}
+
+TEST_F(LocalService, default_account_is_created_on_first_login) {
+    ::setenv("XDG_DATA_HOME", Folder().c_str(), 1);
+    auto session = CreateSession("local");
+    session->Login();
+    EXPECT_TRUE(std::filesystem::is_directory(Folder() / "orvantis" / "account"));
+    ::unsetenv("XDG_DATA_HOME");
+}
+
+TEST_F(LocalService, entries_are_live_in_display_order) {
+    Write("Book.vcf", Card4("u1", "bob", "b@x") + Card4("u2", "Alice", "a@x") + Card4("u3", "BOB", "c@x") +
+                          Card4("u4", "bob", "d@x"));
+    auto session = Open();
+    auto entries = Entries(session);
+    // Folded name first, then bytes ("BOB" < "bob"), then order of arrival.
+    EXPECT_EQ(Names(*entries), (std::vector<std::string>{"Alice", "BOB", "bob", "bob"}));
+    EXPECT_EQ(entries->Item(3)->EmailAddress(), "b@x");
+    EXPECT_EQ(entries->Item(4)->EmailAddress(), "d@x");
+    EXPECT_EQ(entries->PositionOfDisplayName("bob"), 3);
+    EXPECT_EQ(entries->PositionOfDisplayName("Bob"), -1);
+    EXPECT_EQ(entries->PositionOfDisplayName("Alice"), 1);
+
+    const auto added = entries->Add("Aaron", "aaron@x", "", 1);
+    EXPECT_EQ(entries->Count(), 5);
+    EXPECT_EQ(entries->Item(1)->DisplayName(), "Aaron");
+    EXPECT_EQ(entries->Item(1)->ObjType(), kUserEntry);
+    EXPECT_EQ(entries->Item(1)->EmailAddress(), "aaron@x");
+    entries->Item(2)->Delete();  // Alice
+    EXPECT_EQ(Names(*entries), (std::vector<std::string>{"Aaron", "BOB", "bob", "bob"}));
+    EXPECT_THROW((void)entries->Add("Group", "g@x", "", 4), ServiceError);
+    EXPECT_THROW((void)entries->Item(0), ServiceError);
+    EXPECT_THROW((void)entries->Item(5), ServiceError);
+}
+
+TEST_F(LocalService, deleted_entries_fail_cleanly) {
+    Write("Book.vcf", Card4("u1", "Gone", "g@x"));
+    auto session = Open();
+    auto entry = Entries(session)->Item(1);
+    entry->Delete();
+    EXPECT_THROW((void)entry->DisplayName(), ServiceError);
+    EXPECT_THROW(entry->SetEmailAddress("x@y"), ServiceError);
+    EXPECT_THROW(entry->Delete(), ServiceError);
+    EXPECT_THROW((void)entry->Members(), ServiceError);
+}
+
+TEST_F(LocalService, find_by_name_with_quotes_and_backslashes) {
+    Write("Book.vcf", Card4("u1", "Ann \"The Desk\" Lee", "a@x") + Card4("u2", "ann \"the desk\" lee", "b@x") +
+                          Card4("u3", "Back\\\\slash", "c@x") + Card4("u4", "Other", "d@x"));
+    auto session = Open();
+    auto entries = Entries(session);
+    EXPECT_EQ(entries->Find(R"((NAME MATCHES "ANN \"THE DESK\" LEE"))")->Count(), 2);
+    EXPECT_EQ(entries->Find(R"((NAME MATCHES "back\\slash"))")->Item(1)->EmailAddress(), "c@x");
+    EXPECT_EQ(entries->Find(R"((NAME MATCHES "Nobody"))")->Count(), 0);
+    for (const char* bad : {"NAME MATCHES \"Other\"", "(NAME MATCHES \"Other\") OR 1", "(NAME MATCHES \"Other)",
+                            "(NAME MATCHES \"a\\x\")", "(EMAIL MATCHES \"d@x\")"}) {
+        EXPECT_THROW((void)entries->Find(bad), ServiceError) << bad;
+    }
+}
+
+TEST_F(LocalService, preferred_address_is_read_and_written_in_place) {
+    Write("Book.vcf",
+          Card4("u1", "Pref", "", "EMAIL;PREF=2:two@x\r\nitem1.EMAIL;PREF=1;TYPE=work:one@x\r\n") +
+              Card4("u2", "Typed", "", "EMAIL;TYPE=INTERNET:first@x\r\nEMAIL;TYPE=INTERNET,pref:chosen@x\r\n") +
+              Card4("u3", "Plain", "", "EMAIL:first@x\r\nEMAIL:second@x\r\n") + Card4("u4", "None", ""));
+    const std::string before = Read("Book.vcf");
+    auto session = Open();
+    auto entries = Entries(session);
+    // In display order: None, Plain, Pref, Typed.
+    EXPECT_EQ(entries->Item(3)->EmailAddress(), "one@x");
+    EXPECT_EQ(entries->Item(4)->EmailAddress(), "chosen@x");
+    EXPECT_EQ(entries->Item(2)->EmailAddress(), "first@x");
+    EXPECT_EQ(entries->Item(1)->EmailAddress(), "");
+    entries->Item(3)->SetEmailAddress("new,one@x");
+    entries->Item(1)->SetEmailAddress("added@x");
+    session->WriteBack();
+    const auto [removed, added] = LineChanges(before, Read("Book.vcf"));
+    EXPECT_EQ(removed, (std::vector<std::string>{"item1.EMAIL;PREF=1;TYPE=work:one@x\r"}));
+    EXPECT_EQ(added, (std::vector<std::string>{"EMAIL:added@x\r", "item1.EMAIL;PREF=1;TYPE=work:new\\,one@x\r"}));
+    EXPECT_EQ(Entries(Open())->Item(3)->EmailAddress(), "new,one@x");
+}
+
+TEST_F(LocalService, round_trip_changes_only_the_changed_lines) {
+    CopyExamples();
+    for (const auto& fixture : std::filesystem::directory_iterator(ORVANTIS_TEST_DATA "/vcards")) {
+        if (fixture.path().filename() != "missing_end.vcf") std::filesystem::copy(fixture.path(), Folder());
+    }
+    std::map<std::string, std::string> before;
+    for (const auto& file : std::filesystem::directory_iterator(Folder())) {
+        before[file.path().filename().string()] = ReadFile(file.path());
+    }
+    {
+        auto session = Open();
+        const auto books = session->RootAccount()->AddressBooks();
+        for (int b = 2; b <= books->Count(); ++b) {
+            auto entries = books->Item(b)->AddressBookEntries();
+            for (int p = 1; p <= entries->Count(); ++p) {
+                auto entry = entries->Item(p);
+                if (entry->ObjType() == kUserEntry && !entry->EmailAddress().empty()) {
+                    entry->SetEmailAddress("changed@new.example");
+                    break;
+                }
+            }
+        }
+    }  // released: written back
+    for (const auto& [name, bytes] : before) {
+        if (name == ".system.vcf") {
+            EXPECT_EQ(Read(name), bytes);
+            continue;
+        }
+        const auto [removed, added] = LineChanges(bytes, Read(name));
+        ASSERT_EQ(removed.size(), 1u) << name << ": " << testing::PrintToString(removed);
+        ASSERT_EQ(added.size(), 1u) << name << ": " << testing::PrintToString(added);
+        EXPECT_THAT(removed[0], HasSubstr("EMAIL")) << name;
+        EXPECT_THAT(added[0], HasSubstr("changed@new.example")) << name;
+        EXPECT_EQ(removed[0].ends_with('\r'), added[0].ends_with('\r')) << name;
+    }
+}
+
+TEST_F(LocalService, encodings_and_dialects_are_decoded) {
+    for (const auto& fixture : std::filesystem::directory_iterator(ORVANTIS_TEST_DATA "/vcards")) {
+        std::filesystem::copy(fixture.path(), Folder());
+    }
+    auto session = Open();
+    const auto books = session->RootAccount()->AddressBooks();
+    std::map<std::string, std::shared_ptr<EntryCollection>> byName;
+    for (int b = 2; b <= books->Count(); ++b) {
+        auto book = books->Item(b);
+        if (book->Name() != "missing_end") byName[book->Name()] = book->AddressBookEntries();
+    }
+    EXPECT_EQ(byName["version21_quoted_printable"]->Item(1)->DisplayName(), "J\xC3\xBCrgen M\xC3\xBCller");
+    EXPECT_EQ(byName["version21_quoted_printable"]->Item(1)->EmailAddress(), "juergen@sales.olddomain.example");
+    EXPECT_EQ(byName["version21_quoted_printable"]->Item(2)->EmailAddress(), "other=x@sales.olddomain.example");
+    EXPECT_EQ(byName["folded_email_3_0"]->Item(1)->EmailAddress(), "split@sales.olddomain.example");
+    EXPECT_EQ(byName["bom_folded_note"]->Item(1)->DisplayName(), "Bom Card");
+    EXPECT_EQ(byName["no_final_newline"]->Item(1)->EmailAddress(), "last@sales.olddomain.example");
+}
+
+TEST_F(LocalService, new_lines_fold_at_75_octets_without_splitting_characters) {
+    Write("Book.vcf", Card4("u1", "Someone", "a@x"));
+    std::string longName;
+    for (int i = 0; i < 60; ++i) longName += "\xC3\xA9";  // 120 bytes of é
+    {
+        auto session = Open();
+        Entries(session)->Add(longName, "long@x", "", 1);
+    }
+    const auto text = Read("Book.vcf");
+    EXPECT_EQ(Entries(Open())->Item(2)->DisplayName(), longName);
+    std::istringstream physical(text);
+    for (std::string line; std::getline(physical, line);) {
+        EXPECT_LE(line.size(), 76u);  // 75 octets and the CR
+        const auto last = static_cast<unsigned char>(line.size() > 1 ? line[line.size() - 2] : 0);
+        EXPECT_FALSE(last >= 0xC0) << "line ends inside a character: " << line;
+    }
+}
+
+TEST_F(LocalService, group_members_snapshot_and_references) {
+    Write("Book.vcf",
+          Card4("urn:uuid:AAAA", "Ann", "ann@x") + Card4("bbbb", "Bo", "bo@x") +
+              "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:g1\r\nKIND:group\r\nFN:Team\r\n"
+              "MEMBER:urn:uuid:aaaa\r\nMEMBER:urn:uuid:BBBB\r\nMEMBER;CN=\"Cy: Lee\":mailto:cy%40x\r\n"
+              "MEMBER:mailto:dee@x?subject=hi\r\nMEMBER:urn:uuid:other-book\r\nMEMBER:urn:uuid:nowhere\r\nEND:VCARD\r\n");
+    Write("Other.vcf", Card4("urn:uuid:other-book", "Far Away", "far@x"));
+    auto session = Open();
+    auto entries = Entries(session, 2);
+    auto group = entries->Item(3);
+    ASSERT_EQ(group->ObjType(), kGroupEntry);
+    auto members = group->Members();
+    ASSERT_EQ(members->Count(), 6);
+    const std::vector<std::pair<std::string, std::string>> expected{
+        {"Ann", "ann@x"}, {"Bo", "bo@x"}, {"Cy: Lee", "cy@x"}, {"dee@x", "dee@x"},
+        {"Far Away", "far@x"}, {"urn:uuid:nowhere", ""}};
+    for (int j = 1; j <= 6; ++j) {
+        EXPECT_EQ(members->Item(j)->DisplayName(), expected[j - 1].first);
+        EXPECT_EQ(members->Item(j)->EmailAddress(), expected[j - 1].second);
+    }
+    members->Item(1)->Delete();
+    EXPECT_THROW(members->Item(1)->Delete(), ServiceError);
+    group->Members()->Add(entries->Item(2));  // Bo
+    EXPECT_EQ(members->Count(), 6);           // the snapshot keeps its numbering
+    EXPECT_EQ(members->Item(2)->DisplayName(), "Bo");
+    const auto fresh = group->Members();
+    ASSERT_EQ(fresh->Count(), 6);
+    EXPECT_EQ(fresh->Item(6)->DisplayName(), "Bo");
+}
+
+TEST_F(LocalService, adding_a_member_gives_the_entry_a_uid_in_the_groups_dialect) {
+    Write("Book.vcf",
+          "BEGIN:VCARD\nVERSION:3.0\nFN:No Uid\nN:Uid;No;;;\nEMAIL:n@x\nEND:VCARD\n"
+          "BEGIN:VCARD\nVERSION:3.0\nFN:Club\nN:;;;;\nX-ADDRESSBOOKSERVER-KIND:group\nEND:VCARD\n");
+    {
+        auto session = Open();
+        auto entries = Entries(session);
+        auto club = entries->Item(1);
+        ASSERT_EQ(club->ObjType(), kGroupEntry);
+        club->Members()->Add(entries->Item(2));
+        EXPECT_EQ(club->Members()->Item(1)->DisplayName(), "No Uid");
+        entries->Add("New Person", "new@x", "", 1);
+    }
+    const auto text = Read("Book.vcf");
+    EXPECT_THAT(text, HasSubstr("\nUID:urn:uuid:"));
+    EXPECT_THAT(text, HasSubstr("\nX-ADDRESSBOOKSERVER-MEMBER:urn:uuid:"));
+    EXPECT_THAT(text, HasSubstr("VERSION:3.0\nN:New Person;;;;\nFN:New Person\n"));
+    EXPECT_EQ(text.find('\r'), std::string::npos);  // the book's own line ending
+    auto reopened = Entries(Open());
+    EXPECT_EQ(reopened->Item(1)->Members()->Item(1)->EmailAddress(), "n@x");
+}
+
+TEST_F(LocalService, system_book_is_read_only) {
+    Write(".system.vcf", Card4("s1", "Help", "help@x"));
+    const std::string before = Read(".system.vcf");
+    auto session = Open();
+    auto system = Entries(session, 1);
+    ASSERT_EQ(system->Count(), 1);
+    EXPECT_THROW(system->Item(1)->SetEmailAddress("x@y"), ServiceError);
+    EXPECT_THROW(system->Item(1)->Delete(), ServiceError);
+    EXPECT_THROW((void)system->Add("A", "a@x", "", 1), ServiceError);
+    session->WriteBack();
+    EXPECT_EQ(Read(".system.vcf"), before);
+}
+
+TEST_F(LocalService, unchanged_books_are_never_rewritten_and_changed_ones_are_backed_up_once) {
+    Write("Same.vcf", Card4("u1", "Same", "s@x"));
+    Write("Changed.vcf", Card4("u2", "Changed", "c@x"));
+    const auto sameStamp = std::filesystem::last_write_time(Folder() / "Same.vcf");
+    const std::string original = Read("Changed.vcf");
+    auto session = Open();
+    const auto books = session->RootAccount()->AddressBooks();
+    (void)books->Item(3)->AddressBookEntries()->Item(1)->EmailAddress();
+    auto changed = books->Item(2)->AddressBookEntries()->Item(1);
+    changed->SetEmailAddress("first@x");
+    session->WriteBack();
+    changed->SetEmailAddress("second@x");
+    session->WriteBack();
+    EXPECT_EQ(std::filesystem::last_write_time(Folder() / "Same.vcf"), sameStamp);
+    std::vector<std::filesystem::path> backups;
+    for (const auto& file : std::filesystem::directory_iterator(Folder() / ".backup")) backups.push_back(file.path());
+    ASSERT_EQ(backups.size(), 1u);
+    EXPECT_EQ(ReadFile(backups[0]), original);
+    EXPECT_THAT(backups[0].filename().string(), testing::MatchesRegex("Changed-[0-9]{8}-[0-9]{6}\\.vcf"));
+    EXPECT_THAT(Read("Changed.vcf"), HasSubstr("EMAIL:second@x"));
+}
+
+TEST_F(LocalService, a_book_changed_on_disk_is_not_overwritten) {
+    Write("Book.vcf", Card4("u1", "Ann", "a@x"));
+    auto session = Open();
+    auto entry = Entries(session)->Item(1);
+    entry->SetEmailAddress("mine@x");
+    const std::string theirs = Card4("u1", "Ann", "theirs@x");
+    Write("Book.vcf", theirs);
+    try {
+        session->WriteBack();
+        FAIL() << "no error";
+    } catch (const ServiceError& error) {
+        EXPECT_THAT(error.what(), HasSubstr("Book.vcf changed on disk"));
+        EXPECT_THAT(error.what(), HasSubstr("Book.vcf.unsaved-"));
+    }
+    EXPECT_EQ(Read("Book.vcf"), theirs);
+    int sideFiles = 0;
+    for (const auto& file : std::filesystem::directory_iterator(Folder())) {
+        if (file.path().filename().string().starts_with("Book.vcf.unsaved-")) {
+            ++sideFiles;
+            EXPECT_THAT(ReadFile(file.path()), HasSubstr("EMAIL:mine@x"));
+        }
+    }
+    EXPECT_EQ(sideFiles, 1);
+}
+
+TEST_F(LocalService, unparseable_books_are_listed_but_fail_to_open) {
+    std::filesystem::copy(ORVANTIS_TEST_DATA "/vcards/missing_end.vcf", Folder() / "Broken.vcf");
+    Write("Stray.vcf", "BEGIN:VCARD\nFN:x\nEND:VCARD\nEND:VCARD\n");
+    const std::string before = Read("Broken.vcf");
+    auto session = Open();
+    const auto books = session->RootAccount()->AddressBooks();
+    ASSERT_EQ(books->Count(), 3);
+    EXPECT_EQ(books->Item(2)->Name(), "Broken");
+    try {
+        (void)books->Item(2)->AddressBookEntries();
+        FAIL() << "no error";
+    } catch (const ServiceError& error) {
+        EXPECT_THAT(error.what(), HasSubstr("Broken.vcf, line 1: BEGIN:VCARD without END:VCARD"));
+    }
+    EXPECT_THAT([&] { (void)books->Item(3)->AddressBookEntries(); },
+                testing::ThrowsMessage<ServiceError>(HasSubstr("Stray.vcf, line 4: END:VCARD without BEGIN")));
+    session->WriteBack();
+    EXPECT_EQ(Read("Broken.vcf"), before);
+}
+
+TEST_F(LocalService, junk_never_crashes) {
+    std::string binary;
+    for (int i = 0; i < 1 << 16; ++i) binary.push_back(static_cast<char>((i * 7919) % 256));
+    const std::string longLine = "BEGIN:VCARD\nFN:" + std::string(1 << 20, 'x') + "\nEMAIL;PARAM=\"unterminated:a@b\nEND:VCARD\n";
+    const std::string invalid = "BEGIN:VCARD\nFN:\xFF\xFE\xC3\nEMAIL:\xC0\x80@x\nMEMBER:\nKIND:group\nEND:VCARD\n";
+    for (const std::string& bytes : {binary, longLine, invalid}) {
+        Write("Junk.vcf", bytes);
+        auto session = Open();
+        try {
+            auto entries = Entries(session);
+            for (int p = 1; p <= entries->Count(); ++p) {
+                auto entry = entries->Item(p);
+                (void)entry->DisplayName();
+                (void)entry->EmailAddress();
+                auto members = entry->Members();
+                for (int j = 1; j <= members->Count(); ++j) (void)members->Item(j)->DisplayName();
+            }
+        } catch (const ServiceError&) {
+            // refusing the file is fine; crashing is not
+        }
+    }
+}
