@@ -193,7 +193,8 @@ TEST_F(LocalService, round_trip_changes_only_the_changed_lines) {
                 }
             }
         }
-    }  // released: written back
+        session->WriteBack();
+    }
     for (const auto& [name, bytes] : before) {
         if (name == ".system.vcf") {
             EXPECT_EQ(Read(name), bytes);
@@ -234,6 +235,7 @@ TEST_F(LocalService, new_lines_fold_at_75_octets_without_splitting_characters) {
     {
         auto session = Open();
         Entries(session)->Add(longName, "long@x", "", 1);
+        session->WriteBack();
     }
     const auto text = Read("Book.vcf");
     EXPECT_EQ(Entries(Open())->Item(2)->DisplayName(), longName);
@@ -287,6 +289,7 @@ TEST_F(LocalService, adding_a_member_gives_the_entry_a_uid_in_the_groups_dialect
         club->Members()->Add(entries->Item(2));
         EXPECT_EQ(club->Members()->Item(1)->DisplayName(), "No Uid");
         entries->Add("New Person", "new@x", "", 1);
+        session->WriteBack();
     }
     const auto text = Read("Book.vcf");
     EXPECT_THAT(text, HasSubstr("\nUID:urn:uuid:"));
@@ -308,6 +311,13 @@ TEST_F(LocalService, system_book_is_read_only) {
     EXPECT_THROW((void)system->Add("A", "a@x", "", 1), ServiceError);
     session->WriteBack();
     EXPECT_EQ(Read(".system.vcf"), before);
+}
+
+TEST_F(LocalService, changes_not_written_back_are_discarded) {
+    Write("Book.vcf", Card4("u1", "Ann", "a@x"));
+    const std::string before = Read("Book.vcf");
+    Entries(Open())->Item(1)->SetEmailAddress("b@x");
+    EXPECT_EQ(Read("Book.vcf"), before);
 }
 
 TEST_F(LocalService, unchanged_books_are_never_rewritten_and_changed_ones_are_backed_up_once) {

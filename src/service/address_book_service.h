@@ -91,7 +91,8 @@ public:
     virtual ~Session() = default;
     virtual void Login() = 0;
     [[nodiscard]] virtual std::shared_ptr<Account> RootAccount() = 0;
-    // Stores every change made so far. Called at the end of a run and when the program ends.
+    // Stores every change made so far. Changes not written back are discarded when the
+    // session is released, so callers write back at the end of a run and of the program.
     virtual void WriteBack() = 0;
 };
 

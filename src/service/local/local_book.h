@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "service/local/card.h"
-#include "service/local/durable_file.h"
+#include "service/durable_file.h"
 
 namespace orvantis::local {
 

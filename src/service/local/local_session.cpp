@@ -1,7 +1,5 @@
 #include "local_session.h"
 
-#include <iostream>
-
 #include "service/local/local_account.h"
 #include "service/local/member_value.h"
 #include "service/local/name_filter.h"
@@ -196,14 +194,6 @@ private:
 class LocalSession : public Session {
 public:
     LocalSession(std::filesystem::path folder, bool createFolder) : folder_(std::move(folder)), createFolder_(createFolder) {}
-
-    ~LocalSession() override {
-        try {
-            WriteBack();
-        } catch (const ServiceError& error) {
-            std::cerr << "orvantis: " << error.what() << '\n';
-        }
-    }
 
     void Login() override {
         if (createFolder_) {

@@ -1,4 +1,4 @@
-#include "durable_file.h"
+#include "service/durable_file.h"
 
 #include <cerrno>
 #include <cstring>
@@ -9,7 +9,7 @@
 
 #include "service/service_error.h"
 
-namespace orvantis::local {
+namespace orvantis {
 
 namespace {
 
@@ -138,4 +138,4 @@ std::filesystem::path WriteNewTimestampedFile(const std::filesystem::path& folde
     throw ServiceError("Cannot write a new file in " + folder.string());
 }
 
-}  // namespace orvantis::local
+}  // namespace orvantis

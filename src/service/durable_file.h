@@ -6,7 +6,7 @@
 #include <string_view>
 #include <sys/types.h>
 
-namespace orvantis::local {
+namespace orvantis {
 
 // What identifies one version of a file on disk: a file rewritten or replaced by anyone
 // else since it was read has another stamp.
@@ -50,4 +50,4 @@ private:
 std::filesystem::path WriteNewTimestampedFile(const std::filesystem::path& folder, const std::string& stem,
                                               const std::string& extension, std::string_view bytes);
 
-}  // namespace orvantis::local
+}  // namespace orvantis
