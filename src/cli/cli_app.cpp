@@ -5,6 +5,7 @@
 
 #include "cli/books_command.h"
 #include "cli/rewrite_command.h"
+#include "cli/run_command.h"
 #include "cli/rules_command.h"
 
 namespace orvantis::cli {
@@ -16,6 +17,7 @@ int RunCli(const std::vector<std::string>& args, const Streams& streams) {
     const RulesCommand rules(app);
     const RewriteCommand rewrite(app);
     const BooksCommand books(app);
+    const RunCommand run(app);
     try {
         std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them backwards
         app.parse(reversed);
@@ -24,6 +26,7 @@ int RunCli(const std::vector<std::string>& args, const Streams& streams) {
     }
     if (rules.Selected()) return rules.Run(streams);
     if (books.Selected()) return books.Run(streams);
+    if (run.Selected()) return run.Run(streams);
     return rewrite.Run(streams);
 }
 

@@ -1,0 +1,94 @@
+#include "run_command.h"
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <ostream>
+#include <set>
+
+#include "cli/terminal_run_host.h"
+#include "processing/address_book_processor.h"
+#include "processing/program_home.h"
+#include "rewrite/address_rewriter.h"
+#include "rules/rule_list.h"
+#include "service/service_error.h"
+#include "service/session_factory.h"
+
+namespace orvantis::cli {
+
+namespace {
+
+constexpr int kExitInterrupted = 130;
+
+std::vector<std::string> BookNames(Collection<AddressBook>& books) {
+    std::vector<std::string> names;
+    const int count = books.Count();
+    for (int position = 2; position <= count; ++position) names.push_back(books.Item(position)->Name());
+    return names;
+}
+
+}  // namespace
+
+RunCommand::RunCommand(CLI::App& app)
+    : command_(app.add_subcommand("run", "Rewrite the address books: one processing run")), service_(*command_) {
+    command_->add_option("--rules", rules_, "Instruction file (default: ORVANTIS.SRI in the program's home)");
+    command_->add_option("--book", books_, "Process this address book (repeatable; default: every book)");
+    command_->add_flag("--prompt", prompt_, "Confirm each change on the terminal (y/N)");
+    command_->add_flag("--dry-run", dryRun_, "Change nothing and write no log file; print the log the run would write");
+    command_->add_option("--log", log_, "Run log file (default: ORVANTIS.LOG in the program's home)");
+}
+
+int RunCommand::Run(const Streams& streams) const {
+    if (!rules_.empty() && !IsReadableFile(rules_)) {
+        streams.err << "orvantis-cli: cannot open instruction file " << rules_ << '\n';
+        return kExitUsage;
+    }
+    const auto home = ProgramHome();
+    RuleList rules;
+    LoadRules(rules_.empty() ? home / kDefaultRulesFileName : std::filesystem::path(rules_), rules);
+    AddressRewriter rewriter(rules);
+
+    std::shared_ptr<Session> session;
+    std::shared_ptr<Collection<AddressBook>> bookList;
+    std::vector<std::string> names;
+    try {
+        session = CreateSession(service_.Address());
+        session->Login();
+        bookList = session->RootAccount()->AddressBooks();
+        names = BookNames(*bookList);
+    } catch (const ServiceError& error) {
+        streams.err << "orvantis-cli: Unable to login! " << error.what() << '\n';
+        return kExitFailed;
+    }
+    const std::set<std::string> selected(books_.begin(), books_.end());
+    for (const auto& book : selected) {
+        if (std::find(names.begin(), names.end(), book) == names.end()) {
+            streams.err << "orvantis-cli: no address book named " << book << '\n';
+            return kExitUsage;
+        }
+    }
+
+    RunState state;
+    TerminalRunHost host(streams, state, names, selected, prompt_, ::isatty(STDERR_FILENO) == 1);
+    const auto logFile = log_.empty() ? home / kLogFileName : std::filesystem::path(log_);
+    AddressBookProcessor processor(state, host, rewriter, session.get(), bookList, {logFile, dryRun_});
+    try {
+        if (processor.ProcessAddressBooks() == RunOutcome::Stopped) {
+            if (!dryRun_) session->WriteBack();
+            streams.err << "orvantis-cli: stopped by Ctrl-C; " << (dryRun_ ? "nothing was changed" : "the changes so far were written back")
+                        << " and no log file was written\n";
+            return kExitInterrupted;
+        }
+    } catch (const std::exception& error) {
+        streams.err << "orvantis-cli: " << error.what() << '\n';
+        return kExitFailed;
+    }
+    if (dryRun_) {
+        streams.err << "orvantis-cli: dry run: nothing was changed and no log file was written\n";
+    } else {
+        streams.err << "orvantis-cli: log written to " << logFile.string() << '\n';
+    }
+    return kExitOk;
+}
+
+}  // namespace orvantis::cli

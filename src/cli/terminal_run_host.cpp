@@ -1,0 +1,79 @@
+#include "terminal_run_host.h"
+
+#include <istream>
+#include <ostream>
+
+namespace orvantis::cli {
+
+namespace {
+
+volatile std::sig_atomic_t interrupted = 0;
+
+extern "C" void OnInterrupt(int) { interrupted = 1; }
+
+}  // namespace
+
+TerminalRunHost::TerminalRunHost(const Streams& streams, RunState& state, std::vector<std::string> bookNames,
+                                 std::set<std::string> selected, bool prompt, bool showProgress)
+    : streams_(streams),
+      state_(state),
+      bookNames_(std::move(bookNames)),
+      selected_(std::move(selected)),
+      prompt_(prompt),
+      showProgress_(showProgress) {
+    interrupted = 0;
+    struct sigaction action {};
+    action.sa_handler = OnInterrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, &previousHandler_);
+}
+
+TerminalRunHost::~TerminalRunHost() {
+    ClearProgress();
+    sigaction(SIGINT, &previousHandler_, nullptr);
+}
+
+void TerminalRunHost::ProcessPendingEvents() {
+    if (interrupted == 0) return;
+    interrupted = 0;
+    if (state_.RunActive) state_.ExitRequested = true;
+}
+
+bool TerminalRunHost::Confirm(const std::string& question) {
+    ClearProgress();
+    streams_.err << question << " [y/N] " << std::flush;
+    std::string answer;
+    if (!std::getline(streams_.in, answer)) return false;
+    return answer == "y" || answer == "Y" || answer == "yes" || answer == "Yes" || answer == "YES";
+}
+
+// Ctrl-C already said to stop: the question is answered OK.
+bool TerminalRunHost::ConfirmStop(const std::string& question) {
+    ClearProgress();
+    streams_.err << question << " OK (Ctrl-C)\n";
+    return true;
+}
+
+void TerminalRunHost::AppendLog(const std::string& line) {
+    ClearProgress();
+    streams_.out << line << '\n';
+    log_.push_back(line);
+}
+
+bool TerminalRunHost::BookRowSelected(int row) {
+    return selected_.empty() || selected_.contains(bookNames_.at(static_cast<std::size_t>(row)));
+}
+
+void TerminalRunHost::ShowProgress(const std::string& bookName, int entry, int count) {
+    if (!showProgress_ || count == 0 || (entry != count && entry % 100 != 1)) return;
+    streams_.err << "\r\x1b[K" << bookName << ": entry " << entry << " of " << count << std::flush;
+    progressShown_ = true;
+}
+
+void TerminalRunHost::ClearProgress() {
+    if (!progressShown_) return;
+    streams_.err << "\r\x1b[K" << std::flush;
+    progressShown_ = false;
+}
+
+}  // namespace orvantis::cli

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <csignal>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "cli/streams.h"
+#include "processing/run_host.h"
+#include "processing/run_state.h"
+
+namespace orvantis::cli {
+
+// The terminal as a run host: log lines go to standard output as they are appended,
+// questions are asked on the terminal (y/N) when prompting, Ctrl-C is the terminal's "Exit",
+// and a progress line goes to standard error when it is a terminal.
+class TerminalRunHost : public RunHost {
+public:
+    TerminalRunHost(const Streams& streams, RunState& state, std::vector<std::string> bookNames,
+                    std::set<std::string> selected, bool prompt, bool showProgress);
+    ~TerminalRunHost() override;
+
+    void ProcessPendingEvents() override;
+    bool PromptTicked() override { return prompt_; }
+    bool Confirm(const std::string& question) override;
+    bool ConfirmStop(const std::string& question) override;
+    void AppendLog(const std::string& line) override;
+    std::vector<std::string> LogLines() override { return log_; }
+    int BookRowCount() override { return static_cast<int>(bookNames_.size()); }
+    bool BookRowSelected(int row) override;
+    void ShowProgress(const std::string& bookName, int entry, int count) override;
+    void EndProgram() override { ended_ = true; }
+
+    [[nodiscard]] bool Ended() const { return ended_; }
+
+private:
+    void ClearProgress();
+
+    const Streams& streams_;
+    RunState& state_;
+    std::vector<std::string> bookNames_;  // row r: position r + 2
+    std::set<std::string> selected_;      // empty: every book
+    bool prompt_;
+    bool showProgress_;
+    bool progressShown_ = false;
+    bool ended_ = false;
+    std::vector<std::string> log_;
+    struct sigaction previousHandler_ {};
+};
+
+}  // namespace orvantis::cli

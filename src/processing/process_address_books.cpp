@@ -1,0 +1,111 @@
+#include "processing/address_book_processor.h"
+#include "processing/run_log_file.h"
+#include "service/service_error.h"
+
+namespace orvantis {
+
+namespace {
+
+constexpr const char* kStopQuestion = "Exit this application before completion?";
+
+}  // namespace
+
+AddressBookProcessor::AddressBookProcessor(RunState& state, RunHost& host, AddressRewriter& rewriter,
+                                           Session* session, std::shared_ptr<Collection<AddressBook>> bookList,
+                                           RunSettings settings)
+    : state_(state),
+      host_(host),
+      rewriter_(rewriter),
+      session_(session),
+      bookList_(std::move(bookList)),
+      settings_(std::move(settings)) {}
+
+RunOutcome AddressBookProcessor::ProcessAddressBooks() {
+    state_.ExitRequested = false;
+    state_.RunActive = true;
+    try {
+        const bool completed = ProcessSelectedBooks();
+        host_.ShowProgress({}, 0, 0);
+        if (completed) FinishRun();
+        state_.RunActive = false;
+        return completed ? RunOutcome::Completed : RunOutcome::Stopped;
+    } catch (const std::exception& failure) {
+        state_.RunActive = false;
+        host_.ShowProgress({}, 0, 0);
+        const std::string alsoFailed = WriteBackAfterFailure();
+        if (alsoFailed.empty()) throw;
+        throw ServiceError(std::string(failure.what()) + "; " + alsoFailed);
+    }
+}
+
+bool AddressBookProcessor::ProcessSelectedBooks() {
+    const int rows = host_.BookRowCount();
+    for (int row = 0; row < rows; ++row) {
+        if (!host_.BookRowSelected(row)) continue;
+        state_.CurrentBook = bookList_->Item(row + 2);
+        state_.BookEntries = state_.CurrentBook->AddressBookEntries();
+        state_.EntryCount = state_.BookEntries->Count();
+        const std::string bookName = state_.CurrentBook->Name();
+        if (!RunPass1(bookName)) return false;
+        RunPass2(bookName);
+    }
+    return true;
+}
+
+bool AddressBookProcessor::RunPass1(const std::string& bookName) {
+    const int count = state_.EntryCount;
+    for (int position = 1; position <= count; ++position) {
+        host_.ProcessPendingEvents();
+        host_.ShowProgress(bookName, position, count);
+        state_.CurrentEntry = state_.BookEntries->Item(position);
+        if (state_.CurrentEntry->ObjType() != kUserEntry) continue;
+        ReviseUserEntry({}, *state_.CurrentEntry);
+        if (!state_.ExitRequested) continue;
+        if (host_.ConfirmStop(kStopQuestion)) {
+            host_.EndProgram();
+            return false;
+        }
+        state_.ExitRequested = false;
+    }
+    return true;
+}
+
+void AddressBookProcessor::RunPass2(const std::string& bookName) {
+    int groupPosition = 0;
+    while (true) {
+        const int count = state_.BookEntries->Count();
+        if (groupPosition >= count) return;
+        ++groupPosition;
+        host_.ProcessPendingEvents();
+        host_.ShowProgress(bookName, groupPosition, count);
+        state_.CurrentEntry = state_.BookEntries->Item(groupPosition);
+        if (state_.CurrentEntry->ObjType() != kGroupEntry) continue;
+        host_.AppendLog("GROUP--> " + state_.CurrentEntry->DisplayName());
+        state_.GroupMembers = state_.CurrentEntry->Members();
+        const int members = state_.GroupMembers->Count();
+        // Locals keep the group and its members alive whatever the slots hold meanwhile.
+        const auto group = state_.CurrentEntry;
+        const auto groupMembers = state_.GroupMembers;
+        for (int j = 1; j <= members; ++j) {
+            ReviseGroupMember(*state_.BookEntries, *group, groupPosition, *groupMembers, j);
+        }
+    }
+}
+
+void AddressBookProcessor::FinishRun() {
+    if (settings_.dryRun) return;
+    if (session_ != nullptr) session_->WriteBack();
+    SaveRunLog(settings_.logFile, host_.LogLines());
+}
+
+std::string AddressBookProcessor::WriteBackAfterFailure() {
+    if (settings_.dryRun || session_ == nullptr) return {};
+    try {
+        session_->WriteBack();
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    return {};
+}
+
+}  // namespace orvantis

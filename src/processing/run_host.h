@@ -1,0 +1,33 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace orvantis {
+
+// What a processing run needs of the program that hosts it: the window, the command line,
+// or a test that scripts the answers.
+class RunHost {
+public:
+    virtual ~RunHost() = default;
+
+    // Lets pending user input run (clicks on Exit, the prompt box, the book selection).
+    virtual void ProcessPendingEvents() = 0;
+    // Whether changes are to be confirmed, read at each decision.
+    [[nodiscard]] virtual bool PromptTicked() = 0;
+    // A Yes/No confirmation; true only for Yes.
+    [[nodiscard]] virtual bool Confirm(const std::string& question) = 0;
+    // The OK/Cancel warning asked when a stop was requested; true only for OK.
+    [[nodiscard]] virtual bool ConfirmStop(const std::string& question) = 0;
+    virtual void AppendLog(const std::string& line) = 0;
+    [[nodiscard]] virtual std::vector<std::string> LogLines() = 0;
+    // The rows of the address book list; row r stands for position r + 2 of the book list.
+    [[nodiscard]] virtual int BookRowCount() = 0;
+    [[nodiscard]] virtual bool BookRowSelected(int row) = 0;
+    // Where the run is, for a status line: the book's name and entry i of n (both 0 when idle).
+    virtual void ShowProgress(const std::string& bookName, int entry, int count) = 0;
+    // Ends the program at once: the run returns right after and saves nothing.
+    virtual void EndProgram() = 0;
+};
+
+}  // namespace orvantis

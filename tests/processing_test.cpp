@@ -1,0 +1,363 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "account_fixture.h"
+#include "processing/address_book_processor.h"
+#include "processing/name_filter.h"
+#include "scripted_host.h"
+#include "service/service_error.h"
+#include "service/session_factory.h"
+#include "service_decorators.h"
+
+using namespace orvantis;
+using ::testing::ElementsAre;
+using Log = std::vector<std::string>;
+
+namespace {
+
+constexpr const char* kSalesRules =
+    "[Sales]\nENDS=@sales.olddomain.example\nUSER=START TO `@`\nDEPT=Dept. `@` TO `.` office\n"
+    "REST=`olddomain` TO END\nEMAILADDR=%USER%newdomain%REST%\nDISPLAYNAME=%DEPT%\n";
+
+std::string User(const std::string& uid, const std::string& name, const std::string& email) {
+    return "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:" + uid + "\r\nFN:" + name + "\r\nEMAIL:" + email + "\r\nEND:VCARD\r\n";
+}
+
+std::string Group(const std::string& name, const std::vector<std::string>& members) {
+    std::string card = "BEGIN:VCARD\r\nVERSION:4.0\r\nKIND:group\r\nFN:" + name + "\r\n";
+    for (const auto& member : members) card += "MEMBER" + member + "\r\n";
+    return card + "END:VCARD\r\n";
+}
+
+class Processing : public AccountFolder {
+protected:
+    void SetUp() override {
+        AccountFolder::SetUp();
+        LoadRules(ProfileFile::Parse(kSalesRules), rules_);
+    }
+
+    void Login(const DecoratedBookList::Decorate& decorate = [](DecoratedEntries&) {}) {
+        session_ = CreateSession("local:" + Folder().string());
+        session_->Login();
+        books_ = std::make_shared<DecoratedBookList>(session_->RootAccount()->AddressBooks(), decorate);
+        host_.rows.assign(static_cast<std::size_t>(books_->Count() - 1), true);
+    }
+
+    AddressBookProcessor Processor() {
+        return AddressBookProcessor(state_, host_, rewriter_, session_.get(), books_, {LogPath()});
+    }
+    RunOutcome Run() { return Processor().ProcessAddressBooks(); }
+
+    std::filesystem::path LogPath() const { return Folder() / "ORVANTIS.LOG"; }
+
+    // "name <address>" of every entry of the book at position, as stored on disk.
+    std::vector<std::string> Stored(int position = 2) {
+        auto session = CreateSession("local:" + Folder().string());
+        session->Login();
+        auto entries = session->RootAccount()->AddressBooks()->Item(position)->AddressBookEntries();
+        std::vector<std::string> stored;
+        for (int p = 1; p <= entries->Count(); ++p) {
+            auto entry = entries->Item(p);
+            std::string text = entry->DisplayName() + " <" + entry->EmailAddress() + ">";
+            if (entry->ObjType() == kGroupEntry) {
+                text = "group " + entry->DisplayName() + ":";
+                auto members = entry->Members();
+                for (int j = 1; j <= members->Count(); ++j) text += " " + members->Item(j)->DisplayName();
+            }
+            stored.push_back(text);
+        }
+        return stored;
+    }
+
+    RuleList rules_;
+    AddressRewriter rewriter_{rules_};
+    RunState state_;
+    ScriptedHost host_;
+    std::shared_ptr<Session> session_;
+    std::shared_ptr<Collection<AddressBook>> books_;
+};
+
+}  // namespace
+
+TEST_F(Processing, example_account_run_logs_and_stores_every_change) {
+    CopyExamples();
+    Login();
+    ASSERT_EQ(Run(), RunOutcome::Completed);
+    const Log expected{
+        "Ann Lee was ann.lee@sales.olddomain.example now ann.lee@newdomain.example",
+        "Jin Park is jin@olddomain.example (unchanged).",
+        "GROUP--> Book Club",
+        "   updated Ann Lee to reflect new eMail Address",
+        "   updated Jin Park to reflect new eMail Address",
+        "Ann Lee was ann.lee@sales.olddomain.example now ann.lee@newdomain.example",
+        "Bo Chen is bo.chen@support.olddomain.example (unchanged).",
+        "Carla D\xC3\xAD" "az is carla.diaz@sales.olddomain.example.org (unchanged).",
+        "Desk Sales was desk@sales.olddomain.example now desk@newdomain.example",
+        "GROUP--> Night Shift",
+        "   deleting group Night Shift from address book",
+        "   creating replacement user entry Night Shift is night@newdomain.example",
+        "GROUP--> Sales Team",
+        "   updated Desk Sales to reflect new eMail Address",
+        "   updated Ann Lee to reflect new eMail Address",
+        "   created new user entry Dan Ortiz is dan.ortiz@newdomain.example",
+        "   updated list members to reflect new eMail Address",
+    };
+    EXPECT_EQ(host_.log, expected);
+    std::string bytes;
+    for (const auto& line : expected) bytes += line + "\r\n";
+    EXPECT_EQ(ReadFile(LogPath()), bytes);
+    EXPECT_FALSE(state_.RunActive);
+    EXPECT_THAT(Stored(3), ElementsAre("Ann Lee <ann.lee@newdomain.example>", "Bo Chen <bo.chen@support.olddomain.example>",
+                                       "Carla D\xC3\xAD" "az <carla.diaz@sales.olddomain.example.org>",
+                                       "Dan Ortiz <dan.ortiz@newdomain.example>", "Desk Sales <desk@newdomain.example>",
+                                       "Night Shift <night@newdomain.example>",
+                                       "group Sales Team: eve@partner.example Desk Sales Ann Lee Dan Ortiz"));
+}
+
+TEST_F(Processing, no_selected_row_writes_an_empty_log) {
+    CopyExamples();
+    Login();
+    host_.rows.assign(host_.rows.size(), false);
+    ASSERT_EQ(Run(), RunOutcome::Completed);
+    EXPECT_TRUE(host_.log.empty());
+    EXPECT_EQ(host_.events, 0);
+    EXPECT_TRUE(std::filesystem::exists(LogPath()));
+    EXPECT_EQ(std::filesystem::file_size(LogPath()), 0u);
+    EXPECT_FALSE(std::filesystem::exists(Folder() / ".backup"));
+}
+
+TEST_F(Processing, selection_counts_for_rows_still_ahead) {
+    Write("A.vcf", User("a", "In A", "a@x"));
+    Write("B.vcf", User("b", "In B", "b@x"));
+    Write("C.vcf", User("c", "In C", "c@x")) ;
+    Write("D.vcf", "");
+    Login();
+    host_.rows = {true, false, true, false};
+    host_.onEvents = [&](int event) {
+        if (event == 1) host_.rows = {false, true, false, false};  // row 0 is under way already
+    };
+    Run();
+    EXPECT_EQ(host_.log, (Log{"In A is a@x (unchanged).", "In B is b@x (unchanged)."}));
+}
+
+TEST_F(Processing, stop_requests) {
+    struct Case {
+        const char* name;
+        int exitAtEvent;   // the event at which Exit is clicked (twice: several clicks)
+        std::deque<bool> stopAnswers;
+        RunOutcome outcome;
+        std::size_t questions;
+        std::size_t logLines;
+    };
+    // Book A: users u1, u2 and the group G; book B: user u3. Events: A pass 1 (1-3),
+    // A pass 2 (4-6, 7 for G's member), B pass 1 (8), B pass 2 (9).
+    const Case cases[] = {
+        {"OK during pass 1 ends the program", 1, {true}, RunOutcome::Stopped, 1, 1},
+        {"Cancel goes on", 1, {false}, RunOutcome::Completed, 1, 4},
+        {"only groups left: asked after the next book's user", 3, {false}, RunOutcome::Completed, 1, 4},
+        {"during pass 2 of the last book: never asked", 9, {}, RunOutcome::Completed, 0, 4},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::filesystem::remove_all(Folder());
+        std::filesystem::create_directories(Folder());
+        Write("A.vcf", User("u1", "One", "1@x") + User("u2", "Two", "2@x") + Group("Zed Group", {":mailto:m@x"}));
+        Write("B.vcf", User("u3", "Three", "3@x"));
+        Write("ORVANTIS.LOG", "earlier\r\n");
+        host_ = ScriptedHost{};
+        Login();
+        host_.stopAnswers = c.stopAnswers;
+        host_.onEvents = [&](int event) {
+            if (event == c.exitAtEvent && state_.RunActive) {
+                state_.ExitRequested = true;
+                state_.ExitRequested = true;
+            }
+        };
+        EXPECT_EQ(Run(), c.outcome);
+        EXPECT_EQ(host_.stopQuestions.size(), c.questions);
+        if (c.questions > 0) {
+            EXPECT_EQ(host_.stopQuestions[0], "Exit this application before completion?");
+        }
+        EXPECT_EQ(host_.log.size(), c.logLines);
+        EXPECT_EQ(host_.ended, c.outcome == RunOutcome::Stopped);
+        EXPECT_EQ(ReadFile(LogPath()) == "earlier\r\n", c.outcome == RunOutcome::Stopped);
+        if (std::string(c.name).starts_with("only groups")) {
+            // asked right after "Three", the first user entry of book B
+            EXPECT_EQ(host_.log.back(), "Three is 3@x (unchanged).");
+        }
+    }
+}
+
+TEST_F(Processing, user_entries_are_confirmed_and_logged) {
+    Write("A.vcf", User("u1", "Ann", "ann@sales.olddomain.example") + User("u2", "Bo", "bo@sales.olddomain.example") +
+                       User("u3", "", "x@sales.olddomain.example"));
+    RuleList caseOnly;
+    LoadRules(ProfileFile::Parse("[Case]\nSTARTS=case\nU=START TO `@`\nEMAILADDR=CASE@X\n"), caseOnly);
+    Login();
+    host_.prompt = true;
+    host_.answers = {true, false, true};  // "" (sorted first): yes, Ann: no, Bo: yes
+    Run();
+    EXPECT_EQ(host_.questions.front(),
+              "Change  from x@sales.olddomain.example to x@newdomain.example?");
+    EXPECT_EQ(host_.log, (Log{" was x@sales.olddomain.example now x@newdomain.example",
+                              "Ann is ann@sales.olddomain.example (unchanged).",
+                              "Bo was bo@sales.olddomain.example now bo@newdomain.example"}));
+    EXPECT_THAT(Stored(), ElementsAre(" <x@newdomain.example>", "Ann <ann@sales.olddomain.example>",
+                                      "Bo <bo@newdomain.example>"));
+
+    Write("A.vcf", User("u1", "Case", "case@x"));
+    AddressRewriter caseRewriter(caseOnly);
+    Login();
+    host_ = ScriptedHost{};
+    host_.rows = {true};
+    AddressBookProcessor processor(state_, host_, caseRewriter, session_.get(), books_, {LogPath()});
+    processor.ProcessAddressBooks();
+    EXPECT_EQ(host_.log, (Log{"Case was case@x now CASE@X"}));  // a change of letter case is a change
+}
+
+TEST_F(Processing, group_member_cases) {
+    Write("A.vcf",
+          User("urn:uuid:ann", "Ann", "ann@else.example") +
+              Group("Moved", {";CN=Mo:mailto:mo@sales.olddomain.example"}) +
+              Group("Quiet", {";CN=Qu:mailto:qu@else.example"}) +
+              Group("Rest", {":mailto:r1@else.example", ":mailto:r2@else.example"}) +
+              Group("Solo", {":urn:uuid:ann"}) +
+              Group("Team", {":urn:uuid:ann", ";CN=Zoe:mailto:zoe@sales.olddomain.example"}));
+    Login();
+    Run();
+    EXPECT_EQ(host_.log, (Log{
+                             "Ann is ann@else.example (unchanged).",
+                             "GROUP--> Moved",
+                             "   deleting group Moved from address book",
+                             "   creating replacement user entry Moved is mo@newdomain.example",
+                             "GROUP--> Quiet",
+                             "GROUP--> Rest",
+                             "GROUP--> Solo",
+                             "   deleting group Solo from address book",
+                             "   creating replacement user entry Solo is ann@else.example",
+                             "GROUP--> Team",
+                             "   updated Ann to reflect new eMail Address",
+                             "   created new user entry Zoe is zoe@newdomain.example",
+                             "   updated list members to reflect new eMail Address",
+                         }));
+    EXPECT_THAT(Stored(), ElementsAre("Ann <ann@else.example>", "Moved <mo@newdomain.example>", "group Quiet: Qu",
+                                      "group Rest: r1@else.example r2@else.example", "Solo <ann@else.example>",
+                                      "group Team: Ann Zoe", "Zoe <zoe@newdomain.example>"));
+}
+
+TEST_F(Processing, declined_member_changes_leave_everything_as_it_was) {
+    const std::string book = User("urn:uuid:ann", "Ann", "ann@else.example") +
+                             Group("Moved", {";CN=Mo:mailto:mo@sales.olddomain.example"}) +
+                             Group("Solo", {":urn:uuid:ann"}) +
+                             Group("Team", {":urn:uuid:ann", ";CN=Zoe:mailto:zoe@sales.olddomain.example"});
+    Write("A.vcf", book);
+    Login();
+    host_.prompt = true;
+    Run();
+    EXPECT_EQ(host_.questions,
+              (Log{"Revise group member Mo from mo@sales.olddomain.example to mo@newdomain.example?",
+                   "Create new user Solo at ann@else.example in place of existing group Solo?",
+                   "Revise group member Ann to existing address book user of the same name?",
+                   "Create new user Zoe at zoe@newdomain.example from list member Zoe?"}));
+    EXPECT_EQ(host_.log, (Log{"Ann is ann@else.example (unchanged).", "GROUP--> Moved", "GROUP--> Solo", "GROUP--> Team"}));
+    EXPECT_EQ(Read("A.vcf"), book);
+}
+
+TEST_F(Processing, new_user_moves_the_group_position_only_when_it_lands_before_the_group) {
+    struct Case {
+        const char* memberName;
+        int expectedPosition;
+    };
+    // Entries: "B" (1), group "M" (2). The new user lands at 1 (before), 2 (the group's own
+    // position: the group moves to 3 but the position stays) or 3 (after).
+    const Case cases[] = {{"A", 3}, {"C", 2}, {"Z", 2}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.memberName);
+        Write("A.vcf", User("b", "B", "b@x") +
+                           Group("M", {";CN=" + std::string(c.memberName) + ":mailto:m@sales.olddomain.example",
+                                       ":mailto:other@x"}));
+        Login();
+        state_.BookEntries = books_->Item(2)->AddressBookEntries();
+        auto group = state_.BookEntries->Item(2);
+        auto members = group->Members();
+        int position = 2;
+        Processor().ReviseGroupMember(*state_.BookEntries, *group, position, *members, 1);
+        EXPECT_EQ(position, c.expectedPosition);
+        EXPECT_EQ(host_.log.back(), "   updated list members to reflect new eMail Address");
+        host_.log.clear();
+    }
+}
+
+TEST_F(Processing, failed_search_names_the_new_user_by_the_rule) {
+    Write("A.vcf", Group("Team", {";CN=Zoe:mailto:zoe@sales.olddomain.example", ":mailto:x@else.example"}));
+    Login([](DecoratedEntries& entries) { entries.failFind = true; });
+    Run();
+    // The new entry lands at the group's own position, which therefore stays, so the group
+    // (now one further on) is visited again.
+    EXPECT_EQ(host_.log, (Log{"GROUP--> Team", "   created new user entry Dept. sales office is zoe@newdomain.example",
+                              "   updated list members to reflect new eMail Address", "GROUP--> Team"}));
+}
+
+TEST_F(Processing, a_member_whose_exact_name_is_not_found_stays_in_its_group) {
+    // The search matches "ann" to "Ann" ignoring case; the exact lookup finds nothing.
+    Write("A.vcf", User("urn:uuid:ann", "Ann", "ann@else.example") +
+                       Group("Team", {";CN=ann:mailto:ann@else.example", ":mailto:x@else.example"}));
+    Login();
+    Run();
+    EXPECT_EQ(host_.log, (Log{"Ann is ann@else.example (unchanged).", "GROUP--> Team"}));
+    EXPECT_THAT(Stored(), ElementsAre("Ann <ann@else.example>", "group Team: ann x@else.example"));
+}
+
+TEST_F(Processing, find_entry_by_name_fast_and_by_scan_agree) {
+    Write("A.vcf", User("1", "bob", "1@x") + User("2", "Bob", "2@x") + User("3", "bob", "3@x") +
+                       User("4", "Al \"Q\"", "4@x"));
+    for (const bool scan : {false, true}) {
+        Login([scan](DecoratedEntries& entries) { entries.hideFastLookup = scan; });
+        state_.BookEntries = books_->Item(2)->AddressBookEntries();
+        auto processor = Processor();
+        EXPECT_EQ(processor.FindEntryByName("bob"), 3) << scan;  // Al "Q", Bob, bob, bob
+        EXPECT_EQ(processor.FindEntryByName("Bob"), 2) << scan;
+        EXPECT_EQ(processor.FindEntryByName("BOB"), -1) << scan;
+        EXPECT_EQ(processor.FindEntryByName("Al \"Q\""), 1) << scan;
+        EXPECT_EQ(processor.FindEntryByName(""), -1) << scan;
+    }
+    Write("A.vcf", "");
+    Login();
+    state_.BookEntries = books_->Item(2)->AddressBookEntries();
+    EXPECT_EQ(Processor().FindEntryByName("bob"), -1);
+}
+
+TEST_F(Processing, failing_service_call_keeps_stored_changes_and_the_earlier_log) {
+    Write("A.vcf", User("u1", "Ann", "ann@sales.olddomain.example") +
+                       Group("Team", {";CN=Zoe:mailto:zoe@sales.olddomain.example", ":mailto:x@else.example"}));
+    Write("ORVANTIS.LOG", "earlier\r\n");
+    Login([](DecoratedEntries& entries) { entries.failAddAfter = 0; });
+    EXPECT_THAT([&] { Run(); }, testing::ThrowsMessage<ServiceError>(testing::StrEq("Add failed")));
+    EXPECT_FALSE(state_.RunActive);
+    EXPECT_EQ(Read("ORVANTIS.LOG"), "earlier\r\n");
+    EXPECT_EQ(host_.log.back(), "GROUP--> Team");
+    EXPECT_THAT(Stored(), ElementsAre("Ann <ann@newdomain.example>",
+                                      "group Team: Zoe x@else.example"));
+}
+
+TEST_F(Processing, failing_add_never_loses_a_replaced_group) {
+    Write("A.vcf", Group("Solo", {";CN=Mo:mailto:mo@sales.olddomain.example"}));
+    Login([](DecoratedEntries& entries) { entries.failAddAfter = 0; });
+    EXPECT_THROW(Run(), ServiceError);
+    EXPECT_EQ(host_.log.back(), "   deleting group Solo from address book");
+    EXPECT_THAT(Stored(), ElementsAre("group Solo: Mo"));
+}
+
+TEST_F(Processing, a_log_file_that_cannot_be_written_fails_the_run_after_the_work) {
+    Write("A.vcf", User("u1", "Ann", "ann@sales.olddomain.example"));
+    Login();
+    AddressBookProcessor processor(state_, host_, rewriter_, session_.get(), books_,
+                                   {Folder() / "missing-folder" / "ORVANTIS.LOG"});
+    EXPECT_THROW(processor.ProcessAddressBooks(), ServiceError);
+    EXPECT_THAT(Stored(), ElementsAre("Ann <ann@newdomain.example>"));
+}
+
+TEST(name_filter, quotes_and_backslashes_are_escaped) {
+    EXPECT_EQ(NameFilter("Ann \"Q\" \\ Lee"), R"((NAME MATCHES "Ann \"Q\" \\ Lee"))");
+    EXPECT_EQ(NameFilter(""), R"((NAME MATCHES ""))");
+}
