@@ -3,8 +3,10 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <map>
 #include <sstream>
 
+#include "account_fixture.h"
 #include "cli/cli_app.h"
 
 namespace {
@@ -109,4 +111,73 @@ TEST(cli, errors_and_usage) {
     }
     EXPECT_EQ(Invoke({"--version"}).status, 0);
     EXPECT_EQ(Invoke({"--help"}).status, 0);
+}
+
+class CliRun : public AccountFolder {
+protected:
+    void SetUp() override {
+        AccountFolder::SetUp();
+        CopyExamples();
+        ::setenv("ORVANTIS_HOME", Folder().c_str(), 1);
+    }
+    void TearDown() override {
+        ::unsetenv("ORVANTIS_HOME");
+        AccountFolder::TearDown();
+    }
+    std::map<std::string, std::string> Books() const {
+        std::map<std::string, std::string> books;
+        for (const auto& file : std::filesystem::directory_iterator(Folder())) {
+            if (file.path().extension() == ".vcf") books[file.path().filename().string()] = ReadFile(file.path());
+        }
+        return books;
+    }
+};
+
+TEST_F(CliRun, run_on_the_example_account_prints_and_saves_the_log) {
+    const auto result = Invoke({"run", "--account", Folder().string(), "--rules", ORVANTIS_EXAMPLES "/ORVANTIS.SRI"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out.substr(0, result.out.find('\n')),
+              "Ann Lee was ann.lee@sales.olddomain.example now ann.lee@newdomain.example");
+    std::string crlf;
+    std::istringstream lines(result.out);
+    for (std::string line; std::getline(lines, line);) crlf += line + "\r\n";
+    EXPECT_EQ(Read("ORVANTIS.LOG"), crlf);
+    EXPECT_NE(Read("Work.vcf").find("desk@newdomain.example"), std::string::npos);
+    EXPECT_NE(result.err.find("log written to"), std::string::npos);
+}
+
+TEST_F(CliRun, dry_run_changes_nothing) {
+    const auto before = Books();
+    const auto result = Invoke({"run", "--dry-run", "--account", Folder().string(), "--rules",
+                                ORVANTIS_EXAMPLES "/ORVANTIS.SRI", "--book", "Work"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(Books(), before);
+    EXPECT_FALSE(std::filesystem::exists(Folder() / "ORVANTIS.LOG"));
+    EXPECT_FALSE(std::filesystem::exists(Folder() / ".backup"));
+    EXPECT_EQ(result.out.substr(0, result.out.find('\n')),
+              "Ann Lee was ann.lee@sales.olddomain.example now ann.lee@newdomain.example");
+    EXPECT_EQ(result.out.find("Book Club"), std::string::npos);  // only the Work book
+}
+
+TEST_F(CliRun, prompt_answers_come_from_the_terminal) {
+    const auto result = Invoke({"run", "--prompt", "--account", Folder().string(), "--rules",
+                                ORVANTIS_EXAMPLES "/ORVANTIS.SRI", "--book", "Friends"},
+                               "n\n");
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.err.find("Change Ann Lee from ann.lee@sales.olddomain.example to ann.lee@newdomain.example? [y/N]"),
+              std::string::npos);
+    EXPECT_EQ(result.out.substr(0, result.out.find('\n')), "Ann Lee is ann.lee@sales.olddomain.example (unchanged).");
+}
+
+TEST_F(CliRun, usage_and_failures) {
+    EXPECT_EQ(Invoke({"run", "--account", Folder().string(), "--rules", "/nonexistent.SRI"}).status, 2);
+    EXPECT_EQ(Invoke({"run", "--account", Folder().string(), "--book", "Nope"}).status, 2);
+    EXPECT_EQ(Invoke({"run", "--account", Folder().string(), "--service", "local"}).status, 2);
+    const auto login = Invoke({"run", "--account", (Folder() / "missing").string()});
+    EXPECT_EQ(login.status, 1);
+    EXPECT_NE(login.err.find("Unable to login!"), std::string::npos);
+    std::filesystem::create_directories(Folder() / "ORVANTIS.LOG");  // the log cannot be written
+    const auto failed = Invoke({"run", "--account", Folder().string()});
+    EXPECT_EQ(failed.status, 1);
+    EXPECT_NE(failed.err.find("ORVANTIS.LOG"), std::string::npos) << failed.err;
 }
