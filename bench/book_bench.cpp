@@ -1,0 +1,48 @@
+// Opens one book through the service, rewrites every matching user address, writes it back,
+// and prints the seconds each step took.
+//
+//   book_bench ACCOUNT_DIR RULES_FILE
+#include <chrono>
+#include <iostream>
+
+#include "rewrite/address_rewriter.h"
+#include "service/session_factory.h"
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::cerr << "usage: book_bench ACCOUNT_DIR RULES_FILE\n";
+        return 2;
+    }
+    using Clock = std::chrono::steady_clock;
+    const auto seconds = [](Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); };
+    orvantis::RuleList rules;
+    orvantis::LoadRules(argv[2], rules);
+    orvantis::AddressRewriter rewriter(rules);
+
+    const auto start = Clock::now();
+    auto session = orvantis::CreateSession(std::string("local:") + argv[1]);
+    session->Login();
+    auto entries = session->RootAccount()->AddressBooks()->Item(2)->AddressBookEntries();
+    const int count = entries->Count();
+    const double opened = seconds(start);
+
+    const auto rewriteStart = Clock::now();
+    int changed = 0;
+    for (int p = 1; p <= count; ++p) {
+        auto entry = entries->Item(p);
+        if (entry->ObjType() != orvantis::kUserEntry) continue;
+        const std::string address = entry->EmailAddress();
+        const std::string rewritten = rewriter.RewriteAddress(address);
+        if (rewritten == address) continue;
+        entry->SetEmailAddress(rewritten);
+        ++changed;
+    }
+    const double rewritten = seconds(rewriteStart);
+
+    const auto writeStart = Clock::now();
+    session->WriteBack();
+    const double written = seconds(writeStart);
+    std::cout << "entries " << count << " changed " << changed << " open " << opened << " rewrite " << rewritten
+              << " write " << written << " total " << seconds(start) << '\n';
+    return 0;
+}
