@@ -114,13 +114,39 @@ void DurableFile::Fail(const std::string& what) const {
     throw ServiceError("Cannot write " + target_.string() + ": " + what);
 }
 
+namespace {
+
+std::filesystem::path TimestampedName(const std::filesystem::path& folder, const std::string& base,
+                                      const std::string& extension, int attempt) {
+    return folder / (base + (attempt == 0 ? "" : "-" + std::to_string(attempt)) + extension);
+}
+
+}  // namespace
+
+std::filesystem::path KeepTimestampedCopy(const std::filesystem::path& folder, const std::string& stem,
+                                          const std::string& extension, const std::filesystem::path& original,
+                                          std::string_view bytes) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    const std::string base = stem + "-" + TimeStamp();
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        const auto path = TimestampedName(folder, base, extension, attempt);
+        if (::link(original.c_str(), path.c_str()) == 0) {
+            SyncFolder(folder);
+            return path;
+        }
+        if (errno != EEXIST) break;
+    }
+    return WriteNewTimestampedFile(folder, stem, extension, bytes);
+}
+
 std::filesystem::path WriteNewTimestampedFile(const std::filesystem::path& folder, const std::string& stem,
                                               const std::string& extension, std::string_view bytes) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     const std::string base = stem + "-" + TimeStamp();
     for (int attempt = 0; attempt < 1000; ++attempt) {
-        const auto path = folder / (base + (attempt == 0 ? "" : "-" + std::to_string(attempt)) + extension);
+        const auto path = TimestampedName(folder, base, extension, attempt);
         const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
         if (fd < 0 && errno == EEXIST) continue;
         if (fd < 0) throw ServiceError("Cannot write " + path.string() + ": " + ErrnoText());

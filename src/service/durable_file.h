@@ -50,4 +50,12 @@ private:
 std::filesystem::path WriteNewTimestampedFile(const std::filesystem::path& folder, const std::string& stem,
                                               const std::string& extension, std::string_view bytes);
 
+// Keeps the file original, whose content is bytes, as a new timestamped file in folder (see
+// WriteNewTimestampedFile): as a hard link where the file system allows one, which costs no
+// copy (the original's name is about to be renamed over, so the link alone keeps its bytes),
+// else as a written copy of bytes.
+std::filesystem::path KeepTimestampedCopy(const std::filesystem::path& folder, const std::string& stem,
+                                          const std::string& extension, const std::filesystem::path& original,
+                                          std::string_view bytes);
+
 }  // namespace orvantis

@@ -70,14 +70,13 @@ std::string UidKey(std::string_view uid) {
 void ReadCardFields(Card& card) {
     std::optional<std::string_view> kindLine;
     for (const auto raw : card.lines) {
-        const auto name = vcard::PropertyName(raw);
-        if (name == "VERSION") {
+        if (vcard::IsProperty(raw, "VERSION")) {
             card.version = VersionOf(TextValue(raw, 4));
-        } else if (name == "FN") {
+        } else if (vcard::IsProperty(raw, "FN")) {
             card.displayName = TextValue(raw, card.version);
-        } else if (name == "UID") {
+        } else if (vcard::IsProperty(raw, "UID")) {
             card.uid = TextValue(raw, card.version);
-        } else if (name == "KIND" || name == "X-ADDRESSBOOKSERVER-KIND") {
+        } else if (vcard::IsProperty(raw, "KIND") || vcard::IsProperty(raw, "X-ADDRESSBOOKSERVER-KIND")) {
             kindLine = raw;
         }
     }
@@ -85,10 +84,14 @@ void ReadCardFields(Card& card) {
 }
 
 int PreferredEmailLine(const Card& card) {
+    std::vector<std::size_t> emails;
+    for (std::size_t i = 0; i < card.lines.size(); ++i) {
+        if (vcard::IsProperty(card.lines[i], "EMAIL")) emails.push_back(i);
+    }
+    if (emails.size() <= 1) return emails.empty() ? -1 : static_cast<int>(emails.front());
     int best = -1;
     int bestPreference = kNoPreference + 1;
-    for (std::size_t i = 0; i < card.lines.size(); ++i) {
-        if (vcard::PropertyName(card.lines[i]) != "EMAIL") continue;
+    for (const std::size_t i : emails) {
         const int preference = Preference(card.lines[i]);
         if (preference < bestPreference) {
             best = static_cast<int>(i);
@@ -99,8 +102,7 @@ int PreferredEmailLine(const Card& card) {
 }
 
 bool IsMemberLine(std::string_view rawLine) {
-    const auto name = vcard::PropertyName(rawLine);
-    return name == "MEMBER" || name == "X-ADDRESSBOOKSERVER-MEMBER";
+    return vcard::IsProperty(rawLine, "MEMBER") || vcard::IsProperty(rawLine, "X-ADDRESSBOOKSERVER-MEMBER");
 }
 
 }  // namespace orvantis::local

@@ -20,6 +20,7 @@ constexpr std::uintmax_t kMaxBookSize = 1ull << 30;
 int CompareFolded(std::string_view a, std::string_view b) {
     const std::size_t common = std::min(a.size(), b.size());
     for (std::size_t i = 0; i < common; ++i) {
+        if (a[i] == b[i]) continue;
         const auto x = static_cast<unsigned char>(AsciiUpper(a[i]));
         const auto y = static_cast<unsigned char>(AsciiUpper(b[i]));
         if (x != y) return x < y ? -1 : 1;
@@ -136,8 +137,16 @@ std::vector<Card*> LocalBook::NamedIgnoringCase(std::string_view name) {
 
 Card* LocalBook::FindByUidKey(const std::string& key) {
     Load();
-    const auto it = byUid_.find(key);
-    return it == byUid_.end() ? nullptr : it->second;
+    if (!byUid_) {
+        // Built on first use: only group members need it.
+        byUid_.emplace();
+        byUid_->reserve(cards_.size());
+        for (const auto& card : cards_) {
+            if (!card->deleted) Index(*card);
+        }
+    }
+    const auto it = byUid_->find(key);
+    return it == byUid_->end() ? nullptr : it->second;
 }
 
 Card& LocalBook::AddUser(std::string_view displayName, std::string_view emailAddress) {
@@ -163,8 +172,10 @@ void LocalBook::Delete(Card& card) {
     RequireWritable();
     order_.erase(OrderPosition(card));
     card.deleted = true;
-    const auto it = byUid_.find(UidKey(card.uid));
-    if (it != byUid_.end() && it->second == &card) byUid_.erase(it);
+    if (byUid_) {
+        const auto it = byUid_->find(UidKey(card.uid));
+        if (it != byUid_->end() && it->second == &card) byUid_->erase(it);
+    }
     MarkChanged();
 }
 
@@ -212,7 +223,7 @@ std::string LocalBook::ReferenceTo(Card& entry) {
 void LocalBook::AddMemberReference(Card& group, std::string_view reference) {
     RequireWritable();
     const bool appleDialect = std::any_of(group.lines.begin(), group.lines.end(), [](std::string_view line) {
-        return vcard::PropertyName(line) == "X-ADDRESSBOOKSERVER-KIND";
+        return vcard::IsProperty(line, "X-ADDRESSBOOKSERVER-KIND");
     });
     const std::string property = appleDialect ? "X-ADDRESSBOOKSERVER-MEMBER:" : "MEMBER:";
     group.lines.insert(group.lines.end() - 1, Keep(NewLine(property + std::string(reference))));
@@ -232,7 +243,7 @@ void LocalBook::WriteBack(const std::filesystem::path& backupFolder) {
                            "the changes were saved to " + side.string());
     }
     if (!backedUp_) {
-        WriteNewTimestampedFile(backupFolder, path_.stem().string(), path_.extension().string(), *bytes_);
+        KeepTimestampedCopy(backupFolder, path_.stem().string(), path_.extension().string(), path_, *bytes_);
         backedUp_ = true;
     }
     struct stat status {};
@@ -269,7 +280,7 @@ std::string_view LocalBook::Keep(std::string text) { return madeLines_.emplace_b
 std::string LocalBook::NewLine(std::string_view content) const { return vcard::FoldLine(content, eol_); }
 
 void LocalBook::Index(Card& card) {
-    if (!card.uid.empty()) byUid_.try_emplace(UidKey(card.uid), &card);
+    if (byUid_ && !card.uid.empty()) byUid_->try_emplace(UidKey(card.uid), &card);
 }
 
 void LocalBook::MarkChanged() { changed_ = true; }

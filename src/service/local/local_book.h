@@ -79,7 +79,7 @@ private:
     std::size_t loadedCards_ = 0;
     std::vector<std::unique_ptr<Card>> cards_;  // file order, then creation; deleted kept
     std::vector<Card*> order_;                  // live cards in display order
-    std::unordered_map<std::string, Card*> byUid_;
+    std::optional<std::unordered_map<std::string, Card*>> byUid_;  // UID key to first card
     std::deque<std::string> madeLines_;  // text of changed and added lines (stable addresses)
     std::string eol_ = "\r\n";
     int version_ = 4;

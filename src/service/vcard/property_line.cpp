@@ -67,33 +67,45 @@ std::string_view BareParamName(std::string_view value) {
 std::string Unfold(std::string_view raw, bool qpSoftBreaks) {
     std::string line;
     line.reserve(raw.size());
-    for (std::size_t i = 0; i < raw.size(); ++i) {
-        const char c = raw[i];
-        if (c != '\r' && c != '\n') {
-            line.push_back(c);
-            continue;
-        }
-        if (c == '\r' && i + 1 < raw.size() && raw[i + 1] == '\n') ++i;
-        if (i + 1 < raw.size() && (raw[i + 1] == ' ' || raw[i + 1] == '\t')) {
-            ++i;  // the fold's blank
+    while (true) {
+        const auto newline = raw.find('\n');
+        const auto lineEnd = newline != std::string_view::npos && newline > 0 && raw[newline - 1] == '\r' ? newline - 1
+                                                                                                         : newline;
+        line.append(raw.substr(0, lineEnd));
+        if (newline == std::string_view::npos) break;
+        std::size_t next = newline + 1;
+        if (next < raw.size() && (raw[next] == ' ' || raw[next] == '\t')) {
+            ++next;  // the fold's blank
         } else if (qpSoftBreaks && !line.empty() && line.back() == '=') {
             line.pop_back();
         }
+        raw.remove_prefix(next);
     }
     return line;
 }
 
-std::string PropertyName(std::string_view raw) {
-    std::string name;
-    for (const char c : raw) {
+namespace {
+
+// The property name (group removed) and whether it ends at a line break, i.e. is folded.
+std::pair<std::string_view, bool> PropertyNameOf(std::string_view raw) {
+    std::size_t start = 0;
+    std::size_t end = 0;
+    for (; end < raw.size(); ++end) {
+        const char c = raw[end];
         if (c == ';' || c == ':' || c == '\r' || c == '\n') break;
-        if (c == '.') {
-            name.clear();
-            continue;
-        }
-        name.push_back(AsciiUpper(c));
+        if (c == '.') start = end + 1;
     }
-    return name;
+    const bool folded = end < raw.size() && (raw[end] == '\r' || raw[end] == '\n');
+    return {raw.substr(start, end - start), folded};
+}
+
+}  // namespace
+
+bool IsProperty(std::string_view raw, std::string_view name) {
+    const auto [found, folded] = PropertyNameOf(raw);
+    if (!folded) return AsciiEqualsIgnoreCase(found, name);
+    const std::string unfolded = Unfold(raw);  // a name folded in two: rare
+    return AsciiEqualsIgnoreCase(PropertyNameOf(unfolded).first, name);
 }
 
 std::optional<PropertyLine> ParsePropertyLine(std::string_view line) {
@@ -157,6 +169,7 @@ bool IsQuotedPrintable(std::string_view params) {
 }
 
 std::string UnescapeText(std::string_view value) {
+    if (value.find('\\') == std::string_view::npos) return std::string(value);
     std::string text;
     text.reserve(value.size());
     for (std::size_t i = 0; i < value.size(); ++i) {

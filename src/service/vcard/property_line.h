@@ -20,9 +20,9 @@ struct PropertyLine {
 // A quoted-printable soft break ("=" at a line end) is removed as well when qpSoftBreaks.
 [[nodiscard]] std::string Unfold(std::string_view raw, bool qpSoftBreaks = false);
 
-// The property name of a raw line without unfolding all of it, upper-cased a to z, group
-// removed; enough to pick out the lines that matter.
-[[nodiscard]] std::string PropertyName(std::string_view raw);
+// True when the raw line's property name (group removed) is name, ignoring the case of a to z.
+// Only the name is looked at, so picking out lines costs next to nothing.
+[[nodiscard]] bool IsProperty(std::string_view raw, std::string_view name);
 
 [[nodiscard]] std::optional<PropertyLine> ParsePropertyLine(std::string_view unfolded);
 
