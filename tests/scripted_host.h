@@ -38,7 +38,7 @@ public:
         return Pop(stopAnswers);
     }
     void AppendLog(const std::string& line) override { log.push_back(line); }
-    std::vector<std::string> LogLines() override { return log; }
+    const std::vector<std::string>& LogLines() override { return log; }
     int BookRowCount() override { return static_cast<int>(rows.size()); }
     bool BookRowSelected(int row) override { return rows.at(static_cast<std::size_t>(row)); }
     void ShowProgress(const std::string&, int, int) override {}

@@ -25,7 +25,7 @@ public:
     bool Confirm(const std::string& question) override;
     bool ConfirmStop(const std::string& question) override;
     void AppendLog(const std::string& line) override;
-    std::vector<std::string> LogLines() override { return log_; }
+    const std::vector<std::string>& LogLines() override { return log_; }
     int BookRowCount() override { return static_cast<int>(bookNames_.size()); }
     bool BookRowSelected(int row) override;
     void ShowProgress(const std::string& bookName, int entry, int count) override;

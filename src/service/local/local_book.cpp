@@ -17,28 +17,6 @@ namespace {
 
 constexpr std::uintmax_t kMaxBookSize = 1ull << 30;
 
-int CompareFolded(std::string_view a, std::string_view b) {
-    const std::size_t common = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < common; ++i) {
-        if (a[i] == b[i]) continue;
-        const auto x = static_cast<unsigned char>(AsciiUpper(a[i]));
-        const auto y = static_cast<unsigned char>(AsciiUpper(b[i]));
-        if (x != y) return x < y ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
-// Display order without arrival: folded name, then the bytes.
-int CompareNames(std::string_view a, std::string_view b) {
-    const int folded = CompareFolded(a, b);
-    return folded != 0 ? folded : a.compare(b);
-}
-
-bool DisplayOrderLess(const Card* a, const Card* b) {
-    const int names = CompareNames(a->displayName, b->displayName);
-    return names != 0 ? names < 0 : a->arrival < b->arrival;
-}
-
 std::string_view DetectLineEnding(std::string_view bytes) {
     const auto newline = bytes.find('\n');
     if (newline == std::string_view::npos) return "\r\n";
@@ -92,47 +70,31 @@ void LocalBook::Load() {
     }
     loadedCards_ = cards_.size();
     if (!cards_.empty()) version_ = cards_.front()->version;
-    order_.reserve(cards_.size());
-    for (const auto& card : cards_) order_.push_back(card.get());
-    std::sort(order_.begin(), order_.end(), DisplayOrderLess);
+    for (const auto& card : cards_) order_.Insert(card.get());
     loaded_ = true;
 }
 
 std::size_t LocalBook::Count() {
     Load();
-    return order_.size();
+    return order_.Size();
 }
 
 Card& LocalBook::At(std::size_t index) {
     Load();
-    if (index >= order_.size()) {
+    if (index >= order_.Size()) {
         throw ServiceError("Address book " + name_ + " has no entry at position " + std::to_string(index + 1));
     }
-    return *order_[index];
+    return *order_.At(index);
 }
 
 int LocalBook::FirstPositionOf(std::string_view name) {
     Load();
-    const auto it = std::lower_bound(order_.begin(), order_.end(), name, [](const Card* card, std::string_view key) {
-        return CompareNames(card->displayName, key) < 0;
-    });
-    if (it == order_.end() || (*it)->displayName != name) return -1;
-    return static_cast<int>(it - order_.begin()) + 1;
+    return order_.FirstPositionOf(name);
 }
 
 std::vector<Card*> LocalBook::NamedIgnoringCase(std::string_view name) {
     Load();
-    const auto range = std::equal_range(order_.begin(), order_.end(), name, [](const auto& a, const auto& b) {
-        const auto text = [](const auto& side) -> std::string_view {
-            if constexpr (std::is_same_v<std::decay_t<decltype(side)>, std::string_view>) {
-                return side;
-            } else {
-                return side->displayName;
-            }
-        };
-        return CompareFolded(text(a), text(b)) < 0;
-    });
-    return {range.first, range.second};
+    return order_.NamedIgnoringCase(name);
 }
 
 Card* LocalBook::FindByUidKey(const std::string& key) {
@@ -162,7 +124,7 @@ Card& LocalBook::AddUser(std::string_view displayName, std::string_view emailAdd
     }
     Card& added = *card;
     Index(added);
-    order_.insert(std::upper_bound(order_.begin(), order_.end(), &added, DisplayOrderLess), &added);
+    order_.Insert(&added);
     cards_.push_back(std::move(card));
     MarkChanged();
     return added;
@@ -170,7 +132,7 @@ Card& LocalBook::AddUser(std::string_view displayName, std::string_view emailAdd
 
 void LocalBook::Delete(Card& card) {
     RequireWritable();
-    order_.erase(OrderPosition(card));
+    if (!order_.Erase(&card)) throw ServiceError("The entry " + card.displayName + " was deleted from " + name_);
     card.deleted = true;
     if (byUid_) {
         const auto it = byUid_->find(UidKey(card.uid));
@@ -275,7 +237,7 @@ void LocalBook::Serialize(const std::function<void(std::string_view)>& sink) con
     emit(gaps_.back());
 }
 
-std::string_view LocalBook::Keep(std::string text) { return madeLines_.emplace_back(std::move(text)); }
+std::string_view LocalBook::Keep(const std::string& text) { return madeLines_.Keep(text); }
 
 std::string LocalBook::NewLine(std::string_view content) const { return vcard::FoldLine(content, eol_); }
 
@@ -284,13 +246,5 @@ void LocalBook::Index(Card& card) {
 }
 
 void LocalBook::MarkChanged() { changed_ = true; }
-
-std::vector<Card*>::iterator LocalBook::OrderPosition(const Card& card) {
-    const auto it = std::lower_bound(order_.begin(), order_.end(), &card, DisplayOrderLess);
-    if (it == order_.end() || *it != &card) {
-        throw ServiceError("The entry " + card.displayName + " was deleted from " + name_);
-    }
-    return it;
-}
 
 }  // namespace orvantis::local

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -11,6 +10,8 @@
 #include <vector>
 
 #include "service/local/card.h"
+#include "service/local/display_order.h"
+#include "service/local/text_arena.h"
 #include "service/durable_file.h"
 
 namespace orvantis::local {
@@ -58,12 +59,11 @@ public:
 private:
     void RequireWritable() const;
     void Serialize(const std::function<void(std::string_view)>& sink) const;
-    std::string_view Keep(std::string text);
+    std::string_view Keep(const std::string& text);
     [[nodiscard]] std::string NewLine(std::string_view content) const;
     void EnsureUid(Card& card);
     void Index(Card& card);
     void MarkChanged();
-    std::vector<Card*>::iterator OrderPosition(const Card& card);
 
     std::filesystem::path path_;
     std::string name_;
@@ -78,9 +78,9 @@ private:
     std::vector<std::string_view> gaps_{std::string_view()};  // gaps_[i] stands before cards_[i], the last after all
     std::size_t loadedCards_ = 0;
     std::vector<std::unique_ptr<Card>> cards_;  // file order, then creation; deleted kept
-    std::vector<Card*> order_;                  // live cards in display order
+    DisplayOrder order_;                        // live cards
     std::optional<std::unordered_map<std::string, Card*>> byUid_;  // UID key to first card
-    std::deque<std::string> madeLines_;  // text of changed and added lines (stable addresses)
+    TextArena madeLines_;  // text of changed and added lines
     std::string eol_ = "\r\n";
     int version_ = 4;
     std::uint64_t nextArrival_ = 0;

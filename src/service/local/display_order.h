@@ -1,0 +1,42 @@
+#pragma once
+
+#include <ext/pb_ds/assoc_container.hpp>
+#include <ext/pb_ds/tree_policy.hpp>
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "service/local/card.h"
+
+namespace orvantis::local {
+
+// Display names compared with a to z folded, then byte for byte.
+[[nodiscard]] int CompareDisplayNames(std::string_view a, std::string_view b);
+
+// The live cards of a book in display order (name as above, then order of arrival), with
+// positions: every operation is O(log n), so a run that adds and removes entries all
+// through a large book stays n log n.
+class DisplayOrder {
+public:
+    void Insert(Card* card);
+    // False when the card is not in the order (it was deleted).
+    bool Erase(Card* card);
+
+    [[nodiscard]] std::size_t Size() const { return tree_.size(); }
+    [[nodiscard]] Card* At(std::size_t index) const { return *tree_.find_by_order(index); }
+
+    // 1-based position of the first card named exactly name, or -1.
+    [[nodiscard]] int FirstPositionOf(std::string_view name) const;
+    // The cards whose names equal name with a to z folded, in order.
+    [[nodiscard]] std::vector<Card*> NamedIgnoringCase(std::string_view name) const;
+
+private:
+    struct Less {
+        bool operator()(const Card* a, const Card* b) const;
+    };
+    using Tree = __gnu_pbds::tree<Card*, __gnu_pbds::null_type, Less, __gnu_pbds::rb_tree_tag,
+                                  __gnu_pbds::tree_order_statistics_node_update>;
+    Tree tree_;
+};
+
+}  // namespace orvantis::local
