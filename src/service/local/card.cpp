@@ -81,6 +81,7 @@ void ReadCardFields(Card& card) {
         }
     }
     card.kind = kindLine ? KindOf(TextValue(*kindLine, card.version)) : kUserEntry;
+    card.foldedName = AsciiUpperCopy(card.displayName);
 }
 
 int PreferredEmailLine(const Card& card) {

@@ -8,35 +8,22 @@ namespace orvantis::local {
 
 namespace {
 
-int CompareFolded(std::string_view a, std::string_view b) {
-    const std::size_t common = std::min(a.size(), b.size());
-    for (std::size_t i = 0; i < common; ++i) {
-        if (a[i] == b[i]) continue;
-        const auto x = static_cast<unsigned char>(AsciiUpper(a[i]));
-        const auto y = static_cast<unsigned char>(AsciiUpper(b[i]));
-        if (x != y) return x < y ? -1 : 1;
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
 // A card that sorts before every card of its name.
 Card Probe(std::string_view name) {
     Card probe;
     probe.displayName = std::string(name);
+    probe.foldedName = AsciiUpperCopy(name);
     probe.arrival = 0;
     return probe;
 }
 
 }  // namespace
 
-int CompareDisplayNames(std::string_view a, std::string_view b) {
-    const int folded = CompareFolded(a, b);
-    return folded != 0 ? folded : a.compare(b);
-}
-
 bool DisplayOrder::Less::operator()(const Card* a, const Card* b) const {
-    const int names = CompareDisplayNames(a->displayName, b->displayName);
-    return names != 0 ? names < 0 : a->arrival < b->arrival;
+    // Byte order of the upper-cased names is the order of a to z folded.
+    if (const int folded = a->foldedName.compare(b->foldedName); folded != 0) return folded < 0;
+    if (const int names = a->displayName.compare(b->displayName); names != 0) return names < 0;
+    return a->arrival < b->arrival;
 }
 
 void DisplayOrder::Insert(Card* card) { tree_.insert(card); }
@@ -54,7 +41,7 @@ std::vector<Card*> DisplayOrder::NamedIgnoringCase(std::string_view name) const 
     // Of the names that fold alike, the one with every letter upper-cased sorts first.
     Card probe = Probe(AsciiUpperCopy(name));
     std::vector<Card*> cards;
-    for (auto it = tree_.lower_bound(&probe); it != tree_.end() && CompareFolded((*it)->displayName, name) == 0; ++it) {
+    for (auto it = tree_.lower_bound(&probe); it != tree_.end() && (*it)->foldedName == probe.foldedName; ++it) {
         cards.push_back(*it);
     }
     return cards;

@@ -10,9 +10,6 @@
 
 namespace orvantis::local {
 
-// Display names compared with a to z folded, then byte for byte.
-[[nodiscard]] int CompareDisplayNames(std::string_view a, std::string_view b);
-
 // The live cards of a book in display order (name as above, then order of arrival), with
 // positions: every operation is O(log n), so a run that adds and removes entries all
 // through a large book stays n log n.

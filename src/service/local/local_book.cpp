@@ -117,6 +117,7 @@ Card& LocalBook::AddUser(std::string_view displayName, std::string_view emailAdd
     auto card = std::make_unique<Card>();
     card->version = version_;
     card->displayName = std::string(displayName);
+    card->foldedName = AsciiUpperCopy(displayName);
     card->uid = "urn:uuid:" + NewUuid();
     card->arrival = nextArrival_++;
     for (const auto& content : NewUserCard(displayName, emailAddress, card->uid, version_)) {
