@@ -26,9 +26,25 @@ bool DisplayOrder::Less::operator()(const Card* a, const Card* b) const {
     return a->arrival < b->arrival;
 }
 
-void DisplayOrder::Insert(Card* card) { tree_.insert(card); }
+void DisplayOrder::Insert(Card* card) {
+    tree_.insert(card);
+    cursor_ = tree_.end();
+}
 
-bool DisplayOrder::Erase(Card* card) { return tree_.erase(card); }
+bool DisplayOrder::Erase(Card* card) {
+    cursor_ = tree_.end();
+    return tree_.erase(card);
+}
+
+Card* DisplayOrder::At(std::size_t index) {
+    if (cursor_ != tree_.end() && index == cursorIndex_ + 1) {
+        ++cursor_;
+    } else if (cursor_ == tree_.end() || index != cursorIndex_) {
+        cursor_ = tree_.find_by_order(index);
+    }
+    cursorIndex_ = index;
+    return *cursor_;
+}
 
 int DisplayOrder::FirstPositionOf(std::string_view name) const {
     Card probe = Probe(name);

@@ -20,7 +20,8 @@ public:
     bool Erase(Card* card);
 
     [[nodiscard]] std::size_t Size() const { return tree_.size(); }
-    [[nodiscard]] Card* At(std::size_t index) const { return *tree_.find_by_order(index); }
+    // Walking the positions in turn costs O(1) a step: the last position read is remembered.
+    [[nodiscard]] Card* At(std::size_t index);
 
     // 1-based position of the first card named exactly name, or -1.
     [[nodiscard]] int FirstPositionOf(std::string_view name) const;
@@ -34,6 +35,9 @@ private:
     using Tree = __gnu_pbds::tree<Card*, __gnu_pbds::null_type, Less, __gnu_pbds::rb_tree_tag,
                                   __gnu_pbds::tree_order_statistics_node_update>;
     Tree tree_;
+    // The last position read and where it is; forgotten whenever the tree changes.
+    std::size_t cursorIndex_ = 0;
+    Tree::iterator cursor_ = tree_.end();
 };
 
 }  // namespace orvantis::local

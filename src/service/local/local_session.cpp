@@ -64,16 +64,18 @@ public:
     }
 
 private:
+    // The card the reference names, looked up once per handle.
     std::optional<LocalAccount::Resolved> Resolve() {
-        auto resolved = account_->Resolve(group_->Book(), value_.reference);
-        if (resolved && resolved->card->deleted) return std::nullopt;
-        return resolved;
+        if (!resolved_) resolved_ = account_->Resolve(group_->Book(), value_.reference);
+        if (*resolved_ && (*resolved_)->card->deleted) return std::nullopt;
+        return *resolved_;
     }
 
     std::shared_ptr<LocalEntry> group_;
     const char* lineId_;
     MemberValue value_;
     AccountPtr account_;
+    std::optional<std::optional<LocalAccount::Resolved>> resolved_;
 };
 
 class LocalMembers : public MemberCollection {
