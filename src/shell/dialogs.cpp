@@ -1,0 +1,60 @@
+#include "dialogs.h"
+
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <cstdio>
+
+namespace {
+
+bool Headless() { return QGuiApplication::platformName() == QLatin1String("offscreen"); }
+
+void PrintHeadless(const QString& text) { std::fprintf(stderr, "ORVANTIS: %s\n", text.toUtf8().constData()); }
+
+QMessageBox::Icon IconOf(Dialogs::Kind kind) {
+    switch (kind) {
+        case Dialogs::Kind::Error:
+            return QMessageBox::Critical;
+        case Dialogs::Kind::Warning:
+            return QMessageBox::Warning;
+        case Dialogs::Kind::Information:
+            return QMessageBox::Information;
+        case Dialogs::Kind::Confirmation:
+            return QMessageBox::Question;
+    }
+    return QMessageBox::NoIcon;
+}
+
+QMessageBox::StandardButton Ask(QWidget* parent, Dialogs::Kind kind, const QString& text,
+                                QMessageBox::StandardButtons buttons, QMessageBox::StandardButton fallback) {
+    if (Headless()) {
+        PrintHeadless(text);
+        return fallback;
+    }
+    QMessageBox box(IconOf(kind), QGuiApplication::applicationDisplayName(), text, buttons, parent);
+    return static_cast<QMessageBox::StandardButton>(box.exec());
+}
+
+}  // namespace
+
+void QtDialogs::Show(QWidget* parent, Kind kind, const QString& text) {
+    Ask(parent, kind, text, QMessageBox::Ok, QMessageBox::Ok);
+}
+
+bool QtDialogs::AskYesNo(QWidget* parent, const QString& text) {
+    return Ask(parent, Kind::Confirmation, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
+           QMessageBox::Yes;
+}
+
+bool QtDialogs::AskOkCancel(QWidget* parent, const QString& text) {
+    return Ask(parent, Kind::Warning, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) ==
+           QMessageBox::Ok;
+}
+
+std::optional<QString> QtDialogs::ChooseInstructionFile(QWidget* parent, const QString& folder) {
+    QFileDialog dialog(parent, QString(), folder, QStringLiteral("Search and Replace Instructions (*.SRI)"));
+    dialog.setDefaultSuffix(QStringLiteral("SRI"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+    return dialog.selectedFiles().front();
+}

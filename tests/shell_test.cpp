@@ -1,0 +1,330 @@
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+#include <deque>
+#include <fstream>
+#include <functional>
+
+#include "service/service_error.h"
+#include "service/session_factory.h"
+#include "shell/form1.h"
+
+namespace {
+
+// Records every box and answers questions from queues (No / Cancel when empty).
+class FakeDialogs : public Dialogs {
+public:
+    struct Shown {
+        Kind kind;
+        QString text;
+    };
+    std::vector<Shown> shown;
+    std::deque<bool> answers;
+    std::deque<bool> stopAnswers;
+    std::optional<QString> chosenFile;
+    std::function<void()> onQuestion;
+
+    void Show(QWidget*, Kind kind, const QString& text) override { shown.push_back({kind, text}); }
+    bool AskYesNo(QWidget*, const QString& text) override {
+        shown.push_back({Kind::Confirmation, text});
+        if (onQuestion) onQuestion();
+        return Pop(answers);
+    }
+    bool AskOkCancel(QWidget*, const QString& text) override {
+        shown.push_back({Kind::Warning, text});
+        return Pop(stopAnswers);
+    }
+    std::optional<QString> ChooseInstructionFile(QWidget*, const QString&) override { return chosenFile; }
+
+private:
+    static bool Pop(std::deque<bool>& queue) {
+        if (queue.empty()) return false;
+        const bool answer = queue.front();
+        queue.pop_front();
+        return answer;
+    }
+};
+
+void WriteFile(const QString& path, const std::string& bytes) {
+    std::ofstream(path.toStdString(), std::ios::binary) << bytes;
+}
+
+std::string ReadFile(const QString& path) {
+    std::ifstream in(path.toStdString(), std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+const char* const kRules =
+    "[Sales]\nENDS=@sales.olddomain.example\nUSER=START TO `@`\nEMAILADDR=%USER%newdomain.example\n";
+
+std::string User(const std::string& name, const std::string& email) {
+    return "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:" + name + "\r\nEMAIL:" + email + "\r\nEND:VCARD\r\n";
+}
+
+}  // namespace
+
+class ShellTest : public QObject {
+    Q_OBJECT
+
+private:
+    std::unique_ptr<QTemporaryDir> home_;
+    FakeDialogs dialogs_;
+    int sessionsCreated_ = 0;
+    bool failCreation_ = false;
+
+    QString Home(const QString& name = {}) const { return home_->filePath(name); }
+
+    std::unique_ptr<TForm1> MakeForm(QStringList arguments = {QStringLiteral("orvantis")}) {
+        ShellEnvironment environment{[this]() -> std::shared_ptr<orvantis::Session> {
+                                         ++sessionsCreated_;
+                                         if (failCreation_) throw orvantis::ServiceError("Unknown address book service: x");
+                                         return orvantis::CreateSession("local:" + Home("account").toStdString());
+                                     },
+                                     std::move(arguments),
+                                     [this] { return std::filesystem::path(Home().toStdString()); }, &dialogs_};
+        return std::make_unique<TForm1>(std::move(environment));
+    }
+
+    template <typename Widget>
+    static Widget* Find(TForm1& form, const char* name) {
+        auto* widget = form.findChild<Widget*>(QLatin1String(name));
+        if (widget == nullptr) qFatal("no control %s", name);
+        return widget;
+    }
+
+private slots:
+    void init() {
+        home_ = std::make_unique<QTemporaryDir>();
+        QDir(Home()).mkdir(QStringLiteral("account"));
+        WriteFile(Home("account/A.vcf"), User("Ann", "ann@sales.olddomain.example") + User("Bo", "bo@else.example"));
+        WriteFile(Home("account/B.vcf"), User("Cy", "cy@sales.olddomain.example"));
+        WriteFile(Home("ORVANTIS.SRI"), kRules);
+        dialogs_ = FakeDialogs{};
+        sessionsCreated_ = 0;
+        failCreation_ = false;
+    }
+
+    void controls_are_laid_out_as_named() {
+        auto form = MakeForm();
+        QCOMPARE(form->windowTitle(), QStringLiteral("ORVANTIS"));
+        QCOMPARE(Find<QPushButton>(*form, "Button1")->text(), QStringLiteral("Go!"));
+        QCOMPARE(Find<QPushButton>(*form, "Button2")->text(), QStringLiteral("Exit"));
+        QCOMPARE(Find<QCheckBox>(*form, "CheckBox1")->text(), QStringLiteral("Prompt on changes to eMail addresses"));
+        QVERIFY(!Find<QCheckBox>(*form, "CheckBox1")->isChecked());
+        QVERIFY(Find<QLineEdit>(*form, "Edit1")->text().isEmpty());
+        QVERIFY(!Find<QToolButton>(*form, "BitBtn1")->icon().isNull());
+        QCOMPARE(Find<QListWidget>(*form, "ListBox2")->selectionMode(), QAbstractItemView::ExtendedSelection);
+        // Tab order: ListBox2, Button1, Button2, ListBox1, Edit1, BitBtn1, CheckBox1.
+        const char* order[] = {"ListBox2", "Button1", "Button2", "ListBox1", "Edit1", "BitBtn1", "CheckBox1"};
+        QWidget* widget = Find<QWidget>(*form, order[0]);
+        for (std::size_t i = 1; i < std::size(order); ++i) {
+            widget = widget->nextInFocusChain();
+            while (widget->focusPolicy() == Qt::NoFocus) widget = widget->nextInFocusChain();
+            QCOMPARE(widget->objectName(), QLatin1String(order[i]));
+        }
+    }
+
+    void start_up_runs_once() {
+        auto form = MakeForm();
+        form->FormActivate();
+        form->FormActivate();
+        QCOMPARE(sessionsCreated_, 1);
+        auto* books = Find<QListWidget>(*form, "ListBox2");
+        QCOMPARE(books->count(), 2);
+        QCOMPARE(books->item(0)->text(), QStringLiteral("A"));
+        QCOMPARE(Find<QLineEdit>(*form, "Edit1")->text(), Home("ORVANTIS.SRI"));
+        QCOMPARE(std::distance(form->Rules().begin(), form->Rules().end()), 1L);
+        QVERIFY(dialogs_.shown.empty());
+    }
+
+    void login_failure_ends_the_program() {
+        QDir(Home("account")).removeRecursively();
+        auto form = MakeForm({QStringLiteral("orvantis"), QStringLiteral("/AUTO")});
+        form->show();
+        form->FormActivate();
+        QCOMPARE(dialogs_.shown.size(), 1u);
+        QCOMPARE(dialogs_.shown[0].text, QStringLiteral("Unable to login!"));
+        QVERIFY(dialogs_.shown[0].kind == Dialogs::Kind::Error);
+        QVERIFY(form->Ended());
+        QVERIFY(!QFile::exists(Home("ORVANTIS.LOG")));
+    }
+
+    void service_creation_failure_leaves_the_window_empty() {
+        failCreation_ = true;
+        auto form = MakeForm({QStringLiteral("orvantis"), QStringLiteral("/auto")});
+        form->FormActivate();
+        QCOMPARE(dialogs_.shown.size(), 1u);
+        QCOMPARE(dialogs_.shown[0].text, QStringLiteral("Unknown address book service: x."));
+        QCOMPARE(Find<QListWidget>(*form, "ListBox2")->count(), 0);
+        QVERIFY(Find<QLineEdit>(*form, "Edit1")->text().isEmpty());
+        QVERIFY(!form->Ended());
+        QVERIFY(!QFile::exists(Home("ORVANTIS.LOG")));
+    }
+
+    void auto_argument_starts_the_unattended_run() {
+        const struct {
+            QStringList arguments;
+            bool runs;
+        } cases[] = {
+            {{QStringLiteral("orvantis"), QStringLiteral("/AUTO")}, true},
+            {{QStringLiteral("orvantis"), QStringLiteral("/auto")}, true},
+            {{QStringLiteral("orvantis"), QStringLiteral("/AuTo"), QStringLiteral("x")}, true},
+            {{QStringLiteral("orvantis"), QStringLiteral("-AUTO")}, false},
+            {{QStringLiteral("orvantis"), QStringLiteral("x"), QStringLiteral("/AUTO")}, false},
+            {{QStringLiteral("orvantis")}, false},
+        };
+        for (const auto& c : cases) {
+            init();
+            auto form = MakeForm(c.arguments);
+            form->show();
+            form->FormActivate();
+            QCOMPARE(QFile::exists(Home("ORVANTIS.LOG")), c.runs);
+            QCOMPARE(form->Ended(), c.runs);
+            if (!c.runs) continue;
+            QCOMPARE(ReadFile(Home("ORVANTIS.LOG")),
+                     std::string("Ann was ann@sales.olddomain.example now ann@newdomain.example\r\n"
+                                 "Bo is bo@else.example (unchanged).\r\n"
+                                 "Cy was cy@sales.olddomain.example now cy@newdomain.example\r\n"));
+            QVERIFY(!Find<QPushButton>(*form, "Button2")->isEnabled());
+            QVERIFY(!Find<QLineEdit>(*form, "Edit1")->isEnabled());
+            QVERIFY(Find<QListView>(*form, "ListBox1")->isEnabled());
+            QVERIFY(dialogs_.shown.empty());
+        }
+    }
+
+    void go_runs_the_selected_books_and_restores_the_controls() {
+        auto form = MakeForm();
+        form->FormActivate();
+        auto* books = Find<QListWidget>(*form, "ListBox2");
+        books->item(1)->setSelected(true);
+        Find<QCheckBox>(*form, "CheckBox1")->setChecked(true);
+        bool disabledDuringRun = false;
+        dialogs_.onQuestion = [&] {
+            disabledDuringRun = !Find<QPushButton>(*form, "Button1")->isEnabled() &&
+                                !Find<QToolButton>(*form, "BitBtn1")->isEnabled() &&
+                                Find<QPushButton>(*form, "Button2")->isEnabled() && form->State().RunActive;
+        };
+        dialogs_.answers = {true};
+        form->Button1Click();
+        QVERIFY(disabledDuringRun);
+        QCOMPARE(dialogs_.shown.back().text,
+                 QStringLiteral("Change Cy from cy@sales.olddomain.example to cy@newdomain.example?"));
+        QVERIFY(Find<QPushButton>(*form, "Button1")->isEnabled());
+        QVERIFY(Find<QToolButton>(*form, "BitBtn1")->isEnabled());
+        QVERIFY(!form->State().RunActive);
+        QCOMPARE(ReadFile(Home("ORVANTIS.LOG")), std::string("Cy was cy@sales.olddomain.example now cy@newdomain.example\r\n"));
+        form->Button1Click();  // Go! clears the log first
+        QCOMPARE(Find<QListView>(*form, "ListBox1")->model()->rowCount(), 1);
+    }
+
+    void exit_during_a_run_asks_and_exit_when_idle_ends() {
+        auto form = MakeForm();
+        form->FormActivate();
+        Find<QListWidget>(*form, "ListBox2")->selectAll();
+        Find<QCheckBox>(*form, "CheckBox1")->setChecked(true);
+        dialogs_.onQuestion = [&] { form->Button2Click(); };  // "Exit" while the run asks
+        dialogs_.stopAnswers = {false};
+        form->Button1Click();
+        const auto questions = std::count_if(dialogs_.shown.begin(), dialogs_.shown.end(), [](const auto& shown) {
+            return shown.text == QStringLiteral("Exit this application before completion?");
+        });
+        QCOMPARE(questions, 2L);  // asked after Ann and after Cy (Bo needs no answer); Cancel both times
+        QVERIFY(!form->Ended());
+        form->Button2Click();
+        QVERIFY(form->Ended());
+    }
+
+    void exit_answered_ok_ends_without_a_log() {
+        WriteFile(Home("ORVANTIS.LOG"), "earlier\r\n");
+        auto form = MakeForm();
+        form->FormActivate();
+        Find<QListWidget>(*form, "ListBox2")->selectAll();
+        Find<QCheckBox>(*form, "CheckBox1")->setChecked(true);
+        dialogs_.onQuestion = [&] { form->Button2Click(); };
+        dialogs_.answers = {true};
+        dialogs_.stopAnswers = {true};
+        form->Button1Click();
+        QVERIFY(form->Ended());
+        QCOMPARE(ReadFile(Home("ORVANTIS.LOG")), std::string("earlier\r\n"));
+        QVERIFY(ReadFile(Home("account/A.vcf")).find("ann@newdomain.example") != std::string::npos);
+    }
+
+    void browse_confirmed_and_cancelled() {
+        auto form = MakeForm();
+        form->FormActivate();
+        auto* edit = Find<QLineEdit>(*form, "Edit1");
+        const QString before = edit->text();
+        dialogs_.chosenFile.reset();
+        form->BitBtn1Click();
+        QCOMPARE(edit->text(), before);
+        QCOMPARE(std::distance(form->Rules().begin(), form->Rules().end()), 1L);
+        WriteFile(Home("other.SRI"), "[A]\n[B]\n");
+        dialogs_.chosenFile = Home("other.SRI");
+        form->BitBtn1Click();
+        form->BitBtn1Click();
+        QCOMPARE(edit->text(), Home("other.SRI"));
+        QCOMPARE(std::distance(form->Rules().begin(), form->Rules().end()), 2L);
+    }
+
+    void double_click_shows_the_selected_line() {
+        auto form = MakeForm();
+        form->FormActivate();
+        Find<QListWidget>(*form, "ListBox2")->selectAll();
+        form->Button1Click();
+        dialogs_.shown.clear();
+        form->ListBox1DblClick();
+        QVERIFY(dialogs_.shown.empty());
+        auto* log = Find<QListView>(*form, "ListBox1");
+        log->setCurrentIndex(log->model()->index(1, 0));
+        form->ListBox1DblClick();
+        QCOMPARE(dialogs_.shown.size(), 1u);
+        QVERIFY(dialogs_.shown[0].kind == Dialogs::Kind::Information);
+        QCOMPARE(dialogs_.shown[0].text, QStringLiteral("Bo is bo@else.example (unchanged)."));
+    }
+
+    void a_failed_run_shows_the_error_and_restores_the_window() {
+        WriteFile(Home("account/A.vcf"), "BEGIN:VCARD\r\nFN:Broken\r\n");
+        auto form = MakeForm();
+        form->FormActivate();
+        Find<QListWidget>(*form, "ListBox2")->selectAll();
+        form->Button1Click();
+        QCOMPARE(dialogs_.shown.size(), 1u);
+        QVERIFY(dialogs_.shown[0].kind == Dialogs::Kind::Error);
+        QVERIFY(dialogs_.shown[0].text.endsWith(QStringLiteral("line 1: BEGIN:VCARD without END:VCARD.")));
+        QVERIFY(Find<QPushButton>(*form, "Button1")->isEnabled());
+        QVERIFY(!QFile::exists(Home("ORVANTIS.LOG")));
+        form->Button2Click();
+        QVERIFY(form->Ended());
+    }
+
+    void close_during_a_run_lets_it_finish() {
+        auto form = MakeForm();
+        form->show();
+        form->FormActivate();
+        Find<QListWidget>(*form, "ListBox2")->selectAll();
+        Find<QCheckBox>(*form, "CheckBox1")->setChecked(true);
+        bool closedOnce = false;
+        dialogs_.answers = {true, true};
+        dialogs_.onQuestion = [&] {
+            if (closedOnce) return;
+            closedOnce = true;
+            form->close();
+        };
+        form->Button1Click();
+        // Ann's change was asked before the close; Cy's question came after and was declined.
+        QCOMPARE(ReadFile(Home("ORVANTIS.LOG")),
+                 std::string("Ann was ann@sales.olddomain.example now ann@newdomain.example\r\n"
+                             "Bo is bo@else.example (unchanged).\r\n"
+                             "Cy is cy@sales.olddomain.example (unchanged).\r\n"));
+        QVERIFY(form->Ended());
+    }
+};
+
+QTEST_MAIN(ShellTest)
+#include "shell_test.moc"
