@@ -88,7 +88,7 @@ void TForm1::BuildLayout() {
     grid->setColumnStretch(0, 1);
     setCentralWidget(central);
     statusBar()->setSizeGripEnabled(true);
-    resize(520, 520);
+    resize(680, 540);
 
     setTabOrder(ListBox2, Button1);
     setTabOrder(Button1, Button2);

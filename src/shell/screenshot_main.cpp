@@ -1,0 +1,40 @@
+// orvantis-screenshot OUTPUT.png: opens the window on the account and rules the environment
+// names (as orvantis does), runs "Go!" over every book, and saves a picture of the window.
+#include <QApplication>
+#include <QListWidget>
+#include <QPixmap>
+#include <QTimer>
+#include <cstdio>
+#include <cstdlib>
+
+#include "processing/program_home.h"
+#include "service/session_factory.h"
+#include "shell/dialogs.h"
+#include "shell/form1.h"
+
+int main(int argc, char** argv) {
+    QApplication application(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: orvantis-screenshot OUTPUT.png\n");
+        return 2;
+    }
+    QApplication::setApplicationDisplayName(QStringLiteral("ORVANTIS"));
+    QtDialogs dialogs;
+    ShellEnvironment environment{
+        [] {
+            const char* service = std::getenv(orvantis::kServiceVariable);
+            return orvantis::CreateSession(service != nullptr && *service != '\0' ? service : "local");
+        },
+        {QStringLiteral("orvantis")}, [] { return orvantis::ProgramHome(); }, &dialogs};
+    TForm1 form(std::move(environment));
+    form.show();
+    form.FormActivate();
+    form.findChild<QListWidget*>(QStringLiteral("ListBox2"))->selectAll();
+    form.Button1Click();
+    const QString output = QString::fromLocal8Bit(argv[1]);
+    QTimer::singleShot(500, [&] {
+        const bool saved = form.grab().save(output);
+        QCoreApplication::exit(saved ? 0 : 1);
+    });
+    return QApplication::exec();
+}
