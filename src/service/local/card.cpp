@@ -69,14 +69,16 @@ std::string UidKey(std::string_view uid) {
 
 void ReadCardFields(Card& card) {
     std::optional<std::string_view> kindLine;
+    std::string storage;
     for (const auto raw : card.lines) {
-        if (vcard::IsProperty(raw, "VERSION")) {
+        const auto name = vcard::PropertyNameOf(raw, storage);
+        if (AsciiEqualsIgnoreCase(name, "VERSION")) {
             card.version = VersionOf(TextValue(raw, 4));
-        } else if (vcard::IsProperty(raw, "FN")) {
+        } else if (AsciiEqualsIgnoreCase(name, "FN")) {
             card.displayName = TextValue(raw, card.version);
-        } else if (vcard::IsProperty(raw, "UID")) {
+        } else if (AsciiEqualsIgnoreCase(name, "UID")) {
             card.uid = TextValue(raw, card.version);
-        } else if (vcard::IsProperty(raw, "KIND") || vcard::IsProperty(raw, "X-ADDRESSBOOKSERVER-KIND")) {
+        } else if (AsciiEqualsIgnoreCase(name, "KIND") || AsciiEqualsIgnoreCase(name, "X-ADDRESSBOOKSERVER-KIND")) {
             kindLine = raw;
         }
     }
@@ -103,7 +105,9 @@ int PreferredEmailLine(const Card& card) {
 }
 
 bool IsMemberLine(std::string_view rawLine) {
-    return vcard::IsProperty(rawLine, "MEMBER") || vcard::IsProperty(rawLine, "X-ADDRESSBOOKSERVER-MEMBER");
+    std::string storage;
+    const auto name = vcard::PropertyNameOf(rawLine, storage);
+    return AsciiEqualsIgnoreCase(name, "MEMBER") || AsciiEqualsIgnoreCase(name, "X-ADDRESSBOOKSERVER-MEMBER");
 }
 
 }  // namespace orvantis::local

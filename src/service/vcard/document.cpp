@@ -49,9 +49,11 @@ private:
         return last > start && bytes_[last - 1] == '=';
     }
 
+    // Only a line with parameters can declare the encoding; most lines have none.
     static bool IsQuotedPrintableHead(std::string_view line) {
-        const auto colon = line.find(':');
-        return AsciiFindIgnoreCase(line.substr(0, colon), "QUOTED-PRINTABLE") != std::string_view::npos;
+        const auto head = line.substr(0, line.find(':'));
+        return head.find(';') != std::string_view::npos &&
+               AsciiFindIgnoreCase(head, "QUOTED-PRINTABLE") != std::string_view::npos;
     }
 
     std::string_view bytes_;

@@ -84,28 +84,25 @@ std::string Unfold(std::string_view raw, bool qpSoftBreaks) {
     return line;
 }
 
-namespace {
-
-// The property name (group removed) and whether it ends at a line break, i.e. is folded.
-std::pair<std::string_view, bool> PropertyNameOf(std::string_view raw) {
+std::string_view PropertyNameOf(std::string_view raw, std::string& storage) {
     std::size_t start = 0;
     std::size_t end = 0;
     for (; end < raw.size(); ++end) {
         const char c = raw[end];
-        if (c == ';' || c == ':' || c == '\r' || c == '\n') break;
+        if (c == ';' || c == ':') break;
+        if (c == '\r' || c == '\n') {
+            // A name folded across lines (rare): read it from the unfolded line.
+            storage = Unfold(raw);
+            return PropertyNameOf(storage, storage);
+        }
         if (c == '.') start = end + 1;
     }
-    const bool folded = end < raw.size() && (raw[end] == '\r' || raw[end] == '\n');
-    return {raw.substr(start, end - start), folded};
+    return raw.substr(start, end - start);
 }
 
-}  // namespace
-
 bool IsProperty(std::string_view raw, std::string_view name) {
-    const auto [found, folded] = PropertyNameOf(raw);
-    if (!folded) return AsciiEqualsIgnoreCase(found, name);
-    const std::string unfolded = Unfold(raw);  // a name folded in two: rare
-    return AsciiEqualsIgnoreCase(PropertyNameOf(unfolded).first, name);
+    std::string storage;
+    return AsciiEqualsIgnoreCase(PropertyNameOf(raw, storage), name);
 }
 
 std::optional<PropertyLine> ParsePropertyLine(std::string_view line) {

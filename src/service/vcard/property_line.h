@@ -20,6 +20,10 @@ struct PropertyLine {
 // A quoted-printable soft break ("=" at a line end) is removed as well when qpSoftBreaks.
 [[nodiscard]] std::string Unfold(std::string_view raw, bool qpSoftBreaks = false);
 
+// The property name of a raw line, group removed, as written. A name folded across lines is
+// unfolded into storage, which the result then views.
+[[nodiscard]] std::string_view PropertyNameOf(std::string_view raw, std::string& storage);
+
 // True when the raw line's property name (group removed) is name, ignoring the case of a to z.
 // Only the name is looked at, so picking out lines costs next to nothing.
 [[nodiscard]] bool IsProperty(std::string_view raw, std::string_view name);
