@@ -42,11 +42,30 @@ int Preference(std::string_view rawLine) {
     return vcard::HasType(property->params, "pref") ? 1 : kNoPreference;
 }
 
+int FindPreferredEmailLine(const Card& card) {
+    std::vector<std::size_t> emails;
+    for (std::size_t i = 0; i < card.lines.size(); ++i) {
+        if (vcard::IsProperty(card.lines[i], "EMAIL")) emails.push_back(i);
+    }
+    if (emails.size() <= 1) return emails.empty() ? -1 : static_cast<int>(emails.front());
+    int best = -1;
+    int bestPreference = kNoPreference + 1;
+    for (const std::size_t i : emails) {
+        const int preference = Preference(card.lines[i]);
+        if (preference < bestPreference) {
+            best = static_cast<int>(i);
+            bestPreference = preference;
+        }
+    }
+    return best;
+}
+
 }  // namespace
 
 std::string UnfoldLine(std::string_view rawLine) {
-    const bool quotedPrintable =
-        AsciiFindIgnoreCase(rawLine.substr(0, rawLine.find(':')), "QUOTED-PRINTABLE") != std::string_view::npos;
+    const auto head = rawLine.substr(0, rawLine.find(':'));
+    const bool quotedPrintable = head.find(';') != std::string_view::npos &&
+                                 AsciiFindIgnoreCase(head, "QUOTED-PRINTABLE") != std::string_view::npos;
     return vcard::Unfold(rawLine, quotedPrintable);
 }
 
@@ -78,30 +97,20 @@ void ReadCardFields(Card& card) {
             card.displayName = TextValue(raw, card.version);
         } else if (AsciiEqualsIgnoreCase(name, "UID")) {
             card.uid = TextValue(raw, card.version);
-        } else if (AsciiEqualsIgnoreCase(name, "KIND") || AsciiEqualsIgnoreCase(name, "X-ADDRESSBOOKSERVER-KIND")) {
+        } else if (AsciiEqualsIgnoreCase(name, "KIND")) {
             kindLine = raw;
+        } else if (AsciiEqualsIgnoreCase(name, "X-ADDRESSBOOKSERVER-KIND")) {
+            kindLine = raw;
+            card.appleGroup = true;
         }
     }
     card.kind = kindLine ? KindOf(TextValue(*kindLine, card.version)) : kUserEntry;
     card.foldedName = AsciiUpperCopy(card.displayName);
 }
 
-int PreferredEmailLine(const Card& card) {
-    std::vector<std::size_t> emails;
-    for (std::size_t i = 0; i < card.lines.size(); ++i) {
-        if (vcard::IsProperty(card.lines[i], "EMAIL")) emails.push_back(i);
-    }
-    if (emails.size() <= 1) return emails.empty() ? -1 : static_cast<int>(emails.front());
-    int best = -1;
-    int bestPreference = kNoPreference + 1;
-    for (const std::size_t i : emails) {
-        const int preference = Preference(card.lines[i]);
-        if (preference < bestPreference) {
-            best = static_cast<int>(i);
-            bestPreference = preference;
-        }
-    }
-    return best;
+int PreferredEmailLine(Card& card) {
+    if (card.emailLine == Card::kUnknownLine) card.emailLine = FindPreferredEmailLine(card);
+    return card.emailLine;
 }
 
 bool IsMemberLine(std::string_view rawLine) {

@@ -17,7 +17,11 @@ struct Card {
     std::string foldedName;               // displayName with a to z upper-cased, for ordering
     int kind = 1;                         // an EntryKind value
     std::string uid;                      // as written, empty when there is none
+    bool appleGroup = false;              // kind given by X-ADDRESSBOOKSERVER-KIND (the 3.0 dialect)
+    int emailLine = kUnknownLine;         // PreferredEmailLine, remembered; reset when lines move
     bool deleted = false;
+
+    static constexpr int kUnknownLine = -2;
 };
 
 // Reads version, display name, kind and UID from the card's lines.
@@ -31,8 +35,8 @@ void ReadCardFields(Card& card);
 [[nodiscard]] std::string UidKey(std::string_view uidOrReference);
 
 // Position of the preferred EMAIL line in card.lines (lowest PREF, or TYPE=pref, else the
-// first), or -1 when the card has none.
-[[nodiscard]] int PreferredEmailLine(const Card& card);
+// first), or -1 when the card has none. Remembered in the card until its lines move.
+[[nodiscard]] int PreferredEmailLine(Card& card);
 
 // True for MEMBER and X-ADDRESSBOOKSERVER-MEMBER lines.
 [[nodiscard]] bool IsMemberLine(std::string_view rawLine);

@@ -6,19 +6,6 @@
 
 namespace orvantis::local {
 
-namespace {
-
-// A card that sorts before every card of its name.
-Card Probe(std::string_view name) {
-    Card probe;
-    probe.displayName = std::string(name);
-    probe.foldedName = AsciiUpperCopy(name);
-    probe.arrival = 0;
-    return probe;
-}
-
-}  // namespace
-
 bool DisplayOrder::Less::operator()(const Card* a, const Card* b) const {
     // Byte order of the upper-cased names is the order of a to z folded.
     if (const int folded = a->foldedName.compare(b->foldedName); folded != 0) return folded < 0;
@@ -46,18 +33,26 @@ Card* DisplayOrder::At(std::size_t index) {
     return *cursor_;
 }
 
-int DisplayOrder::FirstPositionOf(std::string_view name) const {
-    Card probe = Probe(name);
-    const auto it = tree_.lower_bound(&probe);
-    if (it == tree_.end() || (*it)->displayName != name) return -1;
-    return static_cast<int>(tree_.order_of_key(&probe)) + 1;
+Card* DisplayOrder::Probe(std::string_view name) {
+    probe_.displayName.assign(name);
+    probe_.foldedName.assign(name);
+    for (char& c : probe_.foldedName) c = AsciiUpper(c);
+    probe_.arrival = 0;  // before every card of that name
+    return &probe_;
 }
 
-std::vector<Card*> DisplayOrder::NamedIgnoringCase(std::string_view name) const {
+int DisplayOrder::FirstPositionOf(std::string_view name) {
+    const auto index = tree_.order_of_key(Probe(name));
+    if (index >= tree_.size() || At(index)->displayName != name) return -1;
+    return static_cast<int>(index) + 1;
+}
+
+std::vector<Card*> DisplayOrder::NamedIgnoringCase(std::string_view name) {
     // Of the names that fold alike, the one with every letter upper-cased sorts first.
-    Card probe = Probe(AsciiUpperCopy(name));
+    Card* probe = Probe(AsciiUpperCopy(name));
     std::vector<Card*> cards;
-    for (auto it = tree_.lower_bound(&probe); it != tree_.end() && (*it)->foldedName == probe.foldedName; ++it) {
+    for (auto it = tree_.lower_bound(probe); it != tree_.end() && (*it)->foldedName == probe->foldedName;
+         ++it) {
         cards.push_back(*it);
     }
     return cards;

@@ -24,17 +24,20 @@ public:
     [[nodiscard]] Card* At(std::size_t index);
 
     // 1-based position of the first card named exactly name, or -1.
-    [[nodiscard]] int FirstPositionOf(std::string_view name) const;
+    [[nodiscard]] int FirstPositionOf(std::string_view name);
     // The cards whose names equal name with a to z folded, in order.
-    [[nodiscard]] std::vector<Card*> NamedIgnoringCase(std::string_view name) const;
+    [[nodiscard]] std::vector<Card*> NamedIgnoringCase(std::string_view name);
 
 private:
+    Card* Probe(std::string_view name);
+
     struct Less {
         bool operator()(const Card* a, const Card* b) const;
     };
     using Tree = __gnu_pbds::tree<Card*, __gnu_pbds::null_type, Less, __gnu_pbds::rb_tree_tag,
                                   __gnu_pbds::tree_order_statistics_node_update>;
     Tree tree_;
+    Card probe_;  // reused for lookups by name, so that a lookup allocates nothing
     // The last position read and where it is; forgotten whenever the tree changes.
     std::size_t cursorIndex_ = 0;
     Tree::iterator cursor_ = tree_.end();

@@ -142,7 +142,7 @@ void LocalBook::Delete(Card& card) {
     MarkChanged();
 }
 
-std::string LocalBook::EmailAddressOf(const Card& card) const {
+std::string LocalBook::EmailAddressOf(Card& card) const {
     const int line = PreferredEmailLine(card);
     return line < 0 ? std::string() : TextValue(card.lines[static_cast<std::size_t>(line)], card.version);
 }
@@ -152,6 +152,7 @@ void LocalBook::SetEmailAddress(Card& card, std::string_view address) {
     const int index = PreferredEmailLine(card);
     if (index < 0) {
         card.lines.insert(card.lines.end() - 1, Keep(NewLine(NewEmailLine(address, card.version))));
+        card.emailLine = static_cast<int>(card.lines.size()) - 2;
     } else {
         const std::string line = UnfoldLine(card.lines[static_cast<std::size_t>(index)]);
         const auto property = vcard::ParsePropertyLine(line);
@@ -168,6 +169,7 @@ bool LocalBook::RemoveLine(Card& card, const char* lineId) {
                                  [&](std::string_view line) { return line.data() == lineId; });
     if (it == card.lines.end()) return false;
     card.lines.erase(it);
+    card.emailLine = Card::kUnknownLine;
     MarkChanged();
     return true;
 }
@@ -185,10 +187,7 @@ std::string LocalBook::ReferenceTo(Card& entry) {
 
 void LocalBook::AddMemberReference(Card& group, std::string_view reference) {
     RequireWritable();
-    const bool appleDialect = std::any_of(group.lines.begin(), group.lines.end(), [](std::string_view line) {
-        return vcard::IsProperty(line, "X-ADDRESSBOOKSERVER-KIND");
-    });
-    const std::string property = appleDialect ? "X-ADDRESSBOOKSERVER-MEMBER:" : "MEMBER:";
+    const std::string property = group.appleGroup ? "X-ADDRESSBOOKSERVER-MEMBER:" : "MEMBER:";
     group.lines.insert(group.lines.end() - 1, Keep(NewLine(property + std::string(reference))));
     MarkChanged();
 }

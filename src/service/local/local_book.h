@@ -41,7 +41,7 @@ public:
     Card& AddUser(std::string_view displayName, std::string_view emailAddress);
     void Delete(Card& card);
 
-    [[nodiscard]] std::string EmailAddressOf(const Card& card) const;
+    [[nodiscard]] std::string EmailAddressOf(Card& card) const;
     void SetEmailAddress(Card& card, std::string_view address);
     // Removes the line whose text starts at lineId; false when the card no longer has it.
     bool RemoveLine(Card& card, const char* lineId);

@@ -80,17 +80,17 @@ private:
 
 class LocalMembers : public MemberCollection {
 public:
+    // The group's lines are copied now; picking out and reading its member lines waits
+    // until they are asked for (adding a member needs neither).
     LocalMembers(std::shared_ptr<LocalEntry> group, AccountPtr account)
-        : group_(std::move(group)), account_(std::move(account)) {
-        for (const auto line : group_->Live().lines) {
-            if (IsMemberLine(line)) lines_.push_back(line);
-        }
-    }
+        : group_(std::move(group)), account_(std::move(account)), groupLines_(group_->Live().lines) {}
 
-    int Count() override { return static_cast<int>(lines_.size()); }
+    int Count() override { return static_cast<int>(Members().size()); }
     std::shared_ptr<Member> Item(int position) override {
-        const auto line = lines_[CheckedIndex(position, lines_.size(), "The members of " + group_->DisplayName())];
-        return std::make_shared<LocalMember>(group_, line.data(), ReadMemberValue(line), account_);
+        auto& members = Members();
+        auto& member = members[CheckedIndex(position, members.size(), "The members of " + group_->DisplayName())];
+        if (!member.value) member.value = ReadMemberValue(member.line);
+        return std::make_shared<LocalMember>(group_, member.line.data(), *member.value, account_);
     }
     void Add(const std::shared_ptr<Entry>& entry) override {
         auto* local = dynamic_cast<LocalEntry*>(entry.get());
@@ -100,9 +100,25 @@ public:
     }
 
 private:
+    struct MemberLine {
+        std::string_view line;
+        std::optional<MemberValue> value;  // read on first use
+    };
+
+    std::vector<MemberLine>& Members() {
+        if (!members_) {
+            members_.emplace();
+            for (const auto line : groupLines_) {
+                if (IsMemberLine(line)) members_->push_back({line, std::nullopt});
+            }
+        }
+        return *members_;
+    }
+
     std::shared_ptr<LocalEntry> group_;
     AccountPtr account_;
-    std::vector<std::string_view> lines_;  // as the group had them when the collection was taken
+    std::vector<std::string_view> groupLines_;  // as the group had them when the collection was taken
+    std::optional<std::vector<MemberLine>> members_;
 };
 
 std::shared_ptr<MemberCollection> LocalEntry::Members() {
