@@ -42,9 +42,13 @@ Card* DisplayOrder::Probe(std::string_view name) {
 }
 
 int DisplayOrder::FirstPositionOf(std::string_view name) {
-    const auto index = tree_.order_of_key(Probe(name));
-    if (index >= tree_.size() || At(index)->displayName != name) return -1;
-    return static_cast<int>(index) + 1;
+    Card* probe = Probe(name);
+    const auto it = tree_.lower_bound(probe);
+    if (it == tree_.end() || (*it)->displayName != name) return -1;
+    // Remembered as the cursor: the caller reads the entry at this position next.
+    cursorIndex_ = tree_.order_of_key(probe);
+    cursor_ = it;
+    return static_cast<int>(cursorIndex_) + 1;
 }
 
 std::vector<Card*> DisplayOrder::NamedIgnoringCase(std::string_view name) {
