@@ -1,6 +1,8 @@
 #pragma once
 
 #include <deque>
+
+#include "answer_queue.h"
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,11 +33,11 @@ public:
     bool PromptTicked() override { return prompt; }
     bool Confirm(const std::string& question) override {
         questions.push_back(question);
-        return Pop(answers);
+        return NextAnswer(answers);
     }
     bool ConfirmStop(const std::string& question) override {
         stopQuestions.push_back(question);
-        return Pop(stopAnswers);
+        return NextAnswer(stopAnswers);
     }
     void AppendLog(const std::string& line) override { log.push_back(line); }
     const std::vector<std::string>& LogLines() override { return log; }
@@ -44,11 +46,4 @@ public:
     void ShowProgress(const std::string&, int, int) override {}
     void EndProgram() override { ended = true; }
 
-private:
-    static bool Pop(std::deque<bool>& queue) {
-        if (queue.empty()) return false;
-        const bool answer = queue.front();
-        queue.pop_front();
-        return answer;
-    }
 };

@@ -11,6 +11,7 @@
 #include <fstream>
 #include <functional>
 
+#include "answer_queue.h"
 #include "service/service_error.h"
 #include "service/session_factory.h"
 #include "shell/form1.h"
@@ -34,21 +35,14 @@ public:
     bool AskYesNo(QWidget*, const QString& text) override {
         shown.push_back({Kind::Confirmation, text});
         if (onQuestion) onQuestion();
-        return Pop(answers);
+        return NextAnswer(answers);
     }
     bool AskOkCancel(QWidget*, const QString& text) override {
         shown.push_back({Kind::Warning, text});
-        return Pop(stopAnswers);
+        return NextAnswer(stopAnswers);
     }
     std::optional<QString> ChooseInstructionFile(QWidget*, const QString&) override { return chosenFile; }
 
-private:
-    static bool Pop(std::deque<bool>& queue) {
-        if (queue.empty()) return false;
-        const bool answer = queue.front();
-        queue.pop_front();
-        return answer;
-    }
 };
 
 void WriteFile(const QString& path, const std::string& bytes) {

@@ -10,26 +10,8 @@ namespace {
 
 constexpr std::string_view kMailto = "mailto:";
 
-int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    const char upper = AsciiUpper(c);
-    return upper >= 'A' && upper <= 'F' ? upper - 'A' + 10 : -1;
-}
-
 // The address of a mailto: URI: %HH escapes decoded, any ?query dropped.
-std::string MailtoAddress(std::string_view uri) {
-    uri = uri.substr(0, uri.find('?'));
-    std::string address;
-    for (std::size_t i = 0; i < uri.size(); ++i) {
-        if (uri[i] == '%' && i + 2 < uri.size() && HexValue(uri[i + 1]) >= 0 && HexValue(uri[i + 2]) >= 0) {
-            address.push_back(static_cast<char>(HexValue(uri[i + 1]) * 16 + HexValue(uri[i + 2])));
-            i += 2;
-        } else {
-            address.push_back(uri[i]);
-        }
-    }
-    return address;
-}
+std::string MailtoAddress(std::string_view uri) { return vcard::DecodeHexEscapes(uri.substr(0, uri.find('?')), '%'); }
 
 std::string_view Trim(std::string_view text) {
     const auto first = text.find_first_not_of(" \t");

@@ -196,11 +196,11 @@ std::string EscapeText(std::string_view text) {
     return value;
 }
 
-std::string DecodeQuotedPrintable(std::string_view value) {
+std::string DecodeHexEscapes(std::string_view value, char marker) {
     std::string text;
     text.reserve(value.size());
     for (std::size_t i = 0; i < value.size(); ++i) {
-        if (value[i] == '=' && i + 2 < value.size() && HexDigit(value[i + 1]) >= 0 &&
+        if (value[i] == marker && i + 2 < value.size() && HexDigit(value[i + 1]) >= 0 &&
             HexDigit(value[i + 2]) >= 0) {
             text.push_back(static_cast<char>(HexDigit(value[i + 1]) * 16 + HexDigit(value[i + 2])));
             i += 2;
@@ -210,6 +210,8 @@ std::string DecodeQuotedPrintable(std::string_view value) {
     }
     return text;
 }
+
+std::string DecodeQuotedPrintable(std::string_view value) { return DecodeHexEscapes(value, '='); }
 
 std::string EncodeQuotedPrintable(std::string_view text) {
     std::string value;

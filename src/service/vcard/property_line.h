@@ -45,6 +45,10 @@ struct PropertyLine {
 [[nodiscard]] std::string EscapeText(std::string_view text);
 
 [[nodiscard]] std::string DecodeQuotedPrintable(std::string_view value);
+
+// Every marker followed by two hex digits replaced by that byte ("=3D" in quoted-printable,
+// "%40" in a URI); anything else kept.
+[[nodiscard]] std::string DecodeHexEscapes(std::string_view value, char marker);
 [[nodiscard]] std::string EncodeQuotedPrintable(std::string_view text);
 
 // Folds a content line (without its ending) so that no physical line exceeds 75 octets,
