@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "rules_from_text.h"
+
 #include "rewrite/address_rewriter.h"
 #include "rewrite/rule_selection.h"
 #include "rewrite/template_expansion.h"
@@ -8,12 +10,6 @@
 using namespace orvantis;
 
 namespace {
-
-RuleList Load(std::string_view text) {
-    RuleList rules;
-    LoadRules(ProfileFile::Parse(text), rules);
-    return rules;
-}
 
 // The rule of the worked example of value extraction.
 const char* const kOldMailRule =
@@ -34,7 +30,7 @@ constexpr std::string_view kAddress = "Sales.Team@OldMail.example";
 
 TEST(rule_selection, first_fitting_rule_in_list_order) {
     // Sections in file order R3, R2, R1, so the list holds R1, R2, R3.
-    const auto rules = Load("[R3]\nENDS=.EXAMPLE\n[R2]\nSTARTS=j\n[R1]\nCONTAINS=sales\n");
+    const auto rules = RulesFromText("[R3]\nENDS=.EXAMPLE\n[R2]\nSTARTS=j\n[R1]\nCONTAINS=sales\n");
     const struct {
         const char* address;
         const char* section;
@@ -74,7 +70,7 @@ TEST(rule_selection, match_tests) {
 }
 
 TEST(value_extraction, worked_example_values) {
-    const auto rules = Load(kOldMailRule);
+    const auto rules = RulesFromText(kOldMailRule);
     std::vector<VarValue> values;
     ExtractValues(rules.front(), kAddress, values);
     std::vector<std::string> texts;
@@ -100,7 +96,7 @@ TEST(value_extraction, edge_cases) {
         {"`@` TO END", "a@" + std::string(254, 'z') + "\xC3\xA9", std::string(254, 'z')},
     };
     for (const auto& c : cases) {
-        const auto rules = Load(std::string("[S]\nENDS=x\nV=") + c.definition + "\n");
+        const auto rules = RulesFromText(std::string("[S]\nENDS=x\nV=") + c.definition + "\n");
         std::vector<VarValue> values;
         ExtractValues(rules.front(), c.address, values);
         ASSERT_EQ(values.size(), 1u);
@@ -109,7 +105,7 @@ TEST(value_extraction, edge_cases) {
 }
 
 TEST(template_expansion, worked_example_templates) {
-    const auto rules = Load(kOldMailRule);
+    const auto rules = RulesFromText(kOldMailRule);
     std::vector<VarValue> values;
     ExtractValues(rules.front(), kAddress, values);
     const struct {
@@ -136,8 +132,8 @@ TEST(template_expansion, worked_example_templates) {
 }
 
 TEST(template_expansion, starred_names_take_precedence) {
-    const auto both = Load("[S]\nENDS=x\nUSER=START TO `@`\n*USER=`@` TO END\n");
-    const auto plain = Load("[S]\nENDS=x\nUSER=START TO `@`\n");
+    const auto both = RulesFromText("[S]\nENDS=x\nUSER=START TO `@`\n*USER=`@` TO END\n");
+    const auto plain = RulesFromText("[S]\nENDS=x\nUSER=START TO `@`\n");
     const std::string address = "a@b";
     std::vector<VarValue> values;
     ExtractValues(both.front(), address, values);
@@ -164,7 +160,7 @@ TEST(variable_name, case_is_ignored_beyond_ascii) {
 }
 
 TEST(address_rewriter, new_display_name_lifecycle) {
-    const auto rules = Load(kOldMailRule);
+    const auto rules = RulesFromText(kOldMailRule);
     AddressRewriter rewriter(rules);
     EXPECT_EQ(rewriter.RewriteAddress("nobody@else.example"), "nobody@else.example");
     EXPECT_EQ(rewriter.NewDisplayName(), "");
@@ -175,18 +171,18 @@ TEST(address_rewriter, new_display_name_lifecycle) {
 }
 
 TEST(address_rewriter, failed_templates_fall_back_to_the_address_each_on_its_own) {
-    const auto rules = Load("[S]\nENDS=@x\nU=START TO `@`\nEMAILADDR=%U%y\nDISPLAYNAME=%NOPE%\n");
+    const auto rules = RulesFromText("[S]\nENDS=@x\nU=START TO `@`\nEMAILADDR=%U%y\nDISPLAYNAME=%NOPE%\n");
     AddressRewriter rewriter(rules);
     EXPECT_EQ(rewriter.RewriteAddress("a@x"), "a@y");
     EXPECT_EQ(rewriter.NewDisplayName(), "a@x");
-    const auto emptyDisplay = Load("[S]\nENDS=@x\nEMAILADDR=%\n");
+    const auto emptyDisplay = RulesFromText("[S]\nENDS=@x\nEMAILADDR=%\n");
     AddressRewriter second(emptyDisplay);
     EXPECT_EQ(second.RewriteAddress("a@x"), "a@x");
     EXPECT_EQ(second.NewDisplayName(), "");
 }
 
 TEST(address_rewriter, any_bytes_give_a_result) {
-    const auto rules = Load("[S]\nCONTAINS=@\nU=START TO `@`\nR=`@` TO END\nB=`\xFF` TO `@`\nEMAILADDR=%U%%R%%B%\n");
+    const auto rules = RulesFromText("[S]\nCONTAINS=@\nU=START TO `@`\nR=`@` TO END\nB=`\xFF` TO `@`\nEMAILADDR=%U%%R%%B%\n");
     AddressRewriter rewriter(rules);
     std::string binary;
     for (int i = 1; i < 10000; ++i) binary.push_back(static_cast<char>(i % 255 + 1));

@@ -2,17 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include "rules_from_text.h"
+
 #include <iterator>
 
 using namespace orvantis;
 
 namespace {
-
-RuleList Load(std::string_view text) {
-    RuleList rules;
-    LoadRules(ProfileFile::Parse(text), rules);
-    return rules;
-}
 
 std::vector<std::string> SectionOrder(const RuleList& rules) {
     std::vector<std::string> order;
@@ -23,12 +19,12 @@ std::vector<std::string> SectionOrder(const RuleList& rules) {
 }  // namespace
 
 TEST(rule_list, last_section_is_tried_first) {
-    EXPECT_EQ(SectionOrder(Load("[A]\n[B]\n[C]\n")), (std::vector<std::string>{"C", "B", "A"}));
-    EXPECT_EQ(SectionOrder(Load("[A]\n[B]\n[C]\n[D]\n")).front(), "D");
+    EXPECT_EQ(SectionOrder(RulesFromText("[A]\n[B]\n[C]\n")), (std::vector<std::string>{"C", "B", "A"}));
+    EXPECT_EQ(SectionOrder(RulesFromText("[A]\n[B]\n[C]\n[D]\n")).front(), "D");
 }
 
 TEST(rule_list, worked_example) {
-    const auto rules = Load(
+    const auto rules = RulesFromText(
         "[Sales moves to the new domain]\n"
         "ENDS=@sales.olddomain.example\n"
         "USER=START TO `@`\n"
@@ -63,14 +59,14 @@ TEST(rule_list, match_key_choice) {
         {"EMAILADDR=x\n", mkContains, ""},  // no match key: fits no address
     };
     for (const auto& c : cases) {
-        const auto rules = Load(std::string("[S]\n") + c.keys);
+        const auto rules = RulesFromText(std::string("[S]\n") + c.keys);
         EXPECT_EQ(rules.front().MatchKind, c.kind) << c.keys;
         EXPECT_EQ(rules.front().MatchText, c.text) << c.keys;
     }
 }
 
 TEST(rule_list, fixed_keys_in_any_case_are_never_variables) {
-    const auto rules = Load("[S]\nEmailaddr=e\ndisplayname=d\nA=START TO `@`\nstarts=x\n*B=`@` TO END\n");
+    const auto rules = RulesFromText("[S]\nEmailaddr=e\ndisplayname=d\nA=START TO `@`\nstarts=x\n*B=`@` TO END\n");
     const auto& rule = rules.front();
     EXPECT_EQ(rule.EmailTemplate, "e");
     EXPECT_EQ(rule.DisplayNameTemplate, "d");
@@ -80,11 +76,11 @@ TEST(rule_list, fixed_keys_in_any_case_are_never_variables) {
 }
 
 TEST(rule_list, empty_sections_and_files) {
-    const auto rules = Load("[Empty]\n");
+    const auto rules = RulesFromText("[Empty]\n");
     ASSERT_FALSE(rules.empty());
     EXPECT_TRUE(rules.front().VarNames.empty());
     EXPECT_EQ(rules.front().EmailTemplate, "");
-    EXPECT_TRUE(Load("").empty());
+    EXPECT_TRUE(RulesFromText("").empty());
     RuleList missing;
     LoadRules("/nonexistent/ORVANTIS.SRI", missing);
     EXPECT_TRUE(missing.empty());
@@ -101,7 +97,7 @@ TEST(rule_list, reserved_keys_and_names) {
 }
 
 TEST(rule_list, free_rules_empties_and_reloading_does_not_double) {
-    RuleList rules = Load("[A]\n[B]\n");
+    RuleList rules = RulesFromText("[A]\n[B]\n");
     FreeRules(rules);
     EXPECT_TRUE(rules.empty());
     FreeRules(rules);
