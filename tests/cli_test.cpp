@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
+#include <csignal>
 #include <map>
 #include <sstream>
 
@@ -124,6 +125,9 @@ protected:
         ::unsetenv("ORVANTIS_HOME");
         AccountFolder::TearDown();
     }
+    void WriteRulesFile() const {
+        std::filesystem::copy_file(ORVANTIS_EXAMPLES "/ORVANTIS.SRI", Folder() / "ORVANTIS.SRI");
+    }
     std::map<std::string, std::string> Books() const {
         std::map<std::string, std::string> books;
         for (const auto& file : std::filesystem::directory_iterator(Folder())) {
@@ -180,4 +184,45 @@ TEST_F(CliRun, usage_and_failures) {
     const auto failed = Invoke({"run", "--account", Folder().string()});
     EXPECT_EQ(failed.status, 1);
     EXPECT_NE(failed.err.find("ORVANTIS.LOG"), std::string::npos) << failed.err;
+}
+
+namespace {
+
+// Standard input that presses Ctrl-C the first time it is read, then answers "n".
+class InterruptingInput : public std::streambuf {
+protected:
+    int_type underflow() override {
+        if (!raised_) {
+            raised_ = true;
+            std::raise(SIGINT);
+        }
+        if (gptr() == nullptr) setg(answer_, answer_, answer_ + 2);
+        return gptr() < egptr() ? traits_type::to_int_type(*gptr()) : traits_type::eof();
+    }
+
+private:
+    bool raised_ = false;
+    char answer_[2] = {'n', '\n'};
+};
+
+}  // namespace
+
+TEST_F(CliRun, ctrl_c_stops_between_entries_and_keeps_what_was_stored) {
+    WriteRulesFile();
+    InterruptingInput input;
+    std::istream in(&input);
+    std::ostringstream out;
+    std::ostringstream err;
+    // Friends: Ann Lee (asked, declined; Ctrl-C comes meanwhile), then Jin Park, after which
+    // the stop question is answered OK.
+    const int status = orvantis::cli::RunCli(
+        {"run", "--prompt", "--account", Folder().string(), "--rules", (Folder() / "ORVANTIS.SRI").string(),
+         "--book", "Friends"},
+        {in, out, err});
+    EXPECT_EQ(status, 130);
+    EXPECT_NE(err.str().find("Exit this application before completion? OK (Ctrl-C)"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("the changes so far were written back"), std::string::npos);
+    EXPECT_EQ(out.str(), "Ann Lee is ann.lee@sales.olddomain.example (unchanged).\n"
+                         "Jin Park is jin@olddomain.example (unchanged).\n");
+    EXPECT_FALSE(std::filesystem::exists(Folder() / "ORVANTIS.LOG"));
 }
