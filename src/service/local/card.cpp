@@ -96,7 +96,7 @@ void ReadCardFields(Card& card) {
         } else if (AsciiEqualsIgnoreCase(name, "FN")) {
             card.displayName = TextValue(raw, card.version);
         } else if (AsciiEqualsIgnoreCase(name, "UID")) {
-            card.uid = TextValue(raw, card.version);
+            card.uidLine = raw;
         } else if (AsciiEqualsIgnoreCase(name, "KIND")) {
             kindLine = raw;
         } else if (AsciiEqualsIgnoreCase(name, "X-ADDRESSBOOKSERVER-KIND")) {

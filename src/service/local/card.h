@@ -16,7 +16,8 @@ struct Card {
     std::string displayName;              // FN, decoded
     std::string foldedName;               // displayName with a to z upper-cased, for ordering
     int kind = 1;                         // an EntryKind value
-    std::string uid;                      // as written, empty when there is none
+    std::string_view uidLine;             // the UID line, empty when the card has none
+    std::string_view uidKey;              // UidKey of that UID, once something asked for it
     bool appleGroup = false;              // kind given by X-ADDRESSBOOKSERVER-KIND (the 3.0 dialect)
     int emailLine = kUnknownLine;         // PreferredEmailLine, remembered; reset when lines move
     bool deleted = false;
@@ -24,7 +25,7 @@ struct Card {
     static constexpr int kUnknownLine = -2;
 };
 
-// Reads version, display name, kind and UID from the card's lines.
+// Reads version, display name, kind and the UID line from the card's lines.
 void ReadCardFields(Card& card);
 
 // The decoded text value of a line (unescaped, quoted-printable decoded as the line says).

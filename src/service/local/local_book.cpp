@@ -59,18 +59,15 @@ void LocalBook::Load() {
     stamp_ = stamp;
     eol_ = DetectLineEnding(*bytes_);
     gaps_ = std::move(document.gaps);
-    cards_.reserve(document.cards.size());
     for (auto& split : document.cards) {
-        auto card = std::make_unique<Card>();
-        card->lines = std::move(split.lines);
-        card->arrival = nextArrival_++;
-        ReadCardFields(*card);
-        Index(*card);
-        cards_.push_back(std::move(card));
+        Card& card = cards_.emplace_back();
+        card.lines = std::move(split.lines);
+        card.arrival = nextArrival_++;
+        ReadCardFields(card);
+        order_.Insert(&card);
     }
     loadedCards_ = cards_.size();
-    if (!cards_.empty()) version_ = cards_.front()->version;
-    for (const auto& card : cards_) order_.Insert(card.get());
+    if (!cards_.empty()) version_ = cards_.front().version;
     loaded_ = true;
 }
 
@@ -97,14 +94,14 @@ std::vector<Card*> LocalBook::NamedIgnoringCase(std::string_view name) {
     return order_.NamedIgnoringCase(name);
 }
 
-Card* LocalBook::FindByUidKey(const std::string& key) {
+Card* LocalBook::FindByUidKey(std::string_view key) {
     Load();
     if (!byUid_) {
         // Built on first use: only group members need it.
         byUid_.emplace();
         byUid_->reserve(cards_.size());
-        for (const auto& card : cards_) {
-            if (!card->deleted) Index(*card);
+        for (Card& card : cards_) {
+            if (!card.deleted) Index(card);
         }
     }
     const auto it = byUid_->find(key);
@@ -114,19 +111,18 @@ Card* LocalBook::FindByUidKey(const std::string& key) {
 Card& LocalBook::AddUser(std::string_view displayName, std::string_view emailAddress) {
     Load();
     RequireWritable();
-    auto card = std::make_unique<Card>();
-    card->version = version_;
-    card->displayName = std::string(displayName);
-    card->foldedName = AsciiUpperCopy(displayName);
-    card->uid = "urn:uuid:" + NewUuid();
-    card->arrival = nextArrival_++;
-    for (const auto& content : NewUserCard(displayName, emailAddress, card->uid, version_)) {
-        card->lines.push_back(Keep(NewLine(content)));
+    Card& added = cards_.emplace_back();
+    added.version = version_;
+    added.displayName = std::string(displayName);
+    added.foldedName = AsciiUpperCopy(displayName);
+    const std::string uuid = NewUuid();
+    added.uidKey = madeLines_.Keep(uuid);
+    added.arrival = nextArrival_++;
+    for (const auto& content : NewUserCard(displayName, emailAddress, "urn:uuid:" + uuid, version_)) {
+        added.lines.push_back(Keep(NewLine(content)));
     }
-    Card& added = *card;
     Index(added);
     order_.Insert(&added);
-    cards_.push_back(std::move(card));
     MarkChanged();
     return added;
 }
@@ -136,7 +132,7 @@ void LocalBook::Delete(Card& card) {
     if (!order_.Erase(&card)) throw ServiceError("The entry " + card.displayName + " was deleted from " + name_);
     card.deleted = true;
     if (byUid_) {
-        const auto it = byUid_->find(UidKey(card.uid));
+        const auto it = byUid_->find(UidKeyOf(card));
         if (it != byUid_->end() && it->second == &card) byUid_->erase(it);
     }
     MarkChanged();
@@ -175,14 +171,14 @@ bool LocalBook::RemoveLine(Card& card, const char* lineId) {
 }
 
 std::string LocalBook::ReferenceTo(Card& entry) {
-    if (entry.uid.empty()) {
+    if (UidKeyOf(entry).empty()) {
         RequireWritable();
-        entry.uid = "urn:uuid:" + NewUuid();
-        entry.lines.insert(entry.lines.end() - 1, Keep(NewLine("UID:" + entry.uid)));
+        entry.uidKey = madeLines_.Keep(NewUuid());
+        entry.lines.insert(entry.lines.end() - 1, Keep(NewLine("UID:urn:uuid:" + std::string(entry.uidKey))));
         Index(entry);
         MarkChanged();
     }
-    return "urn:uuid:" + UidKey(entry.uid);
+    return "urn:uuid:" + std::string(entry.uidKey);
 }
 
 void LocalBook::AddMemberReference(Card& group, std::string_view reference) {
@@ -230,9 +226,9 @@ void LocalBook::Serialize(const std::function<void(std::string_view)>& sink) con
     };
     for (std::size_t i = 0; i < cards_.size(); ++i) {
         if (i < loadedCards_) emit(gaps_[i]);
-        if (cards_[i]->deleted) continue;
+        if (cards_[i].deleted) continue;
         if (i >= loadedCards_ && !atLineStart) emit(eol_);  // after a last line without ending
-        for (const auto line : cards_[i]->lines) emit(line);
+        for (const auto line : cards_[i].lines) emit(line);
     }
     emit(gaps_.back());
 }
@@ -242,7 +238,12 @@ std::string_view LocalBook::Keep(const std::string& text) { return madeLines_.Ke
 std::string LocalBook::NewLine(std::string_view content) const { return vcard::FoldLine(content, eol_); }
 
 void LocalBook::Index(Card& card) {
-    if (byUid_ && !card.uid.empty()) byUid_->try_emplace(UidKey(card.uid), &card);
+    if (byUid_ && !UidKeyOf(card).empty()) byUid_->try_emplace(card.uidKey, &card);
+}
+
+std::string_view LocalBook::UidKeyOf(Card& card) {
+    if (card.uidKey.empty() && !card.uidLine.empty()) card.uidKey = madeLines_.Keep(UidKey(TextValue(card.uidLine, card.version)));
+    return card.uidKey;
 }
 
 void LocalBook::MarkChanged() { changed_ = true; }

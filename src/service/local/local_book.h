@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -36,7 +37,7 @@ public:
     [[nodiscard]] int FirstPositionOf(std::string_view name);
     // Entries whose names equal name ignoring the case of a to z, in display order.
     [[nodiscard]] std::vector<Card*> NamedIgnoringCase(std::string_view name);
-    [[nodiscard]] Card* FindByUidKey(const std::string& key);
+    [[nodiscard]] Card* FindByUidKey(std::string_view key);
 
     Card& AddUser(std::string_view displayName, std::string_view emailAddress);
     void Delete(Card& card);
@@ -63,6 +64,8 @@ private:
     [[nodiscard]] std::string NewLine(std::string_view content) const;
     void EnsureUid(Card& card);
     void Index(Card& card);
+    // The card's UID key, read from its UID line the first time.
+    std::string_view UidKeyOf(Card& card);
     void MarkChanged();
 
     std::filesystem::path path_;
@@ -77,9 +80,9 @@ private:
     FileStamp stamp_;
     std::vector<std::string_view> gaps_{std::string_view()};  // gaps_[i] stands before cards_[i], the last after all
     std::size_t loadedCards_ = 0;
-    std::vector<std::unique_ptr<Card>> cards_;  // file order, then creation; deleted kept
+    std::deque<Card> cards_;  // file order, then creation; deleted kept (a deque: cards never move)
     DisplayOrder order_;                        // live cards
-    std::optional<std::unordered_map<std::string, Card*>> byUid_;  // UID key to first card
+    std::optional<std::unordered_map<std::string_view, Card*>> byUid_;  // UID key to first card
     TextArena madeLines_;  // text of changed and added lines
     std::string eol_ = "\r\n";
     int version_ = 4;
