@@ -51,7 +51,8 @@ char32_t UpperCodePoint(char32_t code) {
 }  // namespace
 
 bool VariableNamesEqual(std::string_view a, std::string_view b) {
-    if (IsAscii(a) && IsAscii(b)) return AsciiEqualsIgnoreCase(a, b);
+    if (AsciiEqualsIgnoreCase(a, b)) return true;
+    if (IsAscii(a) && IsAscii(b)) return false;
     std::size_t i = 0;
     std::size_t j = 0;
     while (i < a.size() && j < b.size()) {

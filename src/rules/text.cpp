@@ -11,19 +11,29 @@ std::string AsciiUpperCopy(std::string_view text) {
 }
 
 bool AsciiEqualsIgnoreCase(std::string_view a, std::string_view b) noexcept {
-    return a.size() == b.size() &&
-           std::equal(a.begin(), a.end(), b.begin(),
-                      [](char x, char y) { return AsciiUpper(x) == AsciiUpper(y); });
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i] && AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
+    }
+    return true;
 }
 
 std::size_t AsciiFindIgnoreCase(std::string_view text, std::string_view needle) noexcept {
     if (needle.empty() || needle.size() > text.size()) return std::string_view::npos;
-    const char first = AsciiUpper(needle.front());
-    const std::size_t last = text.size() - needle.size();
-    for (std::size_t i = 0; i <= last; ++i) {
-        if (AsciiUpper(text[i]) == first &&
-            AsciiEqualsIgnoreCase(text.substr(i + 1, needle.size() - 1), needle.substr(1))) {
-            return i;
+    const std::string_view rest = needle.substr(1);
+    // Candidates are where the first byte stands in either case; memchr finds them quickly.
+    const char upper = AsciiUpper(needle.front());
+    const char lower = (upper >= 'A' && upper <= 'Z') ? static_cast<char>(upper - 'A' + 'a') : upper;
+    const std::string_view haystack = text.substr(0, text.size() - rest.size());
+    std::size_t nextUpper = haystack.find(upper);
+    std::size_t nextLower = lower == upper ? std::string_view::npos : haystack.find(lower);
+    while (nextUpper != std::string_view::npos || nextLower != std::string_view::npos) {
+        const std::size_t at = std::min(nextUpper, nextLower);
+        if (AsciiEqualsIgnoreCase(text.substr(at + 1, rest.size()), rest)) return at;
+        if (at == nextUpper) {
+            nextUpper = haystack.find(upper, at + 1);
+        } else {
+            nextLower = haystack.find(lower, at + 1);
         }
     }
     return std::string_view::npos;
