@@ -6,60 +6,163 @@
 
 namespace orvantis::local {
 
-bool DisplayOrder::Less::operator()(const Card* a, const Card* b) const {
+DisplayOrder::Slot DisplayOrder::SlotOf(Card* card) {
+    // Big-endian, zero-padded: comparing prefixes as numbers compares the bytes in order.
+    std::uint64_t prefix = 0;
+    const std::string& folded = card->foldedName;
+    for (std::size_t i = 0; i < 8; ++i) {
+        prefix = (prefix << 8) | (i < folded.size() ? static_cast<unsigned char>(folded[i]) : 0u);
+    }
+    return {prefix, card};
+}
+
+bool DisplayOrder::Less(const Slot& a, const Slot& b) {
+    if (a.prefix != b.prefix) return a.prefix < b.prefix;
     // Byte order of the upper-cased names is the order of a to z folded.
-    if (const int folded = a->foldedName.compare(b->foldedName); folded != 0) return folded < 0;
-    if (const int names = a->displayName.compare(b->displayName); names != 0) return names < 0;
-    return a->arrival < b->arrival;
+    if (const int folded = a.card->foldedName.compare(b.card->foldedName); folded != 0) return folded < 0;
+    if (const int names = a.card->displayName.compare(b.card->displayName); names != 0) return names < 0;
+    return a.card->arrival < b.card->arrival;
+}
+
+void DisplayOrder::Assign(const std::vector<Card*>& cards) {
+    std::vector<Slot> slots;
+    slots.reserve(cards.size());
+    for (Card* card : cards) slots.push_back(SlotOf(card));
+    std::sort(slots.begin(), slots.end(), Less);
+    blocks_.clear();
+    for (std::size_t start = 0; start < slots.size(); start += kBlockFill) {
+        const std::size_t end = std::min(slots.size(), start + kBlockFill);
+        blocks_.emplace_back(slots.begin() + static_cast<std::ptrdiff_t>(start),
+                             slots.begin() + static_cast<std::ptrdiff_t>(end));
+    }
+    size_ = slots.size();
+    RebuildCounts();
 }
 
 void DisplayOrder::Insert(Card* card) {
-    tree_.insert(card);
-    cursor_ = tree_.end();
+    const Slot slot = SlotOf(card);
+    cursorValid_ = false;
+    ++size_;
+    if (blocks_.empty()) {
+        blocks_.push_back({slot});
+        RebuildCounts();
+        return;
+    }
+    Place place = LowerBound(slot);
+    if (AtEnd(place)) place = {blocks_.size() - 1, blocks_.back().size()};
+    Block& block = blocks_[place.block];
+    block.insert(block.begin() + static_cast<std::ptrdiff_t>(place.offset), slot);
+    if (block.size() <= kBlockMax) {
+        AddToCount(place.block, 1);
+        return;
+    }
+    Block upper(block.begin() + static_cast<std::ptrdiff_t>(kBlockMax / 2), block.end());
+    block.resize(kBlockMax / 2);
+    blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(place.block) + 1, std::move(upper));
+    RebuildCounts();
 }
 
 bool DisplayOrder::Erase(Card* card) {
-    cursor_ = tree_.end();
-    return tree_.erase(card);
+    const Place place = LowerBound(SlotOf(card));
+    if (AtEnd(place) || blocks_[place.block][place.offset].card != card) return false;
+    cursorValid_ = false;
+    --size_;
+    Block& block = blocks_[place.block];
+    block.erase(block.begin() + static_cast<std::ptrdiff_t>(place.offset));
+    if (!block.empty()) {
+        AddToCount(place.block, -1);
+        return true;
+    }
+    blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(place.block));
+    RebuildCounts();
+    return true;
 }
 
 Card* DisplayOrder::At(std::size_t index) {
-    if (cursor_ != tree_.end() && index == cursorIndex_ + 1) {
-        ++cursor_;
-    } else if (cursor_ == tree_.end() || index != cursorIndex_) {
-        cursor_ = tree_.find_by_order(index);
+    if (cursorValid_ && index == cursorIndex_ + 1 && cursor_.offset + 1 < blocks_[cursor_.block].size()) {
+        ++cursor_.offset;
+    } else if (cursorValid_ && index == cursorIndex_ + 1 && cursor_.block + 1 < blocks_.size()) {
+        cursor_ = {cursor_.block + 1, 0};
+    } else if (!cursorValid_ || index != cursorIndex_) {
+        cursor_ = Locate(index);
     }
+    cursorValid_ = true;
     cursorIndex_ = index;
-    return *cursor_;
-}
-
-Card* DisplayOrder::Probe(std::string_view name) {
-    probe_.displayName.assign(name);
-    probe_.foldedName.assign(name);
-    for (char& c : probe_.foldedName) c = AsciiUpper(c);
-    probe_.arrival = 0;  // before every card of that name
-    return &probe_;
+    return blocks_[cursor_.block][cursor_.offset].card;
 }
 
 int DisplayOrder::FirstPositionOf(std::string_view name) {
-    Card* probe = Probe(name);
-    const auto it = tree_.lower_bound(probe);
-    if (it == tree_.end() || (*it)->displayName != name) return -1;
+    const Place place = LowerBound(Probe(name));
+    if (AtEnd(place) || blocks_[place.block][place.offset].card->displayName != name) return -1;
     // Remembered as the cursor: the caller reads the entry at this position next.
-    cursorIndex_ = tree_.order_of_key(probe);
-    cursor_ = it;
+    cursor_ = place;
+    cursorIndex_ = IndexOf(place);
+    cursorValid_ = true;
     return static_cast<int>(cursorIndex_) + 1;
 }
 
 std::vector<Card*> DisplayOrder::NamedIgnoringCase(std::string_view name) {
     // Of the names that fold alike, the one with every letter upper-cased sorts first.
-    Card* probe = Probe(AsciiUpperCopy(name));
+    const Slot probe = Probe(AsciiUpperCopy(name));
     std::vector<Card*> cards;
-    for (auto it = tree_.lower_bound(probe); it != tree_.end() && (*it)->foldedName == probe->foldedName;
-         ++it) {
-        cards.push_back(*it);
+    for (Place place = LowerBound(probe); !AtEnd(place);) {
+        Card* card = blocks_[place.block][place.offset].card;
+        if (card->foldedName != probe.card->foldedName) break;
+        cards.push_back(card);
+        if (++place.offset == blocks_[place.block].size()) place = {place.block + 1, 0};
     }
     return cards;
+}
+
+DisplayOrder::Place DisplayOrder::LowerBound(const Slot& key) const {
+    const auto block = std::partition_point(blocks_.begin(), blocks_.end(),
+                                            [&](const Block& candidate) { return Less(candidate.back(), key); });
+    if (block == blocks_.end()) return {blocks_.size(), 0};
+    const auto slot = std::lower_bound(block->begin(), block->end(), key, Less);
+    return {static_cast<std::size_t>(block - blocks_.begin()), static_cast<std::size_t>(slot - block->begin())};
+}
+
+std::size_t DisplayOrder::IndexOf(const Place& place) const {
+    std::size_t before = 0;
+    for (std::size_t i = place.block; i > 0; i -= i & (~i + 1)) before += counts_[i];
+    return before + place.offset;
+}
+
+DisplayOrder::Place DisplayOrder::Locate(std::size_t index) const {
+    // Fenwick descent: the last block whose preceding blocks hold at most index cards.
+    std::size_t block = 0;
+    std::size_t step = 1;
+    while (step * 2 <= blocks_.size()) step *= 2;
+    for (; step > 0; step /= 2) {
+        if (block + step <= blocks_.size() && counts_[block + step] <= index) {
+            block += step;
+            index -= counts_[block];
+        }
+    }
+    return {block, index};
+}
+
+void DisplayOrder::RebuildCounts() {
+    counts_.assign(blocks_.size() + 1, 0);
+    for (std::size_t i = 1; i <= blocks_.size(); ++i) {
+        counts_[i] += blocks_[i - 1].size();
+        const std::size_t parent = i + (i & (~i + 1));
+        if (parent <= blocks_.size()) counts_[parent] += counts_[i];
+    }
+}
+
+void DisplayOrder::AddToCount(std::size_t block, std::ptrdiff_t delta) {
+    for (std::size_t i = block + 1; i < counts_.size(); i += i & (~i + 1)) {
+        counts_[i] = static_cast<std::size_t>(static_cast<std::ptrdiff_t>(counts_[i]) + delta);
+    }
+}
+
+DisplayOrder::Slot DisplayOrder::Probe(std::string_view name) {
+    probe_.displayName.assign(name);
+    probe_.foldedName.assign(name);
+    for (char& c : probe_.foldedName) c = AsciiUpper(c);
+    probe_.arrival = 0;  // before every card of that name
+    return SlotOf(&probe_);
 }
 
 }  // namespace orvantis::local

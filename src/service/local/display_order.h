@@ -1,8 +1,7 @@
 #pragma once
 
-#include <ext/pb_ds/assoc_container.hpp>
-#include <ext/pb_ds/tree_policy.hpp>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -10,17 +9,20 @@
 
 namespace orvantis::local {
 
-// The live cards of a book in display order (name as above, then order of arrival), with
-// positions: every operation is O(log n), so a run that adds and removes entries all
-// through a large book stays n log n.
+// The live cards of a book in display order (folded name, then name, then order of arrival),
+// with positions. Cards sit in sorted blocks of at most kBlockMax, and a Fenwick tree over the
+// block sizes turns positions into blocks: a lookup, an insert or an erase costs O(log n)
+// comparisons and moves at most one block's pointers, and reading the positions in turn
+// costs O(1) a step.
 class DisplayOrder {
 public:
+    // Replaces the content by these cards, in any order.
+    void Assign(const std::vector<Card*>& cards);
     void Insert(Card* card);
     // False when the card is not in the order (it was deleted).
     bool Erase(Card* card);
 
-    [[nodiscard]] std::size_t Size() const { return tree_.size(); }
-    // Walking the positions in turn costs O(1) a step: the last position read is remembered.
+    [[nodiscard]] std::size_t Size() const { return size_; }
     [[nodiscard]] Card* At(std::size_t index);
 
     // 1-based position of the first card named exactly name, or -1.
@@ -29,18 +31,39 @@ public:
     [[nodiscard]] std::vector<Card*> NamedIgnoringCase(std::string_view name);
 
 private:
-    Card* Probe(std::string_view name);
-
-    struct Less {
-        bool operator()(const Card* a, const Card* b) const;
+    // A card with the first bytes of its folded name inline, so that most comparisons need
+    // not visit the card.
+    struct Slot {
+        std::uint64_t prefix;
+        Card* card;
     };
-    using Tree = __gnu_pbds::tree<Card*, __gnu_pbds::null_type, Less, __gnu_pbds::rb_tree_tag,
-                                  __gnu_pbds::tree_order_statistics_node_update>;
-    Tree tree_;
+    using Block = std::vector<Slot>;
+    struct Place {
+        std::size_t block;
+        std::size_t offset;
+    };
+
+    static constexpr std::size_t kBlockMax = 512;
+    static constexpr std::size_t kBlockFill = 256;
+
+    static Slot SlotOf(Card* card);
+    static bool Less(const Slot& a, const Slot& b);
+    [[nodiscard]] Place LowerBound(const Slot& key) const;
+    [[nodiscard]] bool AtEnd(const Place& place) const { return place.block == blocks_.size(); }
+    [[nodiscard]] std::size_t IndexOf(const Place& place) const;
+    [[nodiscard]] Place Locate(std::size_t index) const;
+    void RebuildCounts();
+    void AddToCount(std::size_t block, std::ptrdiff_t delta);
+    Slot Probe(std::string_view name);
+
+    std::vector<Block> blocks_;
+    std::vector<std::size_t> counts_;  // Fenwick tree of block sizes, 1-based
+    std::size_t size_ = 0;
     Card probe_;  // reused for lookups by name, so that a lookup allocates nothing
-    // The last position read and where it is; forgotten whenever the tree changes.
+    // The last position read and its place; forgotten whenever the order changes.
+    bool cursorValid_ = false;
     std::size_t cursorIndex_ = 0;
-    Tree::iterator cursor_ = tree_.end();
+    Place cursor_{0, 0};
 };
 
 }  // namespace orvantis::local

@@ -64,9 +64,12 @@ void LocalBook::Load() {
         card.lines = std::move(split.lines);
         card.arrival = nextArrival_++;
         ReadCardFields(card);
-        order_.Insert(&card);
     }
     loadedCards_ = cards_.size();
+    std::vector<Card*> all;
+    all.reserve(cards_.size());
+    for (Card& card : cards_) all.push_back(&card);
+    order_.Assign(all);
     if (!cards_.empty()) version_ = cards_.front().version;
     loaded_ = true;
 }

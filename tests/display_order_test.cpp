@@ -1,0 +1,82 @@
+#include "service/local/display_order.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <random>
+
+#include "rules/text.h"
+
+using orvantis::local::Card;
+using orvantis::local::DisplayOrder;
+
+namespace {
+
+// Names from a small alphabet, so that many fold alike or are equal.
+std::string RandomName(std::mt19937& random) {
+    static const char kLetters[] = {'a', 'A', 'b', 'B', ' ', '\xC3', '\xA9'};
+    std::string name;
+    const int length = static_cast<int>(random() % 12);
+    for (int i = 0; i < length; ++i) name.push_back(kLetters[random() % sizeof kLetters]);
+    return name;
+}
+
+bool ReferenceLess(const Card* a, const Card* b) {
+    if (a->foldedName != b->foldedName) return a->foldedName < b->foldedName;
+    if (a->displayName != b->displayName) return a->displayName < b->displayName;
+    return a->arrival < b->arrival;
+}
+
+}  // namespace
+
+// Thousands of inserts and erases (blocks split and empty out) against a sorted vector.
+TEST(display_order, agrees_with_a_sorted_vector) {
+    std::mt19937 random(7);
+    std::deque<Card> cards;
+    const auto newCard = [&] {
+        Card& card = cards.emplace_back();
+        card.displayName = RandomName(random);
+        card.foldedName = orvantis::AsciiUpperCopy(card.displayName);
+        card.arrival = cards.size();
+        return &card;
+    };
+    std::vector<Card*> reference;
+    for (int i = 0; i < 3000; ++i) reference.push_back(newCard());
+    DisplayOrder order;
+    order.Assign(reference);
+    std::sort(reference.begin(), reference.end(), ReferenceLess);
+
+    for (int step = 0; step < 6000; ++step) {
+        if (random() % 3 != 0 || reference.empty()) {
+            Card* card = newCard();
+            order.Insert(card);
+            reference.insert(std::upper_bound(reference.begin(), reference.end(), card, ReferenceLess), card);
+        } else {
+            const auto victim = reference.begin() + static_cast<std::ptrdiff_t>(random() % reference.size());
+            ASSERT_TRUE(order.Erase(*victim));
+            ASSERT_FALSE(order.Erase(*victim));
+            reference.erase(victim);
+        }
+        if (step % 500 != 0) continue;
+        ASSERT_EQ(order.Size(), reference.size());
+        for (std::size_t i = 0; i < reference.size(); ++i) ASSERT_EQ(order.At(i), reference[i]) << i;
+        for (std::size_t i = reference.size(); i-- > 0;) ASSERT_EQ(order.At(i), reference[i]) << i;
+        const std::string name = RandomName(random);
+        const auto exact = std::find_if(reference.begin(), reference.end(),
+                                        [&](const Card* card) { return card->displayName == name; });
+        EXPECT_EQ(order.FirstPositionOf(name), exact == reference.end() ? -1 : static_cast<int>(exact - reference.begin()) + 1);
+        std::vector<Card*> folded;
+        std::copy_if(reference.begin(), reference.end(), std::back_inserter(folded), [&](const Card* card) {
+            return card->foldedName == orvantis::AsciiUpperCopy(name);
+        });
+        EXPECT_EQ(order.NamedIgnoringCase(name), folded);
+    }
+    // Empty it entirely, then use it again.
+    for (Card* card : reference) ASSERT_TRUE(order.Erase(card));
+    EXPECT_EQ(order.Size(), 0u);
+    EXPECT_EQ(order.FirstPositionOf("a"), -1);
+    Card* last = newCard();
+    order.Insert(last);
+    EXPECT_EQ(order.At(0), last);
+}
