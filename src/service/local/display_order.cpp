@@ -8,16 +8,18 @@ namespace orvantis::local {
 
 DisplayOrder::Slot DisplayOrder::SlotOf(Card* card) {
     // Big-endian, zero-padded: comparing prefixes as numbers compares the bytes in order.
-    std::uint64_t prefix = 0;
+    Slot slot{{0, 0}, card};
     const std::string& folded = card->foldedName;
-    for (std::size_t i = 0; i < 8; ++i) {
-        prefix = (prefix << 8) | (i < folded.size() ? static_cast<unsigned char>(folded[i]) : 0u);
+    for (std::size_t i = 0; i < 16; ++i) {
+        std::uint64_t& word = slot.prefix[i / 8];
+        word = (word << 8) | (i < folded.size() ? static_cast<unsigned char>(folded[i]) : 0u);
     }
-    return {prefix, card};
+    return slot;
 }
 
 bool DisplayOrder::Less(const Slot& a, const Slot& b) {
-    if (a.prefix != b.prefix) return a.prefix < b.prefix;
+    if (a.prefix[0] != b.prefix[0]) return a.prefix[0] < b.prefix[0];
+    if (a.prefix[1] != b.prefix[1]) return a.prefix[1] < b.prefix[1];
     // Byte order of the upper-cased names is the order of a to z folded.
     if (const int folded = a.card->foldedName.compare(b.card->foldedName); folded != 0) return folded < 0;
     if (const int names = a.card->displayName.compare(b.card->displayName); names != 0) return names < 0;

@@ -31,10 +31,10 @@ public:
     [[nodiscard]] std::vector<Card*> NamedIgnoringCase(std::string_view name);
 
 private:
-    // A card with the first bytes of its folded name inline, so that most comparisons need
-    // not visit the card.
+    // A card with the first 16 bytes of its folded name inline, so that most comparisons
+    // need not visit the card.
     struct Slot {
-        std::uint64_t prefix;
+        std::uint64_t prefix[2];
         Card* card;
     };
     using Block = std::vector<Slot>;

@@ -41,44 +41,54 @@ private:
     Card& card_;
 };
 
+// A member line of a snapshot: its text, read on first use, and the card it refers to, looked
+// up once for every handle of that member.
+struct MemberLine {
+    std::string_view line;
+    std::optional<MemberValue> value;
+    std::optional<std::optional<LocalAccount::Resolved>> resolved;
+};
+
 class LocalMember : public Member {
 public:
-    LocalMember(std::shared_ptr<LocalEntry> group, const char* lineId, MemberValue value, AccountPtr account)
-        : group_(std::move(group)), lineId_(lineId), value_(std::move(value)), account_(std::move(account)) {}
+    // snapshot owns member and stays alive as long as the handle.
+    LocalMember(std::shared_ptr<LocalEntry> group, std::shared_ptr<const void> snapshot, MemberLine& member,
+                AccountPtr account)
+        : group_(std::move(group)), snapshot_(std::move(snapshot)), member_(member), account_(std::move(account)) {}
 
     std::string DisplayName() override {
-        if (value_.free) return value_.displayName;
+        const MemberValue& value = *member_.value;
+        if (value.free) return value.displayName;
         const auto card = Resolve();
         if (card) return card->card->displayName;
-        return value_.displayName.empty() ? value_.reference : value_.displayName;
+        return value.displayName.empty() ? value.reference : value.displayName;
     }
     std::string EmailAddress() override {
-        if (value_.free) return value_.address;
+        if (member_.value->free) return member_.value->address;
         const auto card = Resolve();
         return card ? card->book->EmailAddressOf(*card->card) : std::string();
     }
     void Delete() override {
-        if (!group_->Book().RemoveLine(group_->Live(), lineId_)) {
+        if (!group_->Book().RemoveLine(group_->Live(), member_.line.data())) {
             throw ServiceError("The member " + DisplayName() + " was already removed from " + group_->DisplayName());
         }
     }
 
 private:
-    // The card the reference names, looked up once per handle.
     std::optional<LocalAccount::Resolved> Resolve() {
-        if (!resolved_) resolved_ = account_->Resolve(group_->Book(), value_.reference);
-        if (*resolved_ && (*resolved_)->card->deleted) return std::nullopt;
-        return *resolved_;
+        auto& resolved = member_.resolved;
+        if (!resolved) resolved = account_->Resolve(group_->Book(), member_.value->reference);
+        if (*resolved && (*resolved)->card->deleted) return std::nullopt;
+        return *resolved;
     }
 
     std::shared_ptr<LocalEntry> group_;
-    const char* lineId_;
-    MemberValue value_;
+    std::shared_ptr<const void> snapshot_;
+    MemberLine& member_;
     AccountPtr account_;
-    std::optional<std::optional<LocalAccount::Resolved>> resolved_;
 };
 
-class LocalMembers : public MemberCollection {
+class LocalMembers : public MemberCollection, public std::enable_shared_from_this<LocalMembers> {
 public:
     // The group's lines are copied now; picking out and reading its member lines waits
     // until they are asked for (adding a member needs neither).
@@ -90,7 +100,7 @@ public:
         auto& members = Members();
         auto& member = members[CheckedIndex(position, members.size(), "The members of " + group_->DisplayName())];
         if (!member.value) member.value = ReadMemberValue(member.line);
-        return std::make_shared<LocalMember>(group_, member.line.data(), *member.value, account_);
+        return std::make_shared<LocalMember>(group_, shared_from_this(), member, account_);
     }
     void Add(const std::shared_ptr<Entry>& entry) override {
         auto* local = dynamic_cast<LocalEntry*>(entry.get());
@@ -100,16 +110,12 @@ public:
     }
 
 private:
-    struct MemberLine {
-        std::string_view line;
-        std::optional<MemberValue> value;  // read on first use
-    };
-
+    // Filled once, so references to its elements stay valid.
     std::vector<MemberLine>& Members() {
         if (!members_) {
             members_.emplace();
             for (const auto line : groupLines_) {
-                if (IsMemberLine(line)) members_->push_back({line, std::nullopt});
+                if (IsMemberLine(line)) members_->push_back({line, std::nullopt, std::nullopt});
             }
         }
         return *members_;
