@@ -31,7 +31,8 @@ int VersionOf(std::string_view value) {
 
 // Lower is preferred: PREF=n gives n, TYPE=pref gives 1, nothing gives 101.
 int Preference(std::string_view rawLine) {
-    const auto line = vcard::Unfold(rawLine);
+    std::string storage;
+    const auto line = UnfoldLine(rawLine, storage);
     const auto property = vcard::ParsePropertyLine(line);
     if (!property) return kNoPreference;
     if (const auto pref = vcard::ParamValue(property->params, "PREF")) {
@@ -62,15 +63,20 @@ int FindPreferredEmailLine(const Card& card) {
 
 }  // namespace
 
-std::string UnfoldLine(std::string_view rawLine) {
+std::string_view UnfoldLine(std::string_view rawLine, std::string& storage) {
+    std::string_view line = rawLine;
+    while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+    if (line.find('\n') == std::string_view::npos) return line;  // a single physical line
     const auto head = rawLine.substr(0, rawLine.find(':'));
     const bool quotedPrintable = head.find(';') != std::string_view::npos &&
                                  AsciiFindIgnoreCase(head, "QUOTED-PRINTABLE") != std::string_view::npos;
-    return vcard::Unfold(rawLine, quotedPrintable);
+    storage = vcard::Unfold(rawLine, quotedPrintable);
+    return storage;
 }
 
 std::string TextValue(std::string_view rawLine, int version) {
-    const auto line = UnfoldLine(rawLine);
+    std::string storage;
+    const auto line = UnfoldLine(rawLine, storage);
     const auto property = vcard::ParsePropertyLine(line);
     if (!property) return {};
     if (vcard::IsQuotedPrintable(property->params)) return vcard::DecodeQuotedPrintable(property->value);

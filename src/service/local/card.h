@@ -47,7 +47,7 @@ void ReadCardFields(Card& card);
 namespace orvantis::local {
 
 // The line without its ending and folds (and quoted-printable soft breaks where the line
-// declares that encoding).
-[[nodiscard]] std::string UnfoldLine(std::string_view rawLine);
+// declares that encoding): a view of rawLine when it is one physical line, else of storage.
+[[nodiscard]] std::string_view UnfoldLine(std::string_view rawLine, std::string& storage);
 
 }  // namespace orvantis::local

@@ -153,9 +153,10 @@ void LocalBook::SetEmailAddress(Card& card, std::string_view address) {
         card.lines.insert(card.lines.end() - 1, Keep(NewLine(NewEmailLine(address, card.version))));
         card.emailLine = static_cast<int>(card.lines.size()) - 2;
     } else {
-        const std::string line = UnfoldLine(card.lines[static_cast<std::size_t>(index)]);
+        std::string storage;
+        const auto line = UnfoldLine(card.lines[static_cast<std::size_t>(index)], storage);
         const auto property = vcard::ParsePropertyLine(line);
-        const std::string_view head = std::string_view(line).substr(0, line.size() - property->value.size());
+        const std::string_view head = line.substr(0, line.size() - property->value.size());
         card.lines[static_cast<std::size_t>(index)] =
             Keep(NewLine(std::string(head) + EncodeValue(address, property->params, card.version)));
     }

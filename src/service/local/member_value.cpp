@@ -22,7 +22,8 @@ std::string_view Trim(std::string_view text) {
 }  // namespace
 
 MemberValue ReadMemberValue(std::string_view rawLine) {
-    const std::string line = UnfoldLine(rawLine);
+    std::string storage;
+    const auto line = UnfoldLine(rawLine, storage);
     const auto property = vcard::ParsePropertyLine(line);
     MemberValue member;
     if (!property) return member;

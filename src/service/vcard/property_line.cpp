@@ -161,6 +161,7 @@ bool HasType(std::string_view params, std::string_view type) {
 }
 
 bool IsQuotedPrintable(std::string_view params) {
+    if (AsciiFindIgnoreCase(params, "QUOTED-PRINTABLE") == std::string_view::npos) return false;
     const auto encoding = ParamValue(params, "ENCODING");
     return encoding && AsciiEqualsIgnoreCase(*encoding, "QUOTED-PRINTABLE");
 }
