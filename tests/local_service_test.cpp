@@ -292,7 +292,7 @@ TEST_F(LocalService, adding_a_member_gives_the_entry_a_uid_in_the_groups_dialect
         session->WriteBack();
     }
     const auto text = Read("Book.vcf");
-    EXPECT_THAT(text, HasSubstr("\nUID:urn:uuid:"));
+    EXPECT_THAT(text, testing::ContainsRegex("\nUID:urn:uuid:[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}\n"));
     EXPECT_THAT(text, HasSubstr("\nX-ADDRESSBOOKSERVER-MEMBER:urn:uuid:"));
     EXPECT_THAT(text, HasSubstr("VERSION:3.0\nN:New Person;;;;\nFN:New Person\n"));
     EXPECT_EQ(text.find('\r'), std::string::npos);  // the book's own line ending

@@ -1,7 +1,6 @@
 #include "card_text.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <random>
 
 #include "service/vcard/property_line.h"
@@ -55,13 +54,17 @@ std::vector<std::string> NewUserCard(std::string_view displayName, std::string_v
 
 std::string NewUuid() {
     static std::mt19937_64 generator{std::random_device{}()};
-    std::uniform_int_distribution<std::uint64_t> random;
-    const std::uint64_t high = (random(generator) & 0xFFFFFFFFFFFF0FFFull) | 0x0000000000004000ull;
-    const std::uint64_t low = (random(generator) & 0x3FFFFFFFFFFFFFFFull) | 0x8000000000000000ull;
-    char text[37];
-    std::snprintf(text, sizeof text, "%08x-%04x-%04x-%04x-%012llx", static_cast<unsigned>(high >> 32),
-                  static_cast<unsigned>((high >> 16) & 0xFFFF), static_cast<unsigned>(high & 0xFFFF),
-                  static_cast<unsigned>(low >> 48), static_cast<unsigned long long>(low & 0xFFFFFFFFFFFFull));
+    // Version 4: random but for the version nibble (4) and the variant bits (10).
+    const std::uint64_t high = (generator() & 0xFFFFFFFFFFFF0FFFull) | 0x0000000000004000ull;
+    const std::uint64_t low = (generator() & 0x3FFFFFFFFFFFFFFFull) | 0x8000000000000000ull;
+    static constexpr char kHex[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(36);
+    for (int nibble = 0; nibble < 32; ++nibble) {
+        if (nibble == 8 || nibble == 12 || nibble == 16 || nibble == 20) text.push_back('-');
+        const std::uint64_t word = nibble < 16 ? high : low;
+        text.push_back(kHex[(word >> (60 - 4 * (nibble % 16))) & 0xF]);
+    }
     return text;
 }
 
