@@ -126,7 +126,7 @@ Card& LocalBook::AddUser(std::string_view displayName, std::string_view emailAdd
     }
     Index(added);
     order_.Insert(&added);
-    MarkChanged();
+    changed_ = true;
     return added;
 }
 
@@ -138,7 +138,7 @@ void LocalBook::Delete(Card& card) {
         const auto it = byUid_->find(UidKeyOf(card));
         if (it != byUid_->end() && it->second == &card) byUid_->erase(it);
     }
-    MarkChanged();
+    changed_ = true;
 }
 
 std::string LocalBook::EmailAddressOf(Card& card) const {
@@ -160,7 +160,7 @@ void LocalBook::SetEmailAddress(Card& card, std::string_view address) {
         card.lines[static_cast<std::size_t>(index)] =
             Keep(NewLine(std::string(head) + EncodeValue(address, property->params, card.version)));
     }
-    MarkChanged();
+    changed_ = true;
 }
 
 bool LocalBook::RemoveLine(Card& card, const char* lineId) {
@@ -170,7 +170,7 @@ bool LocalBook::RemoveLine(Card& card, const char* lineId) {
     if (it == card.lines.end()) return false;
     card.lines.erase(it);
     card.emailLine = Card::kUnknownLine;
-    MarkChanged();
+    changed_ = true;
     return true;
 }
 
@@ -180,7 +180,7 @@ std::string LocalBook::ReferenceTo(Card& entry) {
         entry.uidKey = madeLines_.Keep(NewUuid());
         entry.lines.insert(entry.lines.end() - 1, Keep(NewLine("UID:urn:uuid:" + std::string(entry.uidKey))));
         Index(entry);
-        MarkChanged();
+        changed_ = true;
     }
     return "urn:uuid:" + std::string(entry.uidKey);
 }
@@ -189,7 +189,7 @@ void LocalBook::AddMemberReference(Card& group, std::string_view reference) {
     RequireWritable();
     const std::string property = group.appleGroup ? "X-ADDRESSBOOKSERVER-MEMBER:" : "MEMBER:";
     group.lines.insert(group.lines.end() - 1, Keep(NewLine(property + std::string(reference))));
-    MarkChanged();
+    changed_ = true;
 }
 
 void LocalBook::WriteBack(const std::filesystem::path& backupFolder) {
@@ -249,7 +249,5 @@ std::string_view LocalBook::UidKeyOf(Card& card) {
     if (card.uidKey.empty() && !card.uidLine.empty()) card.uidKey = madeLines_.Keep(UidKey(TextValue(card.uidLine, card.version)));
     return card.uidKey;
 }
-
-void LocalBook::MarkChanged() { changed_ = true; }
 
 }  // namespace orvantis::local

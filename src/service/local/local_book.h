@@ -26,7 +26,6 @@ public:
     LocalBook(std::filesystem::path path, std::string name, bool readOnly);
 
     [[nodiscard]] const std::string& Name() const { return name_; }
-    [[nodiscard]] const std::filesystem::path& Path() const { return path_; }
 
     // Reads and splits the file the first time; throws ServiceError naming file and line.
     void Load();
@@ -53,7 +52,6 @@ public:
     // X-ADDRESSBOOKSERVER-MEMBER).
     void AddMemberReference(Card& group, std::string_view reference);
 
-    [[nodiscard]] bool Changed() const { return changed_; }
     // Stores the changes (see the account's documentation for the guarantees).
     void WriteBack(const std::filesystem::path& backupFolder);
 
@@ -66,7 +64,6 @@ private:
     void Index(Card& card);
     // The card's UID key, read from its UID line the first time.
     std::string_view UidKeyOf(Card& card);
-    void MarkChanged();
 
     std::filesystem::path path_;
     std::string name_;
