@@ -3,7 +3,7 @@
 #include <QListView>
 #include <QListWidget>
 #include <QPushButton>
-#include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
@@ -199,14 +199,18 @@ private slots:
         books->item(1)->setSelected(true);
         Find<QCheckBox>(*form, "CheckBox1")->setChecked(true);
         bool disabledDuringRun = false;
+        QString statusDuringRun;
         dialogs_.onQuestion = [&] {
             disabledDuringRun = !Find<QPushButton>(*form, "Button1")->isEnabled() &&
                                 !Find<QToolButton>(*form, "BitBtn1")->isEnabled() &&
                                 Find<QPushButton>(*form, "Button2")->isEnabled() && form->State().RunActive;
+            statusDuringRun = form->statusBar()->currentMessage();
         };
         dialogs_.answers = {true};
         form->Button1Click();
         QVERIFY(disabledDuringRun);
+        QCOMPARE(statusDuringRun, QStringLiteral("B: entry 1 of 1"));
+        QVERIFY(form->statusBar()->currentMessage().isEmpty());
         QCOMPARE(dialogs_.shown.back().text,
                  QStringLiteral("Change Cy from cy@sales.olddomain.example to cy@newdomain.example?"));
         QVERIFY(Find<QPushButton>(*form, "Button1")->isEnabled());
