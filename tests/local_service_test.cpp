@@ -387,6 +387,18 @@ TEST_F(LocalService, unparseable_books_are_listed_but_fail_to_open) {
     EXPECT_EQ(Read("Broken.vcf"), before);
 }
 
+TEST_F(LocalService, an_email_line_without_a_value_is_passed_over) {
+    // Found by fuzzing: writing an address used to parse such a line as a property.
+    Write("Book.vcf", "BEGIN:VCARD\nVERSION:3.0\nFN:Odd\nEMAIL;TYPE=INTERNET\nEND:VCARD\n");
+    const std::string before = Read("Book.vcf");
+    auto session = Open();
+    auto entry = Entries(session)->Item(1);
+    EXPECT_EQ(entry->EmailAddress(), "");
+    entry->SetEmailAddress("new@x");
+    session->WriteBack();
+    EXPECT_EQ(Read("Book.vcf"), "BEGIN:VCARD\nVERSION:3.0\nFN:Odd\nEMAIL;TYPE=INTERNET\nEMAIL;TYPE=INTERNET:new@x\nEND:VCARD\n");
+}
+
 TEST_F(LocalService, junk_never_crashes) {
     std::string binary;
     for (int i = 0; i < 1 << 16; ++i) binary.push_back(static_cast<char>((i * 7919) % 256));

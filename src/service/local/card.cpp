@@ -43,10 +43,16 @@ int Preference(std::string_view rawLine) {
     return vcard::HasType(property->params, "pref") ? 1 : kNoPreference;
 }
 
+// True when the line is a property with a value: a line without ':' is no property at all.
+bool HasValue(std::string_view rawLine) {
+    std::string storage;
+    return vcard::ParsePropertyLine(UnfoldLine(rawLine, storage)).has_value();
+}
+
 int FindPreferredEmailLine(const Card& card) {
     std::vector<std::size_t> emails;
     for (std::size_t i = 0; i < card.lines.size(); ++i) {
-        if (vcard::IsProperty(card.lines[i], "EMAIL")) emails.push_back(i);
+        if (vcard::IsProperty(card.lines[i], "EMAIL") && HasValue(card.lines[i])) emails.push_back(i);
     }
     if (emails.size() <= 1) return emails.empty() ? -1 : static_cast<int>(emails.front());
     int best = -1;

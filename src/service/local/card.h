@@ -36,7 +36,8 @@ void ReadCardFields(Card& card);
 [[nodiscard]] std::string UidKey(std::string_view uidOrReference);
 
 // Position of the preferred EMAIL line in card.lines (lowest PREF, or TYPE=pref, else the
-// first), or -1 when the card has none. Remembered in the card until its lines move.
+// first), or -1 when the card has none. An EMAIL line without a value (no ':') is no
+// address and is passed over. Remembered in the card until its lines move.
 [[nodiscard]] int PreferredEmailLine(Card& card);
 
 // True for MEMBER and X-ADDRESSBOOKSERVER-MEMBER lines.
