@@ -342,6 +342,22 @@ TEST_F(LocalService, unchanged_books_are_never_rewritten_and_changed_ones_are_ba
     EXPECT_THAT(Read("Changed.vcf"), HasSubstr("EMAIL:second@x"));
 }
 
+TEST_F(LocalService, a_symlinked_book_is_written_where_it_points) {
+    std::filesystem::create_directories(Folder() / "elsewhere");
+    const auto real = Folder() / "elsewhere" / "Real.vcf";
+    const std::string original = Card4("u1", "Ann", "a@x");
+    std::ofstream(real, std::ios::binary) << original;
+    std::filesystem::create_symlink(real, Folder() / "Linked.vcf");
+    auto session = Open();
+    Entries(session)->Item(1)->SetEmailAddress("b@x");
+    session->WriteBack();
+    EXPECT_TRUE(std::filesystem::is_symlink(Folder() / "Linked.vcf"));
+    EXPECT_THAT(ReadFile(real), HasSubstr("EMAIL:b@x"));
+    const auto backup = std::filesystem::directory_iterator(Folder() / ".backup")->path();
+    EXPECT_FALSE(std::filesystem::is_symlink(backup));
+    EXPECT_EQ(ReadFile(backup), original);
+}
+
 TEST_F(LocalService, a_book_changed_on_disk_is_not_overwritten) {
     Write("Book.vcf", Card4("u1", "Ann", "a@x"));
     auto session = Open();

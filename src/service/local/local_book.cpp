@@ -195,26 +195,31 @@ void LocalBook::AddMemberReference(Card& group, std::string_view reference) {
 void LocalBook::WriteBack(const std::filesystem::path& backupFolder) {
     if (!changed_) return;
     std::error_code error;
-    const bool unchangedOnDisk = std::filesystem::exists(path_, error) && StampOf(path_) == stamp_;
-    if (!unchangedOnDisk) {
-        std::string content;
-        Serialize([&](std::string_view bytes) { content.append(bytes); });
-        const auto side = WriteNewTimestampedFile(path_.parent_path(), path_.filename().string() + ".unsaved", "", content);
-        changed_ = false;
-        throw ServiceError(path_.string() + " changed on disk since it was read, so it was not overwritten; " +
-                           "the changes were saved to " + side.string());
-    }
+    if (!std::filesystem::exists(path_, error) || StampOf(path_) != stamp_) DivertToSideFile();
+    // A book that is a symbolic link is written where the link points: the link stays a link,
+    // and the backup holds the bytes, not a second link.
+    const auto target = std::filesystem::canonical(path_, error);
+    if (error) throw ServiceError("Cannot write " + path_.string() + ": " + error.message());
     if (!backedUp_) {
-        KeepTimestampedCopy(backupFolder, path_.stem().string(), path_.extension().string(), path_, *bytes_);
+        KeepTimestampedCopy(backupFolder, path_.stem().string(), path_.extension().string(), target, *bytes_);
         backedUp_ = true;
     }
     struct stat status {};
-    const mode_t mode = ::stat(path_.c_str(), &status) == 0 ? (status.st_mode & 07777) : 0644;
-    DurableFile file(path_, mode);
+    const mode_t mode = ::stat(target.c_str(), &status) == 0 ? (status.st_mode & 07777) : 0644;
+    DurableFile file(target, mode);
     Serialize([&](std::string_view bytes) { file.Append(bytes); });
     file.Commit();
     stamp_ = StampOf(path_);
     changed_ = false;
+}
+
+void LocalBook::DivertToSideFile() {
+    std::string content;
+    Serialize([&](std::string_view bytes) { content.append(bytes); });
+    const auto side = WriteNewTimestampedFile(path_.parent_path(), path_.filename().string() + ".unsaved", "", content);
+    changed_ = false;  // the changes are stored, beside the book
+    throw ServiceError(path_.string() + " changed on disk since it was read, so it was not overwritten; " +
+                       "the changes were saved to " + side.string());
 }
 
 void LocalBook::RequireWritable() const {

@@ -57,6 +57,8 @@ public:
 
 private:
     void RequireWritable() const;
+    // Writes the changes to NAME.vcf.unsaved-... beside the book and throws, naming both.
+    [[noreturn]] void DivertToSideFile();
     void Serialize(const std::function<void(std::string_view)>& sink) const;
     std::string_view Keep(const std::string& text);
     [[nodiscard]] std::string NewLine(std::string_view content) const;
