@@ -420,7 +420,9 @@ TEST_F(LocalService, junk_never_crashes) {
     for (int i = 0; i < 1 << 16; ++i) binary.push_back(static_cast<char>((i * 7919) % 256));
     const std::string longLine = "BEGIN:VCARD\nFN:" + std::string(1 << 20, 'x') + "\nEMAIL;PARAM=\"unterminated:a@b\nEND:VCARD\n";
     const std::string invalid = "BEGIN:VCARD\nFN:\xFF\xFE\xC3\nEMAIL:\xC0\x80@x\nMEMBER:\nKIND:group\nEND:VCARD\n";
-    for (const std::string& bytes : {binary, longLine, invalid}) {
+    // Found by fuzzing: a carriage return inside a property name once recursed without end.
+    const std::string strayReturn = "BEGIN:VCARD\nVERSION:4.0\nF\rN:x\nEM\r\n AIL:a@b\nEND:VCARD\n";
+    for (const std::string& bytes : {binary, longLine, invalid, strayReturn}) {
         Write("Junk.vcf", bytes);
         auto session = Open();
         try {

@@ -84,20 +84,36 @@ std::string Unfold(std::string_view raw, bool qpSoftBreaks) {
     return line;
 }
 
-std::string_view PropertyNameOf(std::string_view raw, std::string& storage) {
+namespace {
+
+// The name part of a line: up to ';' or ':', group removed. Stops early at a line break and
+// says so through folded.
+std::string_view ScanName(std::string_view line, bool& folded) {
     std::size_t start = 0;
     std::size_t end = 0;
-    for (; end < raw.size(); ++end) {
-        const char c = raw[end];
+    folded = false;
+    for (; end < line.size(); ++end) {
+        const char c = line[end];
         if (c == ';' || c == ':') break;
         if (c == '\r' || c == '\n') {
-            // A name folded across lines (rare): read it from the unfolded line.
-            storage = Unfold(raw);
-            return PropertyNameOf(storage, storage);
+            folded = true;
+            break;
         }
         if (c == '.') start = end + 1;
     }
-    return raw.substr(start, end - start);
+    return line.substr(start, end - start);
+}
+
+}  // namespace
+
+std::string_view PropertyNameOf(std::string_view raw, std::string& storage) {
+    bool folded = false;
+    const std::string_view name = ScanName(raw, folded);
+    if (!folded) return name;
+    // A name folded across lines (rare): read it from the unfolded line, where a stray
+    // carriage return simply ends it.
+    storage = Unfold(raw);
+    return ScanName(storage, folded);
 }
 
 bool IsProperty(std::string_view raw, std::string_view name) {
