@@ -14,7 +14,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     using Clock = std::chrono::steady_clock;
-    const auto seconds = [](Clock::time_point from) { return std::chrono::duration<double>(Clock::now() - from).count(); };
+    const auto seconds = [](Clock::time_point from) {
+        return std::chrono::duration<double>(Clock::now() - from).count();
+    };
     orvantis::RuleList rules;
     orvantis::LoadRules(argv[2], rules);
     orvantis::AddressRewriter rewriter(rules);
@@ -42,7 +44,7 @@ int main(int argc, char** argv) {
     const auto writeStart = Clock::now();
     session->WriteBack();
     const double written = seconds(writeStart);
-    std::cout << "entries " << count << " changed " << changed << " open " << opened << " rewrite " << rewritten
-              << " write " << written << " total " << seconds(start) << '\n';
+    std::cout << "entries " << count << " changed " << changed << " open " << opened << " rewrite "
+              << rewritten << " write " << written << " total " << seconds(start) << '\n';
     return 0;
 }

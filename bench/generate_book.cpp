@@ -11,7 +11,8 @@
 
 namespace {
 
-const char* const kDecoys[] = {"@olddomain.example", "@support.olddomain.example", "@sales.olddomain.example.org"};
+const char* const kDecoys[] = {"@olddomain.example", "@support.olddomain.example",
+                               "@sales.olddomain.example.org"};
 
 std::string Uid(int i) {
     char text[48];
@@ -43,31 +44,36 @@ int main(int argc, char** argv) {
     for (int i = 0; i < contacts; ++i) {
         const std::string name = "Person " + std::to_string(i);
         const std::string user = "person.number." + std::to_string(i);
-        const std::string domain = random() % 10 < 6 ? "@sales.olddomain.example" : kDecoys[random() % 3];
+        const std::string domain =
+            random() % 10 < 6 ? "@sales.olddomain.example" : kDecoys[random() % 3];
         out << "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:" << Uid(i) << "\r\n";
         WriteFolded(out, "FN:" + name);
         WriteFolded(out, "N:" + std::to_string(i) + ";Person;;;");
         // One in eight address lines is padded with a long TYPE so that the fold splits it.
-        const std::string type = i % 8 == 0 ? ";TYPE=work,x-padding-to-push-the-address-across-the-fold" : ";TYPE=work";
+        const std::string type =
+            i % 8 == 0 ? ";TYPE=work,x-padding-to-push-the-address-across-the-fold" : ";TYPE=work";
         WriteFolded(out, "EMAIL" + type + ":" + user + domain);
         WriteFolded(out, "TEL;TYPE=cell:+1 555 " + std::to_string(1000000 + i));
-        WriteFolded(out, "NOTE:" + std::string("Met at the trade fair\\, follows up on the quarterly orders and "
-                                               "prefers to be called in the afternoon. Ticket ") +
-                             std::to_string(i * 7919 % 100000) + ".");
+        WriteFolded(
+            out, "NOTE:" +
+                     std::string("Met at the trade fair\\, follows up on the quarterly orders and "
+                                 "prefers to be called in the afternoon. Ticket ") +
+                     std::to_string(i * 7919 % 100000) + ".");
         out << "END:VCARD\r\n";
     }
     for (int g = 0; g < contacts / 10; ++g) {
-        out << "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:urn:uuid:10000000-0000-4000-8000-" << std::to_string(100000000000 + g)
-            << "\r\nKIND:group\r\nFN:Group " << g << "\r\n";
+        out << "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:urn:uuid:10000000-0000-4000-8000-"
+            << std::to_string(100000000000 + g) << "\r\nKIND:group\r\nFN:Group " << g << "\r\n";
         const int members = 5 + static_cast<int>(random() % 11);
         for (int m = 0; m < members; ++m) {
             const int member = static_cast<int>(random() % contacts);
             if (m % 2 == 0) {
                 out << "MEMBER:" << Uid(member) << "\r\n";
             } else {
-                const std::string domain = random() % 10 < 6 ? "@sales.olddomain.example" : kDecoys[random() % 3];
-                WriteFolded(out, "MEMBER;CN=\"Guest " + std::to_string(member) + "\":mailto:guest." +
-                                     std::to_string(member) + domain);
+                const std::string domain =
+                    random() % 10 < 6 ? "@sales.olddomain.example" : kDecoys[random() % 3];
+                WriteFolded(out, "MEMBER;CN=\"Guest " + std::to_string(member) +
+                                     "\":mailto:guest." + std::to_string(member) + domain);
             }
         }
         out << "END:VCARD\r\n";

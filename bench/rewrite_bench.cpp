@@ -16,7 +16,8 @@ std::string InstructionFile() {
     for (int i = 0; i < 50; ++i) {
         const std::string n = std::to_string(i);
         const char* key = i % 3 == 0 ? "STARTS" : i % 3 == 1 ? "ENDS" : "CONTAINS";
-        text += "[Other " + n + "]\n" + key + "=nomatch" + n + ".example\nU=START TO `@`\nEMAILADDR=%U%x\n";
+        text += "[Other " + n + "]\n" + key + "=nomatch" + n +
+                ".example\nU=START TO `@`\nEMAILADDR=%U%x\n";
     }
     return text;
 }
@@ -24,7 +25,8 @@ std::string InstructionFile() {
 std::vector<std::string> Addresses() {
     std::vector<std::string> addresses;
     for (int i = 0; i < 4096; ++i) {
-        addresses.push_back("First" + std::to_string(i) + ".Last@" + (i % 2 ? "OldMail" : "other") + ".example");
+        addresses.push_back("First" + std::to_string(i) + ".Last@" + (i % 2 ? "OldMail" : "other") +
+                            ".example");
     }
     return addresses;
 }
@@ -38,8 +40,8 @@ void BM_RewriteAddress(benchmark::State& state) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(rewriter.RewriteAddress(addresses[i++ % addresses.size()]));
     }
-    state.counters["addresses/s"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                       benchmark::Counter::kIsRate);
+    state.counters["addresses/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_RewriteAddress);
 

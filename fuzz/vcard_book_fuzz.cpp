@@ -11,10 +11,12 @@
 #include "service/session_factory.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    static const auto folder = std::filesystem::temp_directory_path() / ("orvantis-fuzz-" + std::to_string(::getpid()));
+    static const auto folder =
+        std::filesystem::temp_directory_path() / ("orvantis-fuzz-" + std::to_string(::getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
-    std::ofstream(folder / "Book.vcf", std::ios::binary).write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+    std::ofstream(folder / "Book.vcf", std::ios::binary)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     try {
         auto session = orvantis::CreateSession("local:" + folder.string());
         session->Login();

@@ -10,7 +10,7 @@
 
 // A scratch account folder per test, removed afterwards.
 class AccountFolder : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         folder_ = std::filesystem::temp_directory_path() /
@@ -26,7 +26,9 @@ protected:
     void Write(const std::string& name, const std::string& bytes) const {
         std::ofstream(folder_ / name, std::ios::binary) << bytes;
     }
-    [[nodiscard]] std::string Read(const std::string& name) const { return ReadFile(folder_ / name); }
+    [[nodiscard]] std::string Read(const std::string& name) const {
+        return ReadFile(folder_ / name);
+    }
 
     static std::string ReadFile(const std::filesystem::path& path) {
         std::ifstream in(path, std::ios::binary);
@@ -34,9 +36,10 @@ protected:
     }
 
     void CopyExamples() const {
-        std::filesystem::copy(ORVANTIS_EXAMPLES "/account", folder_, std::filesystem::copy_options::recursive);
+        std::filesystem::copy(ORVANTIS_EXAMPLES "/account", folder_,
+                              std::filesystem::copy_options::recursive);
     }
 
-private:
+  private:
     std::filesystem::path folder_;
 };

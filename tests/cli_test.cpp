@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
-#include <nlohmann/json.hpp>
-#include <csignal>
 #include <map>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "account_fixture.h"
@@ -27,14 +27,14 @@ Result Invoke(const std::vector<std::string>& args, const std::string& input = {
 }
 
 class CliTest : public ::testing::Test {
-protected:
+  protected:
     std::filesystem::path WriteRules(const std::string& text) {
         std::ofstream(path_, std::ios::binary) << text;
         return path_;
     }
     void TearDown() override { std::filesystem::remove(path_); }
 
-private:
+  private:
     std::filesystem::path path_ = std::filesystem::temp_directory_path() /
                                   ("orvantis_cli_" + std::to_string(::getpid()) + ".SRI");
 };
@@ -78,7 +78,7 @@ TEST_F(CliTest, rewrite_json_carries_the_display_name_over) {
         "[Sales]\nENDS=@sales.olddomain.example\nUSER=START TO `@`\nDEPT=Dept. `@` TO `.` office\n"
         "REST=`olddomain` TO END\nEMAILADDR=%USER%newdomain%REST%\nDISPLAYNAME=%DEPT%\n");
     const auto result = Invoke({"rewrite", "--json", file.string()},
-                            "desk@sales.olddomain.example\r\nother@else.example\n");
+                               "desk@sales.olddomain.example\r\nother@else.example\n");
     ASSERT_EQ(result.status, 0) << result.err;
     std::istringstream lines(result.out);
     std::string first;
@@ -115,7 +115,7 @@ TEST(cli, errors_and_usage) {
 }
 
 class CliRun : public AccountFolder {
-protected:
+  protected:
     void SetUp() override {
         AccountFolder::SetUp();
         CopyExamples();
@@ -131,14 +131,16 @@ protected:
     std::map<std::string, std::string> Books() const {
         std::map<std::string, std::string> books;
         for (const auto& file : std::filesystem::directory_iterator(Folder())) {
-            if (file.path().extension() == ".vcf") books[file.path().filename().string()] = ReadFile(file.path());
+            if (file.path().extension() == ".vcf")
+                books[file.path().filename().string()] = ReadFile(file.path());
         }
         return books;
     }
 };
 
 TEST_F(CliRun, run_on_the_example_account_prints_and_saves_the_log) {
-    const auto result = Invoke({"run", "--account", Folder().string(), "--rules", ORVANTIS_EXAMPLES "/ORVANTIS.SRI"});
+    const auto result = Invoke(
+        {"run", "--account", Folder().string(), "--rules", ORVANTIS_EXAMPLES "/ORVANTIS.SRI"});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out.substr(0, result.out.find('\n')),
               "Ann Lee was ann.lee@sales.olddomain.example now ann.lee@newdomain.example");
@@ -168,13 +170,16 @@ TEST_F(CliRun, prompt_answers_come_from_the_terminal) {
                                 ORVANTIS_EXAMPLES "/ORVANTIS.SRI", "--book", "Friends"},
                                "n\n");
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_NE(result.err.find("Change Ann Lee from ann.lee@sales.olddomain.example to ann.lee@newdomain.example? [y/N]"),
+    EXPECT_NE(result.err.find("Change Ann Lee from ann.lee@sales.olddomain.example to "
+                              "ann.lee@newdomain.example? [y/N]"),
               std::string::npos);
-    EXPECT_EQ(result.out.substr(0, result.out.find('\n')), "Ann Lee is ann.lee@sales.olddomain.example (unchanged).");
+    EXPECT_EQ(result.out.substr(0, result.out.find('\n')),
+              "Ann Lee is ann.lee@sales.olddomain.example (unchanged).");
 }
 
 TEST_F(CliRun, usage_and_failures) {
-    EXPECT_EQ(Invoke({"run", "--account", Folder().string(), "--rules", "/nonexistent.SRI"}).status, 2);
+    EXPECT_EQ(Invoke({"run", "--account", Folder().string(), "--rules", "/nonexistent.SRI"}).status,
+              2);
     EXPECT_EQ(Invoke({"run", "--account", Folder().string(), "--book", "Nope"}).status, 2);
     EXPECT_EQ(Invoke({"run", "--account", Folder().string(), "--service", "local"}).status, 2);
     const auto login = Invoke({"run", "--account", (Folder() / "missing").string()});
@@ -190,7 +195,7 @@ namespace {
 
 // Standard input that presses Ctrl-C the first time it is read, then answers "n".
 class InterruptingInput : public std::streambuf {
-protected:
+  protected:
     int_type underflow() override {
         if (!raised_) {
             raised_ = true;
@@ -200,7 +205,7 @@ protected:
         return gptr() < egptr() ? traits_type::to_int_type(*gptr()) : traits_type::eof();
     }
 
-private:
+  private:
     bool raised_ = false;
     char answer_[2] = {'n', '\n'};
 };
@@ -215,14 +220,17 @@ TEST_F(CliRun, ctrl_c_stops_between_entries_and_keeps_what_was_stored) {
     std::ostringstream err;
     // Friends: Ann Lee (asked, declined; Ctrl-C comes meanwhile), then Jin Park, after which
     // the stop question is answered OK.
-    const int status = orvantis::cli::RunCli(
-        {"run", "--prompt", "--account", Folder().string(), "--rules", (Folder() / "ORVANTIS.SRI").string(),
-         "--book", "Friends"},
-        {in, out, err});
+    const int status =
+        orvantis::cli::RunCli({"run", "--prompt", "--account", Folder().string(), "--rules",
+                               (Folder() / "ORVANTIS.SRI").string(), "--book", "Friends"},
+                              {in, out, err});
     EXPECT_EQ(status, 130);
-    EXPECT_NE(err.str().find("Exit this application before completion? OK (Ctrl-C)"), std::string::npos) << err.str();
+    EXPECT_NE(err.str().find("Exit this application before completion? OK (Ctrl-C)"),
+              std::string::npos)
+        << err.str();
     EXPECT_NE(err.str().find("the changes so far were written back"), std::string::npos);
-    EXPECT_EQ(out.str(), "Ann Lee is ann.lee@sales.olddomain.example (unchanged).\n"
-                         "Jin Park is jin@olddomain.example (unchanged).\n");
+    EXPECT_EQ(out.str(),
+              "Ann Lee is ann.lee@sales.olddomain.example (unchanged).\n"
+              "Jin Park is jin@olddomain.example (unchanged).\n");
     EXPECT_FALSE(std::filesystem::exists(Folder() / "ORVANTIS.LOG"));
 }

@@ -36,7 +36,8 @@ TEST(definition, reads_every_documented_definition) {
         {"`olddomain` TO END", "olddomain", "", "", ""},
         {"", "", "", "", ""},
         {"    ", "", "", "", ""},
-        {"`@` TO x", "@", "", "", ""},  // an end marker without backquotes loses its first character
+        {"`@` TO x", "@", "", "",
+         ""},  // an end marker without backquotes loses its first character
         {"`@` TO xyz", "@", "", "", "yz"},
     };
     for (const auto& c : cases) {

@@ -51,25 +51,30 @@ TEST(display_order, agrees_with_a_sorted_vector) {
         if (random() % 3 != 0 || reference.empty()) {
             Card* card = newCard();
             order.Insert(card);
-            reference.insert(std::upper_bound(reference.begin(), reference.end(), card, ReferenceLess), card);
+            reference.insert(
+                std::upper_bound(reference.begin(), reference.end(), card, ReferenceLess), card);
         } else {
-            const auto victim = reference.begin() + static_cast<std::ptrdiff_t>(random() % reference.size());
+            const auto victim =
+                reference.begin() + static_cast<std::ptrdiff_t>(random() % reference.size());
             ASSERT_TRUE(order.Erase(*victim));
             ASSERT_FALSE(order.Erase(*victim));
             reference.erase(victim);
         }
         if (step % 500 != 0) continue;
         ASSERT_EQ(order.Size(), reference.size());
-        for (std::size_t i = 0; i < reference.size(); ++i) ASSERT_EQ(order.At(i), reference[i]) << i;
+        for (std::size_t i = 0; i < reference.size(); ++i)
+            ASSERT_EQ(order.At(i), reference[i]) << i;
         for (std::size_t i = reference.size(); i-- > 0;) ASSERT_EQ(order.At(i), reference[i]) << i;
         const std::string name = RandomName(random);
-        const auto exact = std::find_if(reference.begin(), reference.end(),
-                                        [&](const Card* card) { return card->displayName == name; });
-        EXPECT_EQ(order.FirstPositionOf(name), exact == reference.end() ? -1 : static_cast<int>(exact - reference.begin()) + 1);
-        std::vector<Card*> folded;
-        std::copy_if(reference.begin(), reference.end(), std::back_inserter(folded), [&](const Card* card) {
-            return card->foldedName == orvantis::AsciiUpperCopy(name);
+        const auto exact = std::find_if(reference.begin(), reference.end(), [&](const Card* card) {
+            return card->displayName == name;
         });
+        EXPECT_EQ(order.FirstPositionOf(name),
+                  exact == reference.end() ? -1 : static_cast<int>(exact - reference.begin()) + 1);
+        std::vector<Card*> folded;
+        std::copy_if(
+            reference.begin(), reference.end(), std::back_inserter(folded),
+            [&](const Card* card) { return card->foldedName == orvantis::AsciiUpperCopy(name); });
         EXPECT_EQ(order.NamedIgnoringCase(name), folded);
     }
     // Empty it entirely, then use it again.

@@ -34,8 +34,8 @@ std::vector<std::string> Lines(const std::string& text) {
 }
 
 // Lines of before that after lacks, and lines of after that before lacks (as multisets).
-std::pair<std::vector<std::string>, std::vector<std::string>> LineChanges(const std::string& before,
-                                                                          const std::string& after) {
+std::pair<std::vector<std::string>, std::vector<std::string>> LineChanges(
+    const std::string& before, const std::string& after) {
     auto a = Lines(before);
     auto b = Lines(after);
     std::sort(a.begin(), a.end());
@@ -48,14 +48,15 @@ std::pair<std::vector<std::string>, std::vector<std::string>> LineChanges(const 
 }
 
 class LocalService : public AccountFolder {
-protected:
+  protected:
     std::shared_ptr<Session> Open() {
         auto session = CreateSession("local:" + Folder().string());
         session->Login();
         return session;
     }
     // The book at position (2 and up) of a fresh session.
-    std::shared_ptr<EntryCollection> Entries(const std::shared_ptr<Session>& session, int position = 2) {
+    std::shared_ptr<EntryCollection> Entries(const std::shared_ptr<Session>& session,
+                                             int position = 2) {
         return session->RootAccount()->AddressBooks()->Item(position)->AddressBookEntries();
     }
     std::vector<std::string> Names(EntryCollection& entries) {
@@ -100,8 +101,8 @@ TEST_F(LocalService, default_account_is_created_on_first_login) {
 }
 
 TEST_F(LocalService, entries_are_live_in_display_order) {
-    Write("Book.vcf", Card4("u1", "bob", "b@x") + Card4("u2", "Alice", "a@x") + Card4("u3", "BOB", "c@x") +
-                          Card4("u4", "bob", "d@x"));
+    Write("Book.vcf", Card4("u1", "bob", "b@x") + Card4("u2", "Alice", "a@x") +
+                          Card4("u3", "BOB", "c@x") + Card4("u4", "bob", "d@x"));
     auto session = Open();
     auto entries = Entries(session);
     // Folded name first, then bytes ("BOB" < "bob"), then order of arrival.
@@ -136,15 +137,17 @@ TEST_F(LocalService, deleted_entries_fail_cleanly) {
 }
 
 TEST_F(LocalService, find_by_name_with_quotes_and_backslashes) {
-    Write("Book.vcf", Card4("u1", "Ann \"The Desk\" Lee", "a@x") + Card4("u2", "ann \"the desk\" lee", "b@x") +
+    Write("Book.vcf", Card4("u1", "Ann \"The Desk\" Lee", "a@x") +
+                          Card4("u2", "ann \"the desk\" lee", "b@x") +
                           Card4("u3", "Back\\\\slash", "c@x") + Card4("u4", "Other", "d@x"));
     auto session = Open();
     auto entries = Entries(session);
     EXPECT_EQ(entries->Find(R"((NAME MATCHES "ANN \"THE DESK\" LEE"))")->Count(), 2);
     EXPECT_EQ(entries->Find(R"((NAME MATCHES "back\\slash"))")->Item(1)->EmailAddress(), "c@x");
     EXPECT_EQ(entries->Find(R"((NAME MATCHES "Nobody"))")->Count(), 0);
-    for (const char* bad : {"NAME MATCHES \"Other\"", "(NAME MATCHES \"Other\") OR 1", "(NAME MATCHES \"Other)",
-                            "(NAME MATCHES \"a\\x\")", "(EMAIL MATCHES \"d@x\")"}) {
+    for (const char* bad :
+         {"NAME MATCHES \"Other\"", "(NAME MATCHES \"Other\") OR 1", "(NAME MATCHES \"Other)",
+          "(NAME MATCHES \"a\\x\")", "(EMAIL MATCHES \"d@x\")"}) {
         EXPECT_THROW((void)entries->Find(bad), ServiceError) << bad;
     }
 }
@@ -152,8 +155,10 @@ TEST_F(LocalService, find_by_name_with_quotes_and_backslashes) {
 TEST_F(LocalService, preferred_address_is_read_and_written_in_place) {
     Write("Book.vcf",
           Card4("u1", "Pref", "", "EMAIL;PREF=2:two@x\r\nitem1.EMAIL;PREF=1;TYPE=work:one@x\r\n") +
-              Card4("u2", "Typed", "", "EMAIL;TYPE=INTERNET:first@x\r\nEMAIL;TYPE=INTERNET,pref:chosen@x\r\n") +
-              Card4("u3", "Plain", "", "EMAIL:first@x\r\nEMAIL:second@x\r\n") + Card4("u4", "None", ""));
+              Card4("u2", "Typed", "",
+                    "EMAIL;TYPE=INTERNET:first@x\r\nEMAIL;TYPE=INTERNET,pref:chosen@x\r\n") +
+              Card4("u3", "Plain", "", "EMAIL:first@x\r\nEMAIL:second@x\r\n") +
+              Card4("u4", "None", ""));
     const std::string before = Read("Book.vcf");
     auto session = Open();
     auto entries = Entries(session);
@@ -167,14 +172,16 @@ TEST_F(LocalService, preferred_address_is_read_and_written_in_place) {
     session->WriteBack();
     const auto [removed, added] = LineChanges(before, Read("Book.vcf"));
     EXPECT_EQ(removed, (std::vector<std::string>{"item1.EMAIL;PREF=1;TYPE=work:one@x\r"}));
-    EXPECT_EQ(added, (std::vector<std::string>{"EMAIL:added@x\r", "item1.EMAIL;PREF=1;TYPE=work:new\\,one@x\r"}));
+    EXPECT_EQ(added, (std::vector<std::string>{"EMAIL:added@x\r",
+                                               "item1.EMAIL;PREF=1;TYPE=work:new\\,one@x\r"}));
     EXPECT_EQ(Entries(Open())->Item(3)->EmailAddress(), "new,one@x");
 }
 
 TEST_F(LocalService, round_trip_changes_only_the_changed_lines) {
     CopyExamples();
     for (const auto& fixture : std::filesystem::directory_iterator(ORVANTIS_TEST_DATA "/vcards")) {
-        if (fixture.path().filename() != "missing_end.vcf") std::filesystem::copy(fixture.path(), Folder());
+        if (fixture.path().filename() != "missing_end.vcf")
+            std::filesystem::copy(fixture.path(), Folder());
     }
     std::map<std::string, std::string> before;
     for (const auto& file : std::filesystem::directory_iterator(Folder())) {
@@ -220,9 +227,12 @@ TEST_F(LocalService, encodings_and_dialects_are_decoded) {
         auto book = books->Item(b);
         if (book->Name() != "missing_end") byName[book->Name()] = book->AddressBookEntries();
     }
-    EXPECT_EQ(byName["version21_quoted_printable"]->Item(1)->DisplayName(), "J\xC3\xBCrgen M\xC3\xBCller");
-    EXPECT_EQ(byName["version21_quoted_printable"]->Item(1)->EmailAddress(), "juergen@sales.olddomain.example");
-    EXPECT_EQ(byName["version21_quoted_printable"]->Item(2)->EmailAddress(), "other=x@sales.olddomain.example");
+    EXPECT_EQ(byName["version21_quoted_printable"]->Item(1)->DisplayName(),
+              "J\xC3\xBCrgen M\xC3\xBCller");
+    EXPECT_EQ(byName["version21_quoted_printable"]->Item(1)->EmailAddress(),
+              "juergen@sales.olddomain.example");
+    EXPECT_EQ(byName["version21_quoted_printable"]->Item(2)->EmailAddress(),
+              "other=x@sales.olddomain.example");
     EXPECT_EQ(byName["folded_email_3_0"]->Item(1)->EmailAddress(), "split@sales.olddomain.example");
     EXPECT_EQ(byName["bom_folded_note"]->Item(1)->DisplayName(), "Bom Card");
     EXPECT_EQ(byName["no_final_newline"]->Item(1)->EmailAddress(), "last@sales.olddomain.example");
@@ -248,11 +258,12 @@ TEST_F(LocalService, new_lines_fold_at_75_octets_without_splitting_characters) {
 }
 
 TEST_F(LocalService, group_members_snapshot_and_references) {
-    Write("Book.vcf",
-          Card4("urn:uuid:AAAA", "Ann", "ann@x") + Card4("bbbb", "Bo", "bo@x") +
-              "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:g1\r\nKIND:group\r\nFN:Team\r\n"
-              "MEMBER:urn:uuid:aaaa\r\nMEMBER:urn:uuid:BBBB\r\nMEMBER;CN=\"Cy: Lee\":mailto:cy%40x\r\n"
-              "MEMBER:mailto:dee@x?subject=hi\r\nMEMBER:urn:uuid:other-book\r\nMEMBER:urn:uuid:nowhere\r\nEND:VCARD\r\n");
+    Write("Book.vcf", Card4("urn:uuid:AAAA", "Ann", "ann@x") + Card4("bbbb", "Bo", "bo@x") +
+                          "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:g1\r\nKIND:group\r\nFN:Team\r\n"
+                          "MEMBER:urn:uuid:aaaa\r\nMEMBER:urn:uuid:BBBB\r\nMEMBER;CN=\"Cy: "
+                          "Lee\":mailto:cy%40x\r\n"
+                          "MEMBER:mailto:dee@x?subject=hi\r\nMEMBER:urn:uuid:other-book\r\nMEMBER:"
+                          "urn:uuid:nowhere\r\nEND:VCARD\r\n");
     Write("Other.vcf", Card4("urn:uuid:other-book", "Far Away", "far@x"));
     auto session = Open();
     auto entries = Entries(session, 2);
@@ -261,8 +272,8 @@ TEST_F(LocalService, group_members_snapshot_and_references) {
     auto members = group->Members();
     ASSERT_EQ(members->Count(), 6);
     const std::vector<std::pair<std::string, std::string>> expected{
-        {"Ann", "ann@x"}, {"Bo", "bo@x"}, {"Cy: Lee", "cy@x"}, {"dee@x", "dee@x"},
-        {"Far Away", "far@x"}, {"urn:uuid:nowhere", ""}};
+        {"Ann", "ann@x"},   {"Bo", "bo@x"},        {"Cy: Lee", "cy@x"},
+        {"dee@x", "dee@x"}, {"Far Away", "far@x"}, {"urn:uuid:nowhere", ""}};
     for (int j = 1; j <= 6; ++j) {
         EXPECT_EQ(members->Item(j)->DisplayName(), expected[j - 1].first);
         EXPECT_EQ(members->Item(j)->EmailAddress(), expected[j - 1].second);
@@ -292,7 +303,8 @@ TEST_F(LocalService, adding_a_member_gives_the_entry_a_uid_in_the_groups_dialect
         session->WriteBack();
     }
     const auto text = Read("Book.vcf");
-    EXPECT_THAT(text, testing::ContainsRegex("\nUID:urn:uuid:[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}\n"));
+    EXPECT_THAT(text, testing::ContainsRegex("\nUID:urn:uuid:[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-["
+                                             "89ab][0-9a-f]{3}-[0-9a-f]{12}\n"));
     EXPECT_THAT(text, HasSubstr("\nX-ADDRESSBOOKSERVER-MEMBER:urn:uuid:"));
     EXPECT_THAT(text, HasSubstr("VERSION:3.0\nN:New Person;;;;\nFN:New Person\n"));
     EXPECT_EQ(text.find('\r'), std::string::npos);  // the book's own line ending
@@ -335,10 +347,12 @@ TEST_F(LocalService, unchanged_books_are_never_rewritten_and_changed_ones_are_ba
     session->WriteBack();
     EXPECT_EQ(std::filesystem::last_write_time(Folder() / "Same.vcf"), sameStamp);
     std::vector<std::filesystem::path> backups;
-    for (const auto& file : std::filesystem::directory_iterator(Folder() / ".backup")) backups.push_back(file.path());
+    for (const auto& file : std::filesystem::directory_iterator(Folder() / ".backup"))
+        backups.push_back(file.path());
     ASSERT_EQ(backups.size(), 1u);
     EXPECT_EQ(ReadFile(backups[0]), original);
-    EXPECT_THAT(backups[0].filename().string(), testing::MatchesRegex("Changed-[0-9]{8}-[0-9]{6}\\.vcf"));
+    EXPECT_THAT(backups[0].filename().string(),
+                testing::MatchesRegex("Changed-[0-9]{8}-[0-9]{6}\\.vcf"));
     EXPECT_THAT(Read("Changed.vcf"), HasSubstr("EMAIL:second@x"));
 }
 
@@ -398,7 +412,8 @@ TEST_F(LocalService, unparseable_books_are_listed_but_fail_to_open) {
         EXPECT_THAT(error.what(), HasSubstr("Broken.vcf, line 1: BEGIN:VCARD without END:VCARD"));
     }
     EXPECT_THAT([&] { (void)books->Item(3)->AddressBookEntries(); },
-                testing::ThrowsMessage<ServiceError>(HasSubstr("Stray.vcf, line 4: END:VCARD without BEGIN")));
+                testing::ThrowsMessage<ServiceError>(
+                    HasSubstr("Stray.vcf, line 4: END:VCARD without BEGIN")));
     session->WriteBack();
     EXPECT_EQ(Read("Broken.vcf"), before);
 }
@@ -412,14 +427,18 @@ TEST_F(LocalService, an_email_line_without_a_value_is_passed_over) {
     EXPECT_EQ(entry->EmailAddress(), "");
     entry->SetEmailAddress("new@x");
     session->WriteBack();
-    EXPECT_EQ(Read("Book.vcf"), "BEGIN:VCARD\nVERSION:3.0\nFN:Odd\nEMAIL;TYPE=INTERNET\nEMAIL;TYPE=INTERNET:new@x\nEND:VCARD\n");
+    EXPECT_EQ(Read("Book.vcf"),
+              "BEGIN:VCARD\nVERSION:3.0\nFN:Odd\nEMAIL;TYPE=INTERNET\nEMAIL;TYPE=INTERNET:new@"
+              "x\nEND:VCARD\n");
 }
 
 TEST_F(LocalService, junk_never_crashes) {
     std::string binary;
     for (int i = 0; i < 1 << 16; ++i) binary.push_back(static_cast<char>((i * 7919) % 256));
-    const std::string longLine = "BEGIN:VCARD\nFN:" + std::string(1 << 20, 'x') + "\nEMAIL;PARAM=\"unterminated:a@b\nEND:VCARD\n";
-    const std::string invalid = "BEGIN:VCARD\nFN:\xFF\xFE\xC3\nEMAIL:\xC0\x80@x\nMEMBER:\nKIND:group\nEND:VCARD\n";
+    const std::string longLine = "BEGIN:VCARD\nFN:" + std::string(1 << 20, 'x') +
+                                 "\nEMAIL;PARAM=\"unterminated:a@b\nEND:VCARD\n";
+    const std::string invalid =
+        "BEGIN:VCARD\nFN:\xFF\xFE\xC3\nEMAIL:\xC0\x80@x\nMEMBER:\nKIND:group\nEND:VCARD\n";
     // Found by fuzzing: a carriage return inside a property name once recursed without end.
     const std::string strayReturn = "BEGIN:VCARD\nVERSION:4.0\nF\rN:x\nEM\r\n AIL:a@b\nEND:VCARD\n";
     for (const std::string& bytes : {binary, longLine, invalid, strayReturn}) {

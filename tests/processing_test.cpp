@@ -20,7 +20,8 @@ constexpr const char* kSalesRules =
     "REST=`olddomain` TO END\nEMAILADDR=%USER%newdomain%REST%\nDISPLAYNAME=%DEPT%\n";
 
 std::string User(const std::string& uid, const std::string& name, const std::string& email) {
-    return "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:" + uid + "\r\nFN:" + name + "\r\nEMAIL:" + email + "\r\nEND:VCARD\r\n";
+    return "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:" + uid + "\r\nFN:" + name + "\r\nEMAIL:" + email +
+           "\r\nEND:VCARD\r\n";
 }
 
 std::string Group(const std::string& name, const std::vector<std::string>& members) {
@@ -30,7 +31,7 @@ std::string Group(const std::string& name, const std::vector<std::string>& membe
 }
 
 class Processing : public AccountFolder {
-protected:
+  protected:
     void SetUp() override {
         AccountFolder::SetUp();
         LoadRules(ProfileFile::Parse(kSalesRules), rules_);
@@ -39,7 +40,8 @@ protected:
     void Login(const DecoratedBookList::Decorate& decorate = [](DecoratedEntries&) {}) {
         session_ = CreateSession("local:" + Folder().string());
         session_->Login();
-        books_ = std::make_shared<DecoratedBookList>(session_->RootAccount()->AddressBooks(), decorate);
+        books_ =
+            std::make_shared<DecoratedBookList>(session_->RootAccount()->AddressBooks(), decorate);
         host_.rows.assign(static_cast<std::size_t>(books_->Count() - 1), true);
     }
 
@@ -62,7 +64,8 @@ protected:
             if (entry->ObjType() == kGroupEntry) {
                 text = "group " + entry->DisplayName() + ":";
                 auto members = entry->Members();
-                for (int j = 1; j <= members->Count(); ++j) text += " " + members->Item(j)->DisplayName();
+                for (int j = 1; j <= members->Count(); ++j)
+                    text += " " + members->Item(j)->DisplayName();
             }
             stored.push_back(text);
         }
@@ -91,7 +94,8 @@ TEST_F(Processing, example_account_run_logs_and_stores_every_change) {
         "   updated Jin Park to reflect new eMail Address",
         "Ann Lee was ann.lee@sales.olddomain.example now ann.lee@newdomain.example",
         "Bo Chen is bo.chen@support.olddomain.example (unchanged).",
-        "Carla D\xC3\xAD" "az is carla.diaz@sales.olddomain.example.org (unchanged).",
+        "Carla D\xC3\xAD"
+        "az is carla.diaz@sales.olddomain.example.org (unchanged).",
         "Desk Sales was desk@sales.olddomain.example now desk@newdomain.example",
         "GROUP--> Night Shift",
         "   deleting group Night Shift from address book",
@@ -107,11 +111,15 @@ TEST_F(Processing, example_account_run_logs_and_stores_every_change) {
     for (const auto& line : expected) bytes += line + "\r\n";
     EXPECT_EQ(ReadFile(LogPath()), bytes);
     EXPECT_FALSE(state_.RunActive);
-    EXPECT_THAT(Stored(3), ElementsAre("Ann Lee <ann.lee@newdomain.example>", "Bo Chen <bo.chen@support.olddomain.example>",
-                                       "Carla D\xC3\xAD" "az <carla.diaz@sales.olddomain.example.org>",
-                                       "Dan Ortiz <dan.ortiz@newdomain.example>", "Desk Sales <desk@newdomain.example>",
-                                       "Night Shift <night@newdomain.example>",
-                                       "group Sales Team: eve@partner.example Desk Sales Ann Lee Dan Ortiz"));
+    EXPECT_THAT(
+        Stored(3),
+        ElementsAre("Ann Lee <ann.lee@newdomain.example>",
+                    "Bo Chen <bo.chen@support.olddomain.example>",
+                    "Carla D\xC3\xAD"
+                    "az <carla.diaz@sales.olddomain.example.org>",
+                    "Dan Ortiz <dan.ortiz@newdomain.example>",
+                    "Desk Sales <desk@newdomain.example>", "Night Shift <night@newdomain.example>",
+                    "group Sales Team: eve@partner.example Desk Sales Ann Lee Dan Ortiz"));
 }
 
 TEST_F(Processing, no_selected_row_writes_an_empty_log) {
@@ -129,7 +137,7 @@ TEST_F(Processing, no_selected_row_writes_an_empty_log) {
 TEST_F(Processing, selection_counts_for_rows_still_ahead) {
     Write("A.vcf", User("a", "In A", "a@x"));
     Write("B.vcf", User("b", "In B", "b@x"));
-    Write("C.vcf", User("c", "In C", "c@x")) ;
+    Write("C.vcf", User("c", "In C", "c@x"));
     Write("D.vcf", "");
     Login();
     host_.rows = {true, false, true, false};
@@ -143,7 +151,7 @@ TEST_F(Processing, selection_counts_for_rows_still_ahead) {
 TEST_F(Processing, stop_requests) {
     struct Case {
         const char* name;
-        int exitAtEvent;   // the event at which Exit is clicked (twice: several clicks)
+        int exitAtEvent;  // the event at which Exit is clicked (twice: several clicks)
         std::deque<bool> stopAnswers;
         RunOutcome outcome;
         std::size_t questions;
@@ -154,14 +162,20 @@ TEST_F(Processing, stop_requests) {
     const Case cases[] = {
         {"OK during pass 1 ends the program", 1, {true}, RunOutcome::Stopped, 1, 1},
         {"Cancel goes on", 1, {false}, RunOutcome::Completed, 1, 4},
-        {"only groups left: asked after the next book's user", 3, {false}, RunOutcome::Completed, 1, 4},
+        {"only groups left: asked after the next book's user",
+         3,
+         {false},
+         RunOutcome::Completed,
+         1,
+         4},
         {"during pass 2 of the last book: never asked", 9, {}, RunOutcome::Completed, 0, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::filesystem::remove_all(Folder());
         std::filesystem::create_directories(Folder());
-        Write("A.vcf", User("u1", "One", "1@x") + User("u2", "Two", "2@x") + Group("Zed Group", {":mailto:m@x"}));
+        Write("A.vcf", User("u1", "One", "1@x") + User("u2", "Two", "2@x") +
+                           Group("Zed Group", {":mailto:m@x"}));
         Write("B.vcf", User("u3", "Three", "3@x"));
         Write("ORVANTIS.LOG", "earlier\r\n");
         host_ = ScriptedHost{};
@@ -189,10 +203,12 @@ TEST_F(Processing, stop_requests) {
 }
 
 TEST_F(Processing, user_entries_are_confirmed_and_logged) {
-    Write("A.vcf", User("u1", "Ann", "ann@sales.olddomain.example") + User("u2", "Bo", "bo@sales.olddomain.example") +
+    Write("A.vcf", User("u1", "Ann", "ann@sales.olddomain.example") +
+                       User("u2", "Bo", "bo@sales.olddomain.example") +
                        User("u3", "", "x@sales.olddomain.example"));
     RuleList caseOnly;
-    LoadRules(ProfileFile::Parse("[Case]\nSTARTS=case\nU=START TO `@`\nEMAILADDR=CASE@X\n"), caseOnly);
+    LoadRules(ProfileFile::Parse("[Case]\nSTARTS=case\nU=START TO `@`\nEMAILADDR=CASE@X\n"),
+              caseOnly);
     Login();
     host_.prompt = true;
     host_.answers = {true, false, true};  // "" (sorted first): yes, Ann: no, Bo: yes
@@ -210,9 +226,11 @@ TEST_F(Processing, user_entries_are_confirmed_and_logged) {
     Login();
     host_ = ScriptedHost{};
     host_.rows = {true};
-    AddressBookProcessor processor(state_, host_, caseRewriter, session_.get(), books_, {LogPath()});
+    AddressBookProcessor processor(state_, host_, caseRewriter, session_.get(), books_,
+                                   {LogPath()});
     processor.ProcessAddressBooks();
-    EXPECT_EQ(host_.log, (Log{"Case was case@x now CASE@X"}));  // a change of letter case is a change
+    EXPECT_EQ(host_.log,
+              (Log{"Case was case@x now CASE@X"}));  // a change of letter case is a change
 }
 
 TEST_F(Processing, group_member_cases) {
@@ -240,26 +258,31 @@ TEST_F(Processing, group_member_cases) {
                              "   created new user entry Zoe is zoe@newdomain.example",
                              "   updated list members to reflect new eMail Address",
                          }));
-    EXPECT_THAT(Stored(), ElementsAre("Ann <ann@else.example>", "Moved <mo@newdomain.example>", "group Quiet: Qu",
-                                      "group Rest: r1@else.example r2@else.example", "Solo <ann@else.example>",
-                                      "group Team: Ann Zoe", "Zoe <zoe@newdomain.example>"));
+    EXPECT_THAT(
+        Stored(),
+        ElementsAre("Ann <ann@else.example>", "Moved <mo@newdomain.example>", "group Quiet: Qu",
+                    "group Rest: r1@else.example r2@else.example", "Solo <ann@else.example>",
+                    "group Team: Ann Zoe", "Zoe <zoe@newdomain.example>"));
 }
 
 TEST_F(Processing, declined_member_changes_leave_everything_as_it_was) {
-    const std::string book = User("urn:uuid:ann", "Ann", "ann@else.example") +
-                             Group("Moved", {";CN=Mo:mailto:mo@sales.olddomain.example"}) +
-                             Group("Solo", {":urn:uuid:ann"}) +
-                             Group("Team", {":urn:uuid:ann", ";CN=Zoe:mailto:zoe@sales.olddomain.example"});
+    const std::string book =
+        User("urn:uuid:ann", "Ann", "ann@else.example") +
+        Group("Moved", {";CN=Mo:mailto:mo@sales.olddomain.example"}) +
+        Group("Solo", {":urn:uuid:ann"}) +
+        Group("Team", {":urn:uuid:ann", ";CN=Zoe:mailto:zoe@sales.olddomain.example"});
     Write("A.vcf", book);
     Login();
     host_.prompt = true;
     Run();
-    EXPECT_EQ(host_.questions,
-              (Log{"Revise group member Mo from mo@sales.olddomain.example to mo@newdomain.example?",
-                   "Create new user Solo at ann@else.example in place of existing group Solo?",
-                   "Revise group member Ann to existing address book user of the same name?",
-                   "Create new user Zoe at zoe@newdomain.example from list member Zoe?"}));
-    EXPECT_EQ(host_.log, (Log{"Ann is ann@else.example (unchanged).", "GROUP--> Moved", "GROUP--> Solo", "GROUP--> Team"}));
+    EXPECT_EQ(
+        host_.questions,
+        (Log{"Revise group member Mo from mo@sales.olddomain.example to mo@newdomain.example?",
+             "Create new user Solo at ann@else.example in place of existing group Solo?",
+             "Revise group member Ann to existing address book user of the same name?",
+             "Create new user Zoe at zoe@newdomain.example from list member Zoe?"}));
+    EXPECT_EQ(host_.log, (Log{"Ann is ann@else.example (unchanged).", "GROUP--> Moved",
+                              "GROUP--> Solo", "GROUP--> Team"}));
     EXPECT_EQ(Read("A.vcf"), book);
 }
 
@@ -273,9 +296,9 @@ TEST_F(Processing, new_user_moves_the_group_position_only_when_it_lands_before_t
     const Case cases[] = {{"A", 3}, {"C", 2}, {"Z", 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.memberName);
-        Write("A.vcf", User("b", "B", "b@x") +
-                           Group("M", {";CN=" + std::string(c.memberName) + ":mailto:m@sales.olddomain.example",
-                                       ":mailto:other@x"}));
+        Write("A.vcf", User("b", "B", "b@x") + Group("M", {";CN=" + std::string(c.memberName) +
+                                                               ":mailto:m@sales.olddomain.example",
+                                                           ":mailto:other@x"}));
         Login();
         state_.BookEntries = books_->Item(2)->AddressBookEntries();
         auto group = state_.BookEntries->Item(2);
@@ -289,19 +312,23 @@ TEST_F(Processing, new_user_moves_the_group_position_only_when_it_lands_before_t
 }
 
 TEST_F(Processing, failed_search_names_the_new_user_by_the_rule) {
-    Write("A.vcf", Group("Team", {";CN=Zoe:mailto:zoe@sales.olddomain.example", ":mailto:x@else.example"}));
+    Write("A.vcf",
+          Group("Team", {";CN=Zoe:mailto:zoe@sales.olddomain.example", ":mailto:x@else.example"}));
     Login([](DecoratedEntries& entries) { entries.failFind = true; });
     Run();
     // The new entry lands at the group's own position, which therefore stays, so the group
     // (now one further on) is visited again.
-    EXPECT_EQ(host_.log, (Log{"GROUP--> Team", "   created new user entry Dept. sales office is zoe@newdomain.example",
-                              "   updated list members to reflect new eMail Address", "GROUP--> Team"}));
+    EXPECT_EQ(host_.log,
+              (Log{"GROUP--> Team",
+                   "   created new user entry Dept. sales office is zoe@newdomain.example",
+                   "   updated list members to reflect new eMail Address", "GROUP--> Team"}));
 }
 
 TEST_F(Processing, a_member_whose_exact_name_is_not_found_stays_in_its_group) {
     // The search matches "ann" to "Ann" ignoring case; the exact lookup finds nothing.
-    Write("A.vcf", User("urn:uuid:ann", "Ann", "ann@else.example") +
-                       Group("Team", {";CN=ann:mailto:ann@else.example", ":mailto:x@else.example"}));
+    Write("A.vcf",
+          User("urn:uuid:ann", "Ann", "ann@else.example") +
+              Group("Team", {";CN=ann:mailto:ann@else.example", ":mailto:x@else.example"}));
     Login();
     Run();
     EXPECT_EQ(host_.log, (Log{"Ann is ann@else.example (unchanged).", "GROUP--> Team"}));
@@ -329,15 +356,16 @@ TEST_F(Processing, find_entry_by_name_fast_and_by_scan_agree) {
 
 TEST_F(Processing, failing_service_call_keeps_stored_changes_and_the_earlier_log) {
     Write("A.vcf", User("u1", "Ann", "ann@sales.olddomain.example") +
-                       Group("Team", {";CN=Zoe:mailto:zoe@sales.olddomain.example", ":mailto:x@else.example"}));
+                       Group("Team", {";CN=Zoe:mailto:zoe@sales.olddomain.example",
+                                      ":mailto:x@else.example"}));
     Write("ORVANTIS.LOG", "earlier\r\n");
     Login([](DecoratedEntries& entries) { entries.failAddAfter = 0; });
     EXPECT_THAT([&] { Run(); }, testing::ThrowsMessage<ServiceError>(testing::StrEq("Add failed")));
     EXPECT_FALSE(state_.RunActive);
     EXPECT_EQ(Read("ORVANTIS.LOG"), "earlier\r\n");
     EXPECT_EQ(host_.log.back(), "GROUP--> Team");
-    EXPECT_THAT(Stored(), ElementsAre("Ann <ann@newdomain.example>",
-                                      "group Team: Zoe x@else.example"));
+    EXPECT_THAT(Stored(),
+                ElementsAre("Ann <ann@newdomain.example>", "group Team: Zoe x@else.example"));
 }
 
 TEST_F(Processing, failing_add_never_loses_a_replaced_group) {

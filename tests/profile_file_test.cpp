@@ -79,7 +79,8 @@ TEST(profile_file, name_block_of_8192_bytes_cuts_the_last_name) {
     EXPECT_EQ(names[81], "081nnnnnn");
 
     std::string keys = "[S]\n";
-    for (int i = 0; i < 90; ++i) keys += std::string(99, 'a' + i % 26) + std::to_string(i % 10) + "=v\n";
+    for (int i = 0; i < 90; ++i)
+        keys += std::string(99, 'a' + i % 26) + std::to_string(i % 10) + "=v\n";
     const auto keyNames = ProfileFile::Parse(keys).KeyNames("S");
     ASSERT_EQ(keyNames.size(), 82u);
     EXPECT_EQ(keyNames[81].size(), 9u);
@@ -88,7 +89,8 @@ TEST(profile_file, name_block_of_8192_bytes_cuts_the_last_name) {
 TEST(profile_file, exactly_full_block_keeps_every_name) {
     // 8,191 bytes of room: 80 names of 101 bytes (8,160) and one of 30 bytes (31) fill it.
     std::string bytes;
-    for (int i = 0; i < 80; ++i) bytes += "[" + std::to_string(1000 + i) + std::string(97, 'n') + "]\n";
+    for (int i = 0; i < 80; ++i)
+        bytes += "[" + std::to_string(1000 + i) + std::string(97, 'n') + "]\n";
     bytes += "[" + std::string(30, 'z') + "]\n[after]\n";
     const auto names = ProfileFile::Parse(bytes).SectionNames();
     ASSERT_EQ(names.size(), 81u);

@@ -1,11 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "rules_from_text.h"
-
 #include "rewrite/address_rewriter.h"
 #include "rewrite/rule_selection.h"
 #include "rewrite/template_expansion.h"
 #include "rewrite/variable_name.h"
+#include "rules_from_text.h"
 
 using namespace orvantis;
 
@@ -85,13 +84,13 @@ TEST(value_extraction, edge_cases) {
         std::string address;
         std::string value;
     } cases[] = {
-        {"START TO `s`x", "sun@a.b", "sx"},                  // end marker at position 1
-        {"`@` TO `.`", "a.b@c", ""},                        // end marker only before the start
-        {"`.` TO `.`", "a.b.c.d", "b"},                     // same start and end marker
+        {"START TO `s`x", "sun@a.b", "sx"},  // end marker at position 1
+        {"`@` TO `.`", "a.b@c", ""},         // end marker only before the start
+        {"`.` TO `.`", "a.b.c.d", "b"},      // same start and end marker
         {"`@OLDMAIL` TO END", "x@oldmail.example", ".example"},
-        {"p`@` TO END", "x@", "p"},                         // start marker at the very end
-        {"p`@` TO `.`s", "x@.y", "ps"},                     // end marker right behind the start
-        {"START TO `#`x", "a@b", ""},                       // not found: suffix goes too
+        {"p`@` TO END", "x@", "p"},      // start marker at the very end
+        {"p`@` TO `.`s", "x@.y", "ps"},  // end marker right behind the start
+        {"START TO `#`x", "a@b", ""},    // not found: suffix goes too
         {"`@` TO END", "a@" + std::string(300, 'z'), std::string(255, 'z')},
         {"`@` TO END", "a@" + std::string(254, 'z') + "\xC3\xA9", std::string(254, 'z')},
     };
@@ -152,9 +151,17 @@ TEST(template_expansion, starred_names_take_precedence) {
 
 TEST(variable_name, case_is_ignored_beyond_ascii) {
     EXPECT_TRUE(VariableNamesEqual("site", "SITE"));
-    EXPECT_TRUE(VariableNamesEqual("st\xC3\xA4" "dt", "ST\xC3\x84" "DT"));         // städt / STÄDT
-    EXPECT_TRUE(VariableNamesEqual("\xD0\xB8\xD0\xBC\xD1\x8F", "\xD0\x98\xD0\x9C\xD0\xAF"));  // имя / ИМЯ
-    EXPECT_FALSE(VariableNamesEqual("st\xC3\xA4" "dt", "stadt"));
+    EXPECT_TRUE(
+        VariableNamesEqual("st\xC3\xA4"
+                           "dt",
+                           "ST\xC3\x84"
+                           "DT"));  // städt / STÄDT
+    EXPECT_TRUE(
+        VariableNamesEqual("\xD0\xB8\xD0\xBC\xD1\x8F", "\xD0\x98\xD0\x9C\xD0\xAF"));  // имя / ИМЯ
+    EXPECT_FALSE(
+        VariableNamesEqual("st\xC3\xA4"
+                           "dt",
+                           "stadt"));
     EXPECT_FALSE(VariableNamesEqual("a\xFF", "a\xFE"));
     EXPECT_TRUE(VariableNamesEqual("a\xFF", "A\xFF"));
 }
@@ -171,7 +178,8 @@ TEST(address_rewriter, new_display_name_lifecycle) {
 }
 
 TEST(address_rewriter, failed_templates_fall_back_to_the_address_each_on_its_own) {
-    const auto rules = RulesFromText("[S]\nENDS=@x\nU=START TO `@`\nEMAILADDR=%U%y\nDISPLAYNAME=%NOPE%\n");
+    const auto rules =
+        RulesFromText("[S]\nENDS=@x\nU=START TO `@`\nEMAILADDR=%U%y\nDISPLAYNAME=%NOPE%\n");
     AddressRewriter rewriter(rules);
     EXPECT_EQ(rewriter.RewriteAddress("a@x"), "a@y");
     EXPECT_EQ(rewriter.NewDisplayName(), "a@x");
@@ -182,13 +190,18 @@ TEST(address_rewriter, failed_templates_fall_back_to_the_address_each_on_its_own
 }
 
 TEST(address_rewriter, any_bytes_give_a_result) {
-    const auto rules = RulesFromText("[S]\nCONTAINS=@\nU=START TO `@`\nR=`@` TO END\nB=`\xFF` TO `@`\nEMAILADDR=%U%%R%%B%\n");
+    const auto rules = RulesFromText(
+        "[S]\nCONTAINS=@\nU=START TO `@`\nR=`@` TO END\nB=`\xFF` TO `@`\nEMAILADDR=%U%%R%%B%\n");
     AddressRewriter rewriter(rules);
     std::string binary;
     for (int i = 1; i < 10000; ++i) binary.push_back(static_cast<char>(i % 255 + 1));
-    for (const std::string& address : {std::string(), std::string(10000, '@'), binary,
-                                       std::string("\xFF\xFE@\xC3")}) {
+    for (const std::string& address :
+         {std::string(), std::string(10000, '@'), binary, std::string("\xFF\xFE@\xC3")}) {
         EXPECT_NO_THROW((void)rewriter.RewriteAddress(address));
     }
-    EXPECT_EQ(rewriter.RewriteAddress("\xFF" "a@b"), "\xFF" "a@b" "a");
+    EXPECT_EQ(rewriter.RewriteAddress("\xFF"
+                                      "a@b"),
+              "\xFF"
+              "a@b"
+              "a");
 }

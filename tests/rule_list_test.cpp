@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "rules_from_text.h"
-
 #include <iterator>
+
+#include "rules_from_text.h"
 
 using namespace orvantis;
 
@@ -19,7 +19,8 @@ std::vector<std::string> SectionOrder(const RuleList& rules) {
 }  // namespace
 
 TEST(rule_list, last_section_is_tried_first) {
-    EXPECT_EQ(SectionOrder(RulesFromText("[A]\n[B]\n[C]\n")), (std::vector<std::string>{"C", "B", "A"}));
+    EXPECT_EQ(SectionOrder(RulesFromText("[A]\n[B]\n[C]\n")),
+              (std::vector<std::string>{"C", "B", "A"}));
     EXPECT_EQ(SectionOrder(RulesFromText("[A]\n[B]\n[C]\n[D]\n")).front(), "D");
 }
 
@@ -52,10 +53,8 @@ TEST(rule_list, match_key_choice) {
         const char* text;
     };
     const Case cases[] = {
-        {"CONTAINS=c\nSTARTS=s\n", mkContains, "c"},
-        {"STARTS=s\nCONTAINS=\n", mkStarts, "s"},
-        {"STARTS=\nENDS=e\n", mkEnds, "e"},
-        {"ends=e\nStarts=s\n", mkEnds, "e"},
+        {"CONTAINS=c\nSTARTS=s\n", mkContains, "c"}, {"STARTS=s\nCONTAINS=\n", mkStarts, "s"},
+        {"STARTS=\nENDS=e\n", mkEnds, "e"},          {"ends=e\nStarts=s\n", mkEnds, "e"},
         {"EMAILADDR=x\n", mkContains, ""},  // no match key: fits no address
     };
     for (const auto& c : cases) {
@@ -66,7 +65,8 @@ TEST(rule_list, match_key_choice) {
 }
 
 TEST(rule_list, fixed_keys_in_any_case_are_never_variables) {
-    const auto rules = RulesFromText("[S]\nEmailaddr=e\ndisplayname=d\nA=START TO `@`\nstarts=x\n*B=`@` TO END\n");
+    const auto rules =
+        RulesFromText("[S]\nEmailaddr=e\ndisplayname=d\nA=START TO `@`\nstarts=x\n*B=`@` TO END\n");
     const auto& rule = rules.front();
     EXPECT_EQ(rule.EmailTemplate, "e");
     EXPECT_EQ(rule.DisplayNameTemplate, "d");

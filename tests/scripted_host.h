@@ -1,19 +1,18 @@
 #pragma once
 
 #include <deque>
-
-#include "answer_queue.h"
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "answer_queue.h"
 #include "processing/run_host.h"
 
 // A run host that answers from a script: questions are recorded and answered from queues
 // (No / Cancel when a queue is empty), and onEvents runs at every "pending events" moment
 // with its running count, so a test can click Exit, tick the box or change the selection.
 class ScriptedHost : public orvantis::RunHost {
-public:
+  public:
     std::vector<bool> rows;
     bool prompt = false;
     std::deque<bool> answers;
@@ -45,5 +44,4 @@ public:
     bool BookRowSelected(int row) override { return rows.at(static_cast<std::size_t>(row)); }
     void ShowProgress(const std::string&, int, int) override {}
     void EndProgram() override { ended = true; }
-
 };

@@ -10,13 +10,14 @@
 // Entries that delegate to a real collection, with hooks to make calls fail or to hide the
 // service's fast name lookup.
 class DecoratedEntries : public orvantis::EntryCollection {
-public:
-    explicit DecoratedEntries(std::shared_ptr<orvantis::EntryCollection> inner) : inner_(std::move(inner)) {}
+  public:
+    explicit DecoratedEntries(std::shared_ptr<orvantis::EntryCollection> inner)
+        : inner_(std::move(inner)) {}
 
     bool failFind = false;
     bool hideFastLookup = false;
-    int failAddAfter = -1;  // Add calls that succeed before every later one fails; -1: never
-    int failItemAfter = -1; // the same for Item
+    int failAddAfter = -1;   // Add calls that succeed before every later one fails; -1: never
+    int failItemAfter = -1;  // the same for Item
 
     int Count() override { return inner_->Count(); }
     std::shared_ptr<orvantis::Entry> Item(int position) override {
@@ -28,8 +29,8 @@ public:
         if (failFind) throw orvantis::ServiceError("Find failed");
         return inner_->Find(filter);
     }
-    std::shared_ptr<orvantis::Entry> Add(const std::string& name, const std::string& address, const std::string& reserved,
-                                         int kind) override {
+    std::shared_ptr<orvantis::Entry> Add(const std::string& name, const std::string& address,
+                                         const std::string& reserved, int kind) override {
         if (failAddAfter == 0) throw orvantis::ServiceError("Add failed");
         if (failAddAfter > 0) --failAddAfter;
         return inner_->Add(name, address, reserved, kind);
@@ -39,15 +40,16 @@ public:
         return inner_->PositionOfDisplayName(name);
     }
 
-private:
+  private:
     std::shared_ptr<orvantis::EntryCollection> inner_;
 };
 
 // A book list whose books hand out decorated entries.
 class DecoratedBookList : public orvantis::Collection<orvantis::AddressBook> {
-public:
+  public:
     using Decorate = std::function<void(DecoratedEntries&)>;
-    DecoratedBookList(std::shared_ptr<orvantis::Collection<orvantis::AddressBook>> inner, Decorate decorate)
+    DecoratedBookList(std::shared_ptr<orvantis::Collection<orvantis::AddressBook>> inner,
+                      Decorate decorate)
         : inner_(std::move(inner)), decorate_(std::move(decorate)) {}
 
     int Count() override { return inner_->Count(); }
@@ -55,9 +57,9 @@ public:
         return std::make_shared<Book>(inner_->Item(position), decorate_);
     }
 
-private:
+  private:
     class Book : public orvantis::AddressBook {
-    public:
+      public:
         Book(std::shared_ptr<orvantis::AddressBook> inner, Decorate decorate)
             : inner_(std::move(inner)), decorate_(std::move(decorate)) {}
         std::string Name() override { return inner_->Name(); }
@@ -67,7 +69,7 @@ private:
             return entries;
         }
 
-    private:
+      private:
         std::shared_ptr<orvantis::AddressBook> inner_;
         Decorate decorate_;
     };

@@ -20,7 +20,7 @@ namespace {
 
 // Records every box and answers questions from queues (No / Cancel when empty).
 class FakeDialogs : public Dialogs {
-public:
+  public:
     struct Shown {
         Kind kind;
         QString text;
@@ -41,8 +41,9 @@ public:
         shown.push_back({Kind::Warning, text});
         return NextAnswer(stopAnswers);
     }
-    std::optional<QString> ChooseInstructionFile(QWidget*, const QString&) override { return chosenFile; }
-
+    std::optional<QString> ChooseInstructionFile(QWidget*, const QString&) override {
+        return chosenFile;
+    }
 };
 
 void WriteFile(const QString& path, const std::string& bytes) {
@@ -55,7 +56,8 @@ std::string ReadFile(const QString& path) {
 }
 
 const char* const kRules =
-    "[Sales]\nENDS=@sales.olddomain.example\nUSER=START TO `@`\nEMAILADDR=%USER%newdomain.example\n";
+    "[Sales]\nENDS=@sales.olddomain.example\nUSER=START TO "
+    "`@`\nEMAILADDR=%USER%newdomain.example\n";
 
 std::string User(const std::string& name, const std::string& email) {
     return "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:" + name + "\r\nEMAIL:" + email + "\r\nEND:VCARD\r\n";
@@ -66,7 +68,7 @@ std::string User(const std::string& name, const std::string& email) {
 class ShellTest : public QObject {
     Q_OBJECT
 
-private:
+  private:
     std::unique_ptr<QTemporaryDir> home_;
     FakeDialogs dialogs_;
     int sessionsCreated_ = 0;
@@ -75,13 +77,14 @@ private:
     QString Home(const QString& name = {}) const { return home_->filePath(name); }
 
     std::unique_ptr<TForm1> MakeForm(QStringList arguments = {QStringLiteral("orvantis")}) {
-        ShellEnvironment environment{[this]() -> std::shared_ptr<orvantis::Session> {
-                                         ++sessionsCreated_;
-                                         if (failCreation_) throw orvantis::ServiceError("Unknown address book service: x");
-                                         return orvantis::CreateSession("local:" + Home("account").toStdString());
-                                     },
-                                     std::move(arguments),
-                                     [this] { return std::filesystem::path(Home().toStdString()); }, &dialogs_};
+        ShellEnvironment environment{
+            [this]() -> std::shared_ptr<orvantis::Session> {
+                ++sessionsCreated_;
+                if (failCreation_) throw orvantis::ServiceError("Unknown address book service: x");
+                return orvantis::CreateSession("local:" + Home("account").toStdString());
+            },
+            std::move(arguments), [this] { return std::filesystem::path(Home().toStdString()); },
+            &dialogs_};
         return std::make_unique<TForm1>(std::move(environment));
     }
 
@@ -92,11 +95,12 @@ private:
         return widget;
     }
 
-private slots:
+  private slots:
     void init() {
         home_ = std::make_unique<QTemporaryDir>();
         QDir(Home()).mkdir(QStringLiteral("account"));
-        WriteFile(Home("account/A.vcf"), User("Ann", "ann@sales.olddomain.example") + User("Bo", "bo@else.example"));
+        WriteFile(Home("account/A.vcf"),
+                  User("Ann", "ann@sales.olddomain.example") + User("Bo", "bo@else.example"));
         WriteFile(Home("account/B.vcf"), User("Cy", "cy@sales.olddomain.example"));
         WriteFile(Home("ORVANTIS.SRI"), kRules);
         dialogs_ = FakeDialogs{};
@@ -109,13 +113,16 @@ private slots:
         QCOMPARE(form->windowTitle(), QStringLiteral("ORVANTIS"));
         QCOMPARE(Find<QPushButton>(*form, "Button1")->text(), QStringLiteral("Go!"));
         QCOMPARE(Find<QPushButton>(*form, "Button2")->text(), QStringLiteral("Exit"));
-        QCOMPARE(Find<QCheckBox>(*form, "CheckBox1")->text(), QStringLiteral("Prompt on changes to eMail addresses"));
+        QCOMPARE(Find<QCheckBox>(*form, "CheckBox1")->text(),
+                 QStringLiteral("Prompt on changes to eMail addresses"));
         QVERIFY(!Find<QCheckBox>(*form, "CheckBox1")->isChecked());
         QVERIFY(Find<QLineEdit>(*form, "Edit1")->text().isEmpty());
         QVERIFY(!Find<QToolButton>(*form, "BitBtn1")->icon().isNull());
-        QCOMPARE(Find<QListWidget>(*form, "ListBox2")->selectionMode(), QAbstractItemView::ExtendedSelection);
+        QCOMPARE(Find<QListWidget>(*form, "ListBox2")->selectionMode(),
+                 QAbstractItemView::ExtendedSelection);
         // Tab order: ListBox2, Button1, Button2, ListBox1, Edit1, BitBtn1, CheckBox1.
-        const char* order[] = {"ListBox2", "Button1", "Button2", "ListBox1", "Edit1", "BitBtn1", "CheckBox1"};
+        const char* order[] = {"ListBox2", "Button1", "Button2",  "ListBox1",
+                               "Edit1",    "BitBtn1", "CheckBox1"};
         QWidget* widget = Find<QWidget>(*form, order[0]);
         for (std::size_t i = 1; i < std::size(order); ++i) {
             widget = widget->nextInFocusChain();
@@ -203,7 +210,8 @@ private slots:
         dialogs_.onQuestion = [&] {
             disabledDuringRun = !Find<QPushButton>(*form, "Button1")->isEnabled() &&
                                 !Find<QToolButton>(*form, "BitBtn1")->isEnabled() &&
-                                Find<QPushButton>(*form, "Button2")->isEnabled() && form->State().RunActive;
+                                Find<QPushButton>(*form, "Button2")->isEnabled() &&
+                                form->State().RunActive;
             statusDuringRun = form->statusBar()->currentMessage();
         };
         dialogs_.answers = {true};
@@ -211,12 +219,14 @@ private slots:
         QVERIFY(disabledDuringRun);
         QCOMPARE(statusDuringRun, QStringLiteral("B: entry 1 of 1"));
         QVERIFY(form->statusBar()->currentMessage().isEmpty());
-        QCOMPARE(dialogs_.shown.back().text,
-                 QStringLiteral("Change Cy from cy@sales.olddomain.example to cy@newdomain.example?"));
+        QCOMPARE(
+            dialogs_.shown.back().text,
+            QStringLiteral("Change Cy from cy@sales.olddomain.example to cy@newdomain.example?"));
         QVERIFY(Find<QPushButton>(*form, "Button1")->isEnabled());
         QVERIFY(Find<QToolButton>(*form, "BitBtn1")->isEnabled());
         QVERIFY(!form->State().RunActive);
-        QCOMPARE(ReadFile(Home("ORVANTIS.LOG")), std::string("Cy was cy@sales.olddomain.example now cy@newdomain.example\r\n"));
+        QCOMPARE(ReadFile(Home("ORVANTIS.LOG")),
+                 std::string("Cy was cy@sales.olddomain.example now cy@newdomain.example\r\n"));
         form->Button1Click();  // Go! clears the log first
         QCOMPARE(Find<QListView>(*form, "ListBox1")->model()->rowCount(), 1);
     }
@@ -229,10 +239,12 @@ private slots:
         dialogs_.onQuestion = [&] { form->Button2Click(); };  // "Exit" while the run asks
         dialogs_.stopAnswers = {false};
         form->Button1Click();
-        const auto questions = std::count_if(dialogs_.shown.begin(), dialogs_.shown.end(), [](const auto& shown) {
-            return shown.text == QStringLiteral("Exit this application before completion?");
-        });
-        QCOMPARE(questions, 2L);  // asked after Ann and after Cy (Bo needs no answer); Cancel both times
+        const auto questions =
+            std::count_if(dialogs_.shown.begin(), dialogs_.shown.end(), [](const auto& shown) {
+                return shown.text == QStringLiteral("Exit this application before completion?");
+            });
+        QCOMPARE(questions,
+                 2L);  // asked after Ann and after Cy (Bo needs no answer); Cancel both times
         QVERIFY(!form->Ended());
         form->Button2Click();
         QVERIFY(form->Ended());
@@ -294,7 +306,8 @@ private slots:
         form->Button1Click();
         QCOMPARE(dialogs_.shown.size(), 1u);
         QVERIFY(dialogs_.shown[0].kind == Dialogs::Kind::Error);
-        QVERIFY(dialogs_.shown[0].text.endsWith(QStringLiteral("line 1: BEGIN:VCARD without END:VCARD.")));
+        QVERIFY(dialogs_.shown[0].text.endsWith(
+            QStringLiteral("line 1: BEGIN:VCARD without END:VCARD.")));
         QVERIFY(Find<QPushButton>(*form, "Button1")->isEnabled());
         QVERIFY(!QFile::exists(Home("ORVANTIS.LOG")));
         form->Button2Click();

@@ -16,7 +16,8 @@ void PrintBook(std::ostream& out, int position, AddressBook& book) {
         const auto entries = book.AddressBookEntries();
         int groups = 0;
         const int count = entries->Count();
-        for (int p = 1; p <= count; ++p) groups += entries->Item(p)->ObjType() == kGroupEntry ? 1 : 0;
+        for (int p = 1; p <= count; ++p)
+            groups += entries->Item(p)->ObjType() == kGroupEntry ? 1 : 0;
         out << count << " entries\t" << groups << " groups\n";
     } catch (const ServiceError& error) {
         out << "cannot be opened: " << error.what() << '\n';
@@ -26,7 +27,8 @@ void PrintBook(std::ostream& out, int position, AddressBook& book) {
 }  // namespace
 
 BooksCommand::BooksCommand(CLI::App& app)
-    : command_(app.add_subcommand("books", "List the account's address books")), service_(*command_) {}
+    : command_(app.add_subcommand("books", "List the account's address books")),
+      service_(*command_) {}
 
 int BooksCommand::Run(const Streams& streams) const {
     try {
@@ -35,7 +37,8 @@ int BooksCommand::Run(const Streams& streams) const {
         const auto books = session->RootAccount()->AddressBooks();
         const int count = books->Count();
         streams.out << "position\tname\tentries\tgroups\n";
-        for (int position = 1; position <= count; ++position) PrintBook(streams.out, position, *books->Item(position));
+        for (int position = 1; position <= count; ++position)
+            PrintBook(streams.out, position, *books->Item(position));
     } catch (const ServiceError& error) {
         streams.err << "orvantis-cli: " << error.what() << '\n';
         return kExitFailed;

@@ -10,12 +10,12 @@ namespace orvantis::cli {
 // orvantis-cli books: the account's address books with their positions, names, entry
 // counts and group counts.
 class BooksCommand {
-public:
+  public:
     explicit BooksCommand(CLI::App& app);
     [[nodiscard]] bool Selected() const { return command_->parsed(); }
     [[nodiscard]] int Run(const Streams& streams) const;
 
-private:
+  private:
     CLI::App* command_;
     ServiceOption service_;
 };

@@ -5,8 +5,8 @@
 
 #include "cli/books_command.h"
 #include "cli/rewrite_command.h"
-#include "cli/run_command.h"
 #include "cli/rules_command.h"
+#include "cli/run_command.h"
 
 namespace orvantis::cli {
 
@@ -19,7 +19,8 @@ int RunCli(const std::vector<std::string>& args, const Streams& streams) {
     const BooksCommand books(app);
     const RunCommand run(app);
     try {
-        std::vector<std::string> reversed(args.rbegin(), args.rend());  // CLI11 takes them backwards
+        std::vector<std::string> reversed(args.rbegin(),
+                                          args.rend());  // CLI11 takes them backwards
         app.parse(reversed);
     } catch (const CLI::ParseError& error) {
         return app.exit(error, streams.out, streams.err) == 0 ? kExitOk : kExitUsage;

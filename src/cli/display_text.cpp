@@ -9,7 +9,9 @@ namespace {
 // Length of the valid UTF-8 sequence at text[pos], or 0 when none starts there.
 std::size_t ValidSequenceLength(std::string_view text, std::size_t pos) {
     const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[pos + i]); };
-    const auto isTail = [&](std::size_t i) { return pos + i < text.size() && (byte(i) & 0xC0) == 0x80; };
+    const auto isTail = [&](std::size_t i) {
+        return pos + i < text.size() && (byte(i) & 0xC0) == 0x80;
+    };
     const unsigned char lead = byte(0);
     if (lead < 0x80) return 1;
     if (lead >= 0xC2 && lead <= 0xDF) return isTail(1) ? 2 : 0;

@@ -30,7 +30,7 @@ std::optional<AppliedRule> FindAppliedRule(const RuleList& rules, std::string_vi
 }
 
 class Reporter {
-public:
+  public:
     Reporter(std::ostream& out, bool json) : out_(out), json_(json) {}
 
     void Report(std::string_view address, std::string_view result,
@@ -57,7 +57,7 @@ public:
         out_ << "  NewDisplayName: " << Quoted(newDisplayName) << '\n';
     }
 
-private:
+  private:
     std::ostream& out_;
     bool json_;
 };
@@ -67,7 +67,8 @@ private:
 RewriteCommand::RewriteCommand(CLI::App& app)
     : command_(app.add_subcommand("rewrite", "Rewrite addresses by an instruction file")) {
     command_->add_option("FILE", file_, "Instruction file (*.SRI)")->required();
-    command_->add_option("ADDRESS", addresses_, "Addresses to rewrite (default: standard input, one per line)");
+    command_->add_option("ADDRESS", addresses_,
+                         "Addresses to rewrite (default: standard input, one per line)");
     command_->add_flag("--json", json_, "Print one JSON object per address");
 }
 
@@ -82,7 +83,8 @@ int RewriteCommand::Run(const Streams& streams) const {
     const Reporter reporter(streams.out, json_);
     const auto rewrite = [&](std::string_view address) {
         const std::string result = rewriter.RewriteAddress(address);
-        reporter.Report(address, result, FindAppliedRule(rules, address), rewriter.NewDisplayName());
+        reporter.Report(address, result, FindAppliedRule(rules, address),
+                        rewriter.NewDisplayName());
     };
     if (!addresses_.empty()) {
         for (const auto& address : addresses_) rewrite(address);

@@ -12,12 +12,12 @@ namespace orvantis::cli {
 // rewriter, so the display name carries over as in a processing run. Without addresses on
 // the command line they come from standard input, one per line.
 class RewriteCommand {
-public:
+  public:
     explicit RewriteCommand(CLI::App& app);
     [[nodiscard]] bool Selected() const { return command_->parsed(); }
     [[nodiscard]] int Run(const Streams& streams) const;
 
-private:
+  private:
     CLI::App* command_;
     std::string file_;
     std::vector<std::string> addresses_;

@@ -43,7 +43,8 @@ void PrintRule(std::ostream& out, std::size_t position, const ParseEntry& rule) 
 }  // namespace
 
 RulesCommand::RulesCommand(CLI::App& app)
-    : command_(app.add_subcommand("rules", "Show how an instruction file is read, in the order its rules are tried")) {
+    : command_(app.add_subcommand(
+          "rules", "Show how an instruction file is read, in the order its rules are tried")) {
     command_->add_option("FILE", file_, "Instruction file (*.SRI)")->required();
     command_->add_flag("--json", json_, "Print one JSON array, one object per rule");
 }

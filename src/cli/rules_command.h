@@ -10,12 +10,12 @@ namespace orvantis::cli {
 // orvantis-cli rules [--json] FILE: how an instruction file is read, rule by rule, in the
 // order the rules are tried.
 class RulesCommand {
-public:
+  public:
     explicit RulesCommand(CLI::App& app);
     [[nodiscard]] bool Selected() const { return command_->parsed(); }
     [[nodiscard]] int Run(const Streams& streams) const;
 
-private:
+  private:
     CLI::App* command_;
     std::string file_;
     bool json_ = false;

@@ -23,19 +23,25 @@ constexpr int kExitInterrupted = 130;
 std::vector<std::string> BookNames(Collection<AddressBook>& books) {
     std::vector<std::string> names;
     const int count = books.Count();
-    for (int position = 2; position <= count; ++position) names.push_back(books.Item(position)->Name());
+    for (int position = 2; position <= count; ++position)
+        names.push_back(books.Item(position)->Name());
     return names;
 }
 
 }  // namespace
 
 RunCommand::RunCommand(CLI::App& app)
-    : command_(app.add_subcommand("run", "Rewrite the address books: one processing run")), service_(*command_) {
-    command_->add_option("--rules", rules_, "Instruction file (default: ORVANTIS.SRI in the program's home)");
-    command_->add_option("--book", books_, "Process this address book (repeatable; default: every book)");
+    : command_(app.add_subcommand("run", "Rewrite the address books: one processing run")),
+      service_(*command_) {
+    command_->add_option("--rules", rules_,
+                         "Instruction file (default: ORVANTIS.SRI in the program's home)");
+    command_->add_option("--book", books_,
+                         "Process this address book (repeatable; default: every book)");
     command_->add_flag("--prompt", prompt_, "Confirm each change on the terminal (y/N)");
-    command_->add_flag("--dry-run", dryRun_, "Change nothing and write no log file; print the log the run would write");
-    command_->add_option("--log", log_, "Run log file (default: ORVANTIS.LOG in the program's home)");
+    command_->add_flag("--dry-run", dryRun_,
+                       "Change nothing and write no log file; print the log the run would write");
+    command_->add_option("--log", log_,
+                         "Run log file (default: ORVANTIS.LOG in the program's home)");
 }
 
 int RunCommand::Run(const Streams& streams) const {
@@ -71,11 +77,14 @@ int RunCommand::Run(const Streams& streams) const {
     RunState state;
     TerminalRunHost host(streams, state, names, selected, prompt_, ::isatty(STDERR_FILENO) == 1);
     const auto logFile = log_.empty() ? home / kLogFileName : std::filesystem::path(log_);
-    AddressBookProcessor processor(state, host, rewriter, session.get(), bookList, {logFile, dryRun_});
+    AddressBookProcessor processor(state, host, rewriter, session.get(), bookList,
+                                   {logFile, dryRun_});
     try {
         if (processor.ProcessAddressBooks() == RunOutcome::Stopped) {
             if (!dryRun_) session->WriteBack();
-            streams.err << "orvantis-cli: stopped by Ctrl-C; " << (dryRun_ ? "nothing was changed" : "the changes so far were written back")
+            streams.err << "orvantis-cli: stopped by Ctrl-C; "
+                        << (dryRun_ ? "nothing was changed"
+                                    : "the changes so far were written back")
                         << " and no log file was written\n";
             return kExitInterrupted;
         }

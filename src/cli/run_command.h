@@ -11,12 +11,12 @@ namespace orvantis::cli {
 
 // orvantis-cli run: one processing run from the terminal, with the same code as the window.
 class RunCommand {
-public:
+  public:
     explicit RunCommand(CLI::App& app);
     [[nodiscard]] bool Selected() const { return command_->parsed(); }
     [[nodiscard]] int Run(const Streams& streams) const;
 
-private:
+  private:
     CLI::App* command_;
     ServiceOption service_;
     std::string rules_;

@@ -7,8 +7,11 @@
 namespace orvantis::cli {
 
 ServiceOption::ServiceOption(CLI::App& command) {
-    auto* service = command.add_option("--service", service_, "Service address: local or local:DIR (default: $ORVANTIS_SERVICE, else local)");
-    command.add_option("--account", account_, "Account folder, the same as --service local:DIR")->excludes(service);
+    auto* service = command.add_option(
+        "--service", service_,
+        "Service address: local or local:DIR (default: $ORVANTIS_SERVICE, else local)");
+    command.add_option("--account", account_, "Account folder, the same as --service local:DIR")
+        ->excludes(service);
 }
 
 std::string ServiceOption::Address() const {

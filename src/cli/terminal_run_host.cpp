@@ -13,8 +13,9 @@ extern "C" void OnInterrupt(int) { interrupted = 1; }
 
 }  // namespace
 
-TerminalRunHost::TerminalRunHost(const Streams& streams, RunState& state, std::vector<std::string> bookNames,
-                                 std::set<std::string> selected, bool prompt, bool showProgress)
+TerminalRunHost::TerminalRunHost(const Streams& streams, RunState& state,
+                                 std::vector<std::string> bookNames, std::set<std::string> selected,
+                                 bool prompt, bool showProgress)
     : streams_(streams),
       state_(state),
       bookNames_(std::move(bookNames)),

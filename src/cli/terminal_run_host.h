@@ -15,7 +15,7 @@ namespace orvantis::cli {
 // questions are asked on the terminal (y/N) when prompting, Ctrl-C is the terminal's "Exit",
 // and a progress line goes to standard error when it is a terminal.
 class TerminalRunHost : public RunHost {
-public:
+  public:
     TerminalRunHost(const Streams& streams, RunState& state, std::vector<std::string> bookNames,
                     std::set<std::string> selected, bool prompt, bool showProgress);
     ~TerminalRunHost() override;
@@ -33,7 +33,7 @@ public:
 
     [[nodiscard]] bool Ended() const { return ended_; }
 
-private:
+  private:
     void ClearProgress();
 
     const Streams& streams_;

@@ -27,21 +27,22 @@ enum class RunOutcome {
 // user entry, pass 2 revises every group's members. Service failures pass to the caller
 // (after what was done has been written back); the run log file is then not written.
 class AddressBookProcessor {
-public:
-    AddressBookProcessor(RunState& state, RunHost& host, AddressRewriter& rewriter, Session* session,
-                         std::shared_ptr<Collection<AddressBook>> bookList, RunSettings settings);
+  public:
+    AddressBookProcessor(RunState& state, RunHost& host, AddressRewriter& rewriter,
+                         Session* session, std::shared_ptr<Collection<AddressBook>> bookList,
+                         RunSettings settings);
 
     RunOutcome ProcessAddressBooks();
 
     void ReviseUserEntry(const std::string& prefix, Entry& entry);
     // May advance groupPosition by one.
-    void ReviseGroupMember(EntryCollection& entries, Entry& group, int& groupPosition, MemberCollection& members,
-                           int j);
+    void ReviseGroupMember(EntryCollection& entries, Entry& group, int& groupPosition,
+                           MemberCollection& members, int j);
     // The first position in the current book whose display name equals name byte for byte,
     // or -1.
     [[nodiscard]] int FindEntryByName(const std::string& name);
 
-private:
+  private:
     [[nodiscard]] bool ProcessSelectedBooks();
     [[nodiscard]] bool RunPass1(const std::string& bookName);
     void RunPass2(const std::string& bookName);
@@ -49,12 +50,13 @@ private:
     [[nodiscard]] std::string WriteBackAfterFailure();
 
     [[nodiscard]] int SearchCount(EntryCollection& entries, const std::string& memberName);
-    void RepointToExistingUser(EntryCollection& entries, Entry& group, MemberCollection& members, int j,
-                               const std::string& memberName);
+    void RepointToExistingUser(EntryCollection& entries, Entry& group, MemberCollection& members,
+                               int j, const std::string& memberName);
     void ReplaceGroup(EntryCollection& entries, Entry& group, int groupPosition, bool memberFound,
                       const std::string& memberName);
-    void NewUserFromListMember(EntryCollection& entries, Entry& group, int& groupPosition, MemberCollection& members,
-                               int j, const std::string& memberName, int searchCount);
+    void NewUserFromListMember(EntryCollection& entries, Entry& group, int& groupPosition,
+                               MemberCollection& members, int j, const std::string& memberName,
+                               int searchCount);
     void ReplaceGroupWithUser(EntryCollection& entries, int groupPosition, const std::string& name,
                               const std::string& newAddress);
     // Asks when the prompt box is ticked; true when the step may go ahead.

@@ -10,8 +10,9 @@ constexpr const char* kStopQuestion = "Exit this application before completion?"
 
 }  // namespace
 
-AddressBookProcessor::AddressBookProcessor(RunState& state, RunHost& host, AddressRewriter& rewriter,
-                                           Session* session, std::shared_ptr<Collection<AddressBook>> bookList,
+AddressBookProcessor::AddressBookProcessor(RunState& state, RunHost& host,
+                                           AddressRewriter& rewriter, Session* session,
+                                           std::shared_ptr<Collection<AddressBook>> bookList,
                                            RunSettings settings)
     : state_(state),
       host_(host),

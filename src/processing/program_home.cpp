@@ -7,7 +7,8 @@ namespace orvantis {
 namespace {
 
 std::filesystem::path ChooseHome() {
-    if (const char* home = std::getenv("ORVANTIS_HOME"); home != nullptr && *home != '\0') return home;
+    if (const char* home = std::getenv("ORVANTIS_HOME"); home != nullptr && *home != '\0')
+        return home;
     if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && *config == '/') {
         return std::filesystem::path(config) / "orvantis";
     }

@@ -3,8 +3,8 @@
 
 namespace orvantis {
 
-void AddressBookProcessor::ReviseGroupMember(EntryCollection& entries, Entry& group, int& groupPosition,
-                                             MemberCollection& members, int j) {
+void AddressBookProcessor::ReviseGroupMember(EntryCollection& entries, Entry& group,
+                                             int& groupPosition, MemberCollection& members, int j) {
     host_.ProcessPendingEvents();
     state_.CurrentMember = members.Item(j);
     const std::string memberName = state_.CurrentMember->DisplayName();
@@ -28,9 +28,11 @@ int AddressBookProcessor::SearchCount(EntryCollection& entries, const std::strin
     }
 }
 
-void AddressBookProcessor::RepointToExistingUser(EntryCollection& entries, Entry& group, MemberCollection& members,
-                                                 int j, const std::string& memberName) {
-    if (!ConfirmIfTicked("Revise group member " + memberName + " to existing address book user of the same name?")) {
+void AddressBookProcessor::RepointToExistingUser(EntryCollection& entries, Entry& group,
+                                                 MemberCollection& members, int j,
+                                                 const std::string& memberName) {
+    if (!ConfirmIfTicked("Revise group member " + memberName +
+                         " to existing address book user of the same name?")) {
         return;
     }
     // The entry is looked up and read before the member is removed, so that a name the
@@ -43,27 +45,28 @@ void AddressBookProcessor::RepointToExistingUser(EntryCollection& entries, Entry
     host_.AppendLog("   updated " + memberName + " to reflect new eMail Address");
 }
 
-void AddressBookProcessor::ReplaceGroup(EntryCollection& entries, Entry& group, int groupPosition, bool memberFound,
-                                        const std::string& memberName) {
+void AddressBookProcessor::ReplaceGroup(EntryCollection& entries, Entry& group, int groupPosition,
+                                        bool memberFound, const std::string& memberName) {
     const std::string name = group.DisplayName();
     const std::string memberAddress = state_.CurrentMember->EmailAddress();
     const std::string newAddress = rewriter_.RewriteAddress(memberAddress);
     if (memberFound) {
-        if (!ConfirmIfTicked("Create new user " + name + " at " + memberAddress + " in place of existing group " +
-                             name + "?")) {
+        if (!ConfirmIfTicked("Create new user " + name + " at " + memberAddress +
+                             " in place of existing group " + name + "?")) {
             return;
         }
     } else {
         if (newAddress == memberAddress) return;
-        if (!ConfirmIfTicked("Revise group member " + memberName + " from " + memberAddress + " to " + newAddress +
-                             "?")) {
+        if (!ConfirmIfTicked("Revise group member " + memberName + " from " + memberAddress +
+                             " to " + newAddress + "?")) {
             return;
         }
     }
     ReplaceGroupWithUser(entries, groupPosition, name, newAddress);
 }
 
-void AddressBookProcessor::ReplaceGroupWithUser(EntryCollection& entries, int groupPosition, const std::string& name,
+void AddressBookProcessor::ReplaceGroupWithUser(EntryCollection& entries, int groupPosition,
+                                                const std::string& name,
                                                 const std::string& newAddress) {
     const auto oldGroup = entries.Item(groupPosition);
     host_.AppendLog("   deleting group " + name + " from address book");
@@ -73,14 +76,16 @@ void AddressBookProcessor::ReplaceGroupWithUser(EntryCollection& entries, int gr
     host_.AppendLog("   creating replacement user entry " + name + " is " + newAddress);
 }
 
-void AddressBookProcessor::NewUserFromListMember(EntryCollection& entries, Entry& group, int& groupPosition,
-                                                 MemberCollection& members, int j, const std::string& memberName,
+void AddressBookProcessor::NewUserFromListMember(EntryCollection& entries, Entry& group,
+                                                 int& groupPosition, MemberCollection& members,
+                                                 int j, const std::string& memberName,
                                                  int searchCount) {
     const std::string memberAddress = state_.CurrentMember->EmailAddress();
     const std::string newAddress = rewriter_.RewriteAddress(memberAddress);
     if (newAddress == memberAddress) return;
     const std::string name = searchCount == -1 ? rewriter_.NewDisplayName() : memberName;
-    if (!ConfirmIfTicked("Create new user " + name + " at " + newAddress + " from list member " + memberName + "?")) {
+    if (!ConfirmIfTicked("Create new user " + name + " at " + newAddress + " from list member " +
+                         memberName + "?")) {
         return;
     }
     entries.Add(name, newAddress, "", kUserEntry);

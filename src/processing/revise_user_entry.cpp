@@ -6,8 +6,9 @@ void AddressBookProcessor::ReviseUserEntry(const std::string& prefix, Entry& ent
     const std::string oldAddress = entry.EmailAddress();
     const std::string newAddress = rewriter_.RewriteAddress(oldAddress);
     const std::string displayName = entry.DisplayName();
-    const bool changes = newAddress != oldAddress &&
-                         ConfirmIfTicked("Change " + displayName + " from " + oldAddress + " to " + newAddress + "?");
+    const bool changes =
+        newAddress != oldAddress && ConfirmIfTicked("Change " + displayName + " from " +
+                                                    oldAddress + " to " + newAddress + "?");
     if (!changes) {
         host_.AppendLog(prefix + displayName + " is " + oldAddress + " (unchanged).");
         return;

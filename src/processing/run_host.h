@@ -8,7 +8,7 @@ namespace orvantis {
 // What a processing run needs of the program that hosts it: the window, the command line,
 // or a test that scripts the answers.
 class RunHost {
-public:
+  public:
     virtual ~RunHost() = default;
 
     // Lets pending user input run (clicks on Exit, the prompt box, the book selection).

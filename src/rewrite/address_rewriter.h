@@ -13,7 +13,7 @@ namespace orvantis {
 // last rewrite in which a rule fitted. The program keeps one rewriter for its whole run;
 // tests and tools make their own.
 class AddressRewriter {
-public:
+  public:
     explicit AddressRewriter(const RuleList& rules) : rules_(&rules) {}
 
     // The new address: the input itself when no rule fits (NewDisplayName then stays as
@@ -24,7 +24,7 @@ public:
     [[nodiscard]] const std::string& NewDisplayName() const noexcept { return newDisplayName_; }
     void ClearNewDisplayName() noexcept { newDisplayName_.clear(); }
 
-private:
+  private:
     const RuleList* rules_;
     std::string newDisplayName_;
     std::vector<VarValue> values_;  // reused between calls

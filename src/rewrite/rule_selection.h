@@ -10,6 +10,7 @@ namespace orvantis {
 [[nodiscard]] bool RuleFits(const ParseEntry& rule, std::string_view address) noexcept;
 
 // The first rule in list order that fits the address, or nullptr.
-[[nodiscard]] const ParseEntry* SelectRule(const RuleList& rules, std::string_view address) noexcept;
+[[nodiscard]] const ParseEntry* SelectRule(const RuleList& rules,
+                                           std::string_view address) noexcept;
 
 }  // namespace orvantis

@@ -36,9 +36,7 @@ VarValue BetweenFormValue(std::string_view address, std::string_view start, std:
 
 }  // namespace
 
-void VarValue::AppendTo(std::string& out) const {
-    out.append(prefix).append(piece).append(suffix);
-}
+void VarValue::AppendTo(std::string& out) const { out.append(prefix).append(piece).append(suffix); }
 
 std::string VarValue::Text() const {
     std::string text;
@@ -46,7 +44,8 @@ std::string VarValue::Text() const {
     return text;
 }
 
-void ExtractValues(const ParseEntry& rule, std::string_view address, std::vector<VarValue>& values) {
+void ExtractValues(const ParseEntry& rule, std::string_view address,
+                   std::vector<VarValue>& values) {
     values.clear();
     for (std::size_t i = 0; i < rule.VarNames.size(); ++i) {
         const std::string_view start = rule.VarStarts[i];

@@ -18,10 +18,15 @@ bool IsAscii(std::string_view text) {
 // well-formed sequence decodes to a value above the Unicode range, so it only equals itself.
 char32_t NextCodePoint(std::string_view text, std::size_t& pos) {
     const auto lead = static_cast<unsigned char>(text[pos]);
-    const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : lead >= 0xC0 ? 2 : 0;
-    const bool complete = length > 0 && pos + length <= text.size() &&
-                          std::all_of(text.begin() + pos + 1, text.begin() + pos + length,
-                                      [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; });
+    const std::size_t length = lead < 0x80    ? 1
+                               : lead >= 0xF0 ? 4
+                               : lead >= 0xE0 ? 3
+                               : lead >= 0xC0 ? 2
+                                              : 0;
+    const bool complete =
+        length > 0 && pos + length <= text.size() &&
+        std::all_of(text.begin() + pos + 1, text.begin() + pos + length,
+                    [](char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; });
     if (!complete) {
         ++pos;
         return 0x110000 + lead;
@@ -56,7 +61,8 @@ bool VariableNamesEqual(std::string_view a, std::string_view b) {
     std::size_t i = 0;
     std::size_t j = 0;
     while (i < a.size() && j < b.size()) {
-        if (UpperCodePoint(NextCodePoint(a, i)) != UpperCodePoint(NextCodePoint(b, j))) return false;
+        if (UpperCodePoint(NextCodePoint(a, i)) != UpperCodePoint(NextCodePoint(b, j)))
+            return false;
     }
     return i == a.size() && j == b.size();
 }

@@ -76,7 +76,8 @@ void ProfileFile::AddLine(std::string_view line, Section*& current) {
         const auto name = TrimBlanks(line.substr(1, line.find(']') - 1));
         current = nullptr;
         if (name.empty()) return;
-        const auto [it, added] = sectionByUpperName_.try_emplace(AsciiUpperCopy(name), sections_.size());
+        const auto [it, added] =
+            sectionByUpperName_.try_emplace(AsciiUpperCopy(name), sections_.size());
         if (added) sections_.push_back(Section{std::string(name), {}, {}});
         current = &sections_[it->second];
         return;
@@ -85,7 +86,8 @@ void ProfileFile::AddLine(std::string_view line, Section*& current) {
     if (current == nullptr || equals == std::string_view::npos) return;
     const auto key = TrimBlanks(line.substr(0, equals));
     if (key.empty()) return;
-    const auto [it, added] = current->entryByUpperKey.try_emplace(AsciiUpperCopy(key), current->entries.size());
+    const auto [it, added] =
+        current->entryByUpperKey.try_emplace(AsciiUpperCopy(key), current->entries.size());
     if (!added) return;
     auto value = Unquote(TrimBlanks(line.substr(equals + 1)));
     value = value.substr(0, Utf8CutLength(value, kMaxValueLength));
@@ -117,7 +119,8 @@ std::string ProfileFile::Value(std::string_view sectionName, std::string_view ke
     const Section* section = FindSection(sectionName);
     if (section == nullptr) return {};
     const auto it = section->entryByUpperKey.find(AsciiUpperCopy(key));
-    return it == section->entryByUpperKey.end() ? std::string() : section->entries[it->second].value;
+    return it == section->entryByUpperKey.end() ? std::string()
+                                                : section->entries[it->second].value;
 }
 
 }  // namespace orvantis

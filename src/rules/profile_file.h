@@ -34,7 +34,7 @@ namespace orvantis {
 // - Cuts never split a UTF-8 sequence: they fall before it.
 // - A file that is missing, unreadable or larger than kMaxFileSize reads as no sections.
 class ProfileFile {
-public:
+  public:
     static constexpr std::size_t kNameBlockSize = 8192;
     static constexpr std::size_t kMaxValueLength = 1023;
     static constexpr std::uintmax_t kMaxFileSize = 64u * 1024 * 1024;
@@ -46,7 +46,7 @@ public:
     [[nodiscard]] std::vector<std::string> KeyNames(std::string_view section) const;
     [[nodiscard]] std::string Value(std::string_view section, std::string_view key) const;
 
-private:
+  private:
     struct Entry {
         std::string key;
         std::string value;

@@ -55,7 +55,8 @@ std::string_view MatchKeyName(std::uint8_t kind) {
 }
 
 bool IsReservedKey(std::string_view key) {
-    for (const std::string_view reserved : {"STARTS", "ENDS", "CONTAINS", "DISPLAYNAME", "EMAILADDR"}) {
+    for (const std::string_view reserved :
+         {"STARTS", "ENDS", "CONTAINS", "DISPLAYNAME", "EMAILADDR"}) {
         if (AsciiEqualsIgnoreCase(key, reserved)) return true;
     }
     return false;

@@ -23,7 +23,8 @@ std::size_t AsciiFindIgnoreCase(std::string_view text, std::string_view needle) 
     const std::string_view rest = needle.substr(1);
     // Candidates are where the first byte stands in either case; memchr finds them quickly.
     const char upper = AsciiUpper(needle.front());
-    const char lower = (upper >= 'A' && upper <= 'Z') ? static_cast<char>(upper - 'A' + 'a') : upper;
+    const char lower =
+        (upper >= 'A' && upper <= 'Z') ? static_cast<char>(upper - 'A' + 'a') : upper;
     const std::string_view haystack = text.substr(0, text.size() - rest.size());
     std::size_t nextUpper = haystack.find(upper);
     std::size_t nextLower = lower == upper ? std::string_view::npos : haystack.find(lower);

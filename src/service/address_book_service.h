@@ -20,7 +20,7 @@ enum EntryKind : int {
 
 template <typename Element>
 class Collection {
-public:
+  public:
     virtual ~Collection() = default;
     [[nodiscard]] virtual int Count() = 0;
     // The element at position (1 to Count); a position out of range fails.
@@ -30,7 +30,7 @@ public:
 class Entry;
 
 class Member {
-public:
+  public:
     virtual ~Member() = default;
     [[nodiscard]] virtual std::string DisplayName() = 0;
     [[nodiscard]] virtual std::string EmailAddress() = 0;
@@ -39,13 +39,13 @@ public:
 };
 
 class MemberCollection : public Collection<Member> {
-public:
+  public:
     // Makes the entry a member of the group the collection belongs to.
     virtual void Add(const std::shared_ptr<Entry>& entry) = 0;
 };
 
 class Entry {
-public:
+  public:
     virtual ~Entry() = default;
     [[nodiscard]] virtual int ObjType() = 0;
     [[nodiscard]] virtual std::string DisplayName() = 0;
@@ -58,12 +58,13 @@ public:
 };
 
 class EntryCollection : public Collection<Entry> {
-public:
+  public:
     // The entries that the filter selects, as a snapshot.
     [[nodiscard]] virtual std::shared_ptr<EntryCollection> Find(const std::string& filter) = 0;
     // Creates an entry; only the user kind (1) is supported by every service.
-    virtual std::shared_ptr<Entry> Add(const std::string& displayName, const std::string& emailAddress,
-                                       const std::string& reserved, int kind) = 0;
+    virtual std::shared_ptr<Entry> Add(const std::string& displayName,
+                                       const std::string& emailAddress, const std::string& reserved,
+                                       int kind) = 0;
     // The first position whose display name equals name byte for byte, -1 when there is
     // none; nullopt when the service cannot answer without a scan of every entry.
     [[nodiscard]] virtual std::optional<int> PositionOfDisplayName(const std::string& /*name*/) {
@@ -72,7 +73,7 @@ public:
 };
 
 class AddressBook {
-public:
+  public:
     virtual ~AddressBook() = default;
     [[nodiscard]] virtual std::string Name() = 0;
     // The book's entries, live: positions follow the entries as they are now.
@@ -80,14 +81,14 @@ public:
 };
 
 class Account {
-public:
+  public:
     virtual ~Account() = default;
     // A snapshot of the account's address books; position 1 is the system address book.
     [[nodiscard]] virtual std::shared_ptr<Collection<AddressBook>> AddressBooks() = 0;
 };
 
 class Session {
-public:
+  public:
     virtual ~Session() = default;
     virtual void Login() = 0;
     [[nodiscard]] virtual std::shared_ptr<Account> RootAccount() = 0;

@@ -1,11 +1,12 @@
 #include "service/durable_file.h"
 
-#include <cerrno>
-#include <cstring>
-#include <ctime>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
 
 #include "service/service_error.h"
 
@@ -51,13 +52,15 @@ FileStamp StampOf(const std::filesystem::path& path) {
     if (::stat(path.c_str(), &status) != 0) {
         throw ServiceError("Cannot read " + path.string() + ": " + ErrnoText());
     }
-    return {static_cast<std::uintmax_t>(status.st_size),
-            static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec,
-            status.st_ino};
+    return {
+        static_cast<std::uintmax_t>(status.st_size),
+        static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec,
+        status.st_ino};
 }
 
 DurableFile::DurableFile(std::filesystem::path target, mode_t mode) : target_(std::move(target)) {
-    std::string pattern = (target_.parent_path() / ("." + target_.filename().string() + ".tmp-XXXXXX")).string();
+    std::string pattern =
+        (target_.parent_path() / ("." + target_.filename().string() + ".tmp-XXXXXX")).string();
     fd_ = ::mkstemp(pattern.data());
     if (fd_ < 0) Fail("cannot create a temporary file");
     temporary_ = pattern;
@@ -123,8 +126,9 @@ std::filesystem::path TimestampedName(const std::filesystem::path& folder, const
 
 }  // namespace
 
-std::filesystem::path KeepTimestampedCopy(const std::filesystem::path& folder, const std::string& stem,
-                                          const std::string& extension, const std::filesystem::path& original,
+std::filesystem::path KeepTimestampedCopy(const std::filesystem::path& folder,
+                                          const std::string& stem, const std::string& extension,
+                                          const std::filesystem::path& original,
                                           std::string_view bytes) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
@@ -140,8 +144,9 @@ std::filesystem::path KeepTimestampedCopy(const std::filesystem::path& folder, c
     return WriteNewTimestampedFile(folder, stem, extension, bytes);
 }
 
-std::filesystem::path WriteNewTimestampedFile(const std::filesystem::path& folder, const std::string& stem,
-                                              const std::string& extension, std::string_view bytes) {
+std::filesystem::path WriteNewTimestampedFile(const std::filesystem::path& folder,
+                                              const std::string& stem, const std::string& extension,
+                                              std::string_view bytes) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     const std::string base = stem + "-" + TimeStamp();

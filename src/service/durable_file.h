@@ -1,10 +1,11 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
-#include <sys/types.h>
 
 namespace orvantis {
 
@@ -24,7 +25,7 @@ struct FileStamp {
 // new one: the bytes go to a temporary file in the same folder, are flushed to disk, and
 // the temporary file is renamed over the target. Appends are buffered.
 class DurableFile {
-public:
+  public:
     // mode: the permission bits the file gets.
     DurableFile(std::filesystem::path target, mode_t mode);
     ~DurableFile();
@@ -35,7 +36,7 @@ public:
     // Flushes, syncs and renames over the target. Without it the target is left untouched.
     void Commit();
 
-private:
+  private:
     void Flush();
     [[noreturn]] void Fail(const std::string& what) const;
 
@@ -47,15 +48,17 @@ private:
 
 // Writes bytes to a new file in folder named stem-YYYYMMDD-HHMMSS[-n]extension, never
 // overwriting an existing one, flushed to disk; returns its path.
-std::filesystem::path WriteNewTimestampedFile(const std::filesystem::path& folder, const std::string& stem,
-                                              const std::string& extension, std::string_view bytes);
+std::filesystem::path WriteNewTimestampedFile(const std::filesystem::path& folder,
+                                              const std::string& stem, const std::string& extension,
+                                              std::string_view bytes);
 
 // Keeps the file original, whose content is bytes, as a new timestamped file in folder (see
 // WriteNewTimestampedFile): as a hard link where the file system allows one, which costs no
 // copy (the original's name is about to be renamed over, so the link alone keeps its bytes),
 // else as a written copy of bytes.
-std::filesystem::path KeepTimestampedCopy(const std::filesystem::path& folder, const std::string& stem,
-                                          const std::string& extension, const std::filesystem::path& original,
+std::filesystem::path KeepTimestampedCopy(const std::filesystem::path& folder,
+                                          const std::string& stem, const std::string& extension,
+                                          const std::filesystem::path& original,
                                           std::string_view bytes);
 
 }  // namespace orvantis

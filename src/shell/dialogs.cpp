@@ -9,7 +9,9 @@ namespace {
 
 bool Headless() { return QGuiApplication::platformName() == QLatin1String("offscreen"); }
 
-void PrintHeadless(const QString& text) { std::fprintf(stderr, "ORVANTIS: %s\n", text.toUtf8().constData()); }
+void PrintHeadless(const QString& text) {
+    std::fprintf(stderr, "ORVANTIS: %s\n", text.toUtf8().constData());
+}
 
 QMessageBox::Icon IconOf(Dialogs::Kind kind) {
     switch (kind) {
@@ -26,7 +28,8 @@ QMessageBox::Icon IconOf(Dialogs::Kind kind) {
 }
 
 QMessageBox::StandardButton Ask(QWidget* parent, Dialogs::Kind kind, const QString& text,
-                                QMessageBox::StandardButtons buttons, QMessageBox::StandardButton fallback) {
+                                QMessageBox::StandardButtons buttons,
+                                QMessageBox::StandardButton fallback) {
     if (Headless()) {
         PrintHeadless(text);
         return fallback;
@@ -42,17 +45,18 @@ void QtDialogs::Show(QWidget* parent, Kind kind, const QString& text) {
 }
 
 bool QtDialogs::AskYesNo(QWidget* parent, const QString& text) {
-    return Ask(parent, Kind::Confirmation, text, QMessageBox::Yes | QMessageBox::No, QMessageBox::No) ==
-           QMessageBox::Yes;
+    return Ask(parent, Kind::Confirmation, text, QMessageBox::Yes | QMessageBox::No,
+               QMessageBox::No) == QMessageBox::Yes;
 }
 
 bool QtDialogs::AskOkCancel(QWidget* parent, const QString& text) {
-    return Ask(parent, Kind::Warning, text, QMessageBox::Ok | QMessageBox::Cancel, QMessageBox::Cancel) ==
-           QMessageBox::Ok;
+    return Ask(parent, Kind::Warning, text, QMessageBox::Ok | QMessageBox::Cancel,
+               QMessageBox::Cancel) == QMessageBox::Ok;
 }
 
 std::optional<QString> QtDialogs::ChooseInstructionFile(QWidget* parent, const QString& folder) {
-    QFileDialog dialog(parent, QString(), folder, QStringLiteral("Search and Replace Instructions (*.SRI)"));
+    QFileDialog dialog(parent, QString(), folder,
+                       QStringLiteral("Search and Replace Instructions (*.SRI)"));
     dialog.setDefaultSuffix(QStringLiteral("SRI"));
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;

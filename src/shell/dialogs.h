@@ -8,7 +8,7 @@ class QWidget;
 // The window's modal questions and the file dialog, behind one interface so that tests answer
 // them without a person.
 class Dialogs {
-public:
+  public:
     enum class Kind { Error, Warning, Information, Confirmation };
 
     virtual ~Dialogs() = default;
@@ -19,13 +19,14 @@ public:
     // A warning with OK and Cancel; true only for OK.
     [[nodiscard]] virtual bool AskOkCancel(QWidget* parent, const QString& text) = 0;
     // The instruction file the user picked, or nothing when the dialog was cancelled.
-    [[nodiscard]] virtual std::optional<QString> ChooseInstructionFile(QWidget* parent, const QString& folder) = 0;
+    [[nodiscard]] virtual std::optional<QString> ChooseInstructionFile(QWidget* parent,
+                                                                       const QString& folder) = 0;
 };
 
 // Qt's message boxes and file dialog. On the offscreen platform nobody can answer a box, so
 // messages go to standard error and questions take their declining answer.
 class QtDialogs : public Dialogs {
-public:
+  public:
     void Show(QWidget* parent, Kind kind, const QString& text) override;
     bool AskYesNo(QWidget* parent, const QString& text) override;
     bool AskOkCancel(QWidget* parent, const QString& text) override;

@@ -70,8 +70,10 @@ void TForm1::BuildLayout() {
     ListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListBox1->setMinimumHeight(14 * ListBox1->fontMetrics().height() + 8);
     Button2 = Named(new QPushButton(QStringLiteral("Exit")), "Button2");
-    CheckBox1 = Named(new QCheckBox(QStringLiteral("Prompt on changes to eMail addresses")), "CheckBox1");
-    for (QPushButton* button : {Button1, Button2}) button->setMinimumWidth(button->sizeHint().width());
+    CheckBox1 =
+        Named(new QCheckBox(QStringLiteral("Prompt on changes to eMail addresses")), "CheckBox1");
+    for (QPushButton* button : {Button1, Button2})
+        button->setMinimumWidth(button->sizeHint().width());
 
     grid->addWidget(Label3, 0, 0);
     grid->addWidget(Edit1, 1, 0);
@@ -137,7 +139,8 @@ void TForm1::StartUp() {
     LoadRules();
     openDialogFolder_ = QString::fromStdString(WinDir.string());
     const QStringList& arguments = environment_.arguments;
-    if (arguments.size() >= 2 && orvantis::AsciiUpperCopy(arguments[1].toStdString()) == "/AUTO") UnattendedRun();
+    if (arguments.size() >= 2 && orvantis::AsciiUpperCopy(arguments[1].toStdString()) == "/AUTO")
+        UnattendedRun();
 }
 
 void TForm1::ListAddressBooks() {
@@ -153,7 +156,8 @@ void TForm1::LoadRules() { orvantis::LoadRules(Edit1->text().toStdString(), rule
 
 void TForm1::UnattendedRun() {
     ListBox2->selectAll();
-    for (QWidget* control : std::initializer_list<QWidget*>{BitBtn1, CheckBox1, Button1, Button2, ListBox2, Edit1}) {
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{BitBtn1, CheckBox1, Button1, Button2, ListBox2, Edit1}) {
         control->setEnabled(false);
     }
     try {
@@ -238,7 +242,9 @@ void TForm1::EndProgram() {
 
 void TForm1::FormDestroy() { orvantis::FreeRules(ruleList_); }
 
-void TForm1::ShowError(const std::exception& error) { dialogs_.Show(this, Dialogs::Kind::Error, ErrorText(error)); }
+void TForm1::ShowError(const std::exception& error) {
+    dialogs_.Show(this, Dialogs::Kind::Error, ErrorText(error));
+}
 
 void TForm1::Guarded(const std::function<void()>& work) {
     try {
@@ -272,5 +278,6 @@ void TForm1::ShowProgress(const std::string& bookName, int entry, int count) {
         statusBar()->clearMessage();
         return;
     }
-    statusBar()->showMessage(QStringLiteral("%1: entry %2 of %3").arg(Text(bookName)).arg(entry).arg(count));
+    statusBar()->showMessage(
+        QStringLiteral("%1: entry %2 of %3").arg(Text(bookName)).arg(entry).arg(count));
 }

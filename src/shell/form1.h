@@ -34,7 +34,7 @@ struct ShellEnvironment {
 // which are also their object names. It hosts processing runs.
 class TForm1 : public QMainWindow, public orvantis::RunHost {
     Q_OBJECT
-public:
+  public:
     explicit TForm1(ShellEnvironment environment, QWidget* parent = nullptr);
     ~TForm1() override;
 
@@ -63,12 +63,12 @@ public:
     void ShowProgress(const std::string& bookName, int entry, int count) override;
     void EndProgram() override;
 
-protected:
+  protected:
     void changeEvent(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
-private:
+  private:
     void BuildLayout();
     void StartUp();
     void ListAddressBooks();

@@ -8,7 +8,7 @@
 // asks only for the rows it shows, so a log of 100,000 lines stays quick.
 class LogModel : public QAbstractListModel {
     Q_OBJECT
-public:
+  public:
     using QAbstractListModel::QAbstractListModel;
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -18,6 +18,6 @@ public:
     void Clear();
     [[nodiscard]] const std::vector<std::string>& Lines() const { return lines_; }
 
-private:
+  private:
     std::vector<std::string> lines_;
 };

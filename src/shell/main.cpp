@@ -14,7 +14,8 @@ int main(int argc, char** argv) {
     ShellEnvironment environment{
         [] {
             const char* service = std::getenv(orvantis::kServiceVariable);
-            return orvantis::CreateSession(service != nullptr && *service != '\0' ? service : "local");
+            return orvantis::CreateSession(service != nullptr && *service != '\0' ? service
+                                                                                  : "local");
         },
         QApplication::arguments(), [] { return orvantis::ProgramHome(); }, &dialogs};
     TForm1 Form1(std::move(environment));

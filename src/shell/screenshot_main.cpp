@@ -23,9 +23,12 @@ int main(int argc, char** argv) {
     ShellEnvironment environment{
         [] {
             const char* service = std::getenv(orvantis::kServiceVariable);
-            return orvantis::CreateSession(service != nullptr && *service != '\0' ? service : "local");
+            return orvantis::CreateSession(service != nullptr && *service != '\0' ? service
+                                                                                  : "local");
         },
-        {QStringLiteral("orvantis")}, [] { return orvantis::ProgramHome(); }, &dialogs};
+        {QStringLiteral("orvantis")},
+        [] { return orvantis::ProgramHome(); },
+        &dialogs};
     TForm1 form(std::move(environment));
     form.show();
     form.FormActivate();

@@ -52,7 +52,8 @@ bool HasValue(std::string_view rawLine) {
 int FindPreferredEmailLine(const Card& card) {
     std::vector<std::size_t> emails;
     for (std::size_t i = 0; i < card.lines.size(); ++i) {
-        if (vcard::IsProperty(card.lines[i], "EMAIL") && HasValue(card.lines[i])) emails.push_back(i);
+        if (vcard::IsProperty(card.lines[i], "EMAIL") && HasValue(card.lines[i]))
+            emails.push_back(i);
     }
     if (emails.size() <= 1) return emails.empty() ? -1 : static_cast<int>(emails.front());
     int best = -1;
@@ -74,8 +75,9 @@ std::string_view UnfoldLine(std::string_view rawLine, std::string& storage) {
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
     if (line.find('\n') == std::string_view::npos) return line;  // a single physical line
     const auto head = rawLine.substr(0, rawLine.find(':'));
-    const bool quotedPrintable = head.find(';') != std::string_view::npos &&
-                                 AsciiFindIgnoreCase(head, "QUOTED-PRINTABLE") != std::string_view::npos;
+    const bool quotedPrintable =
+        head.find(';') != std::string_view::npos &&
+        AsciiFindIgnoreCase(head, "QUOTED-PRINTABLE") != std::string_view::npos;
     storage = vcard::Unfold(rawLine, quotedPrintable);
     return storage;
 }
@@ -85,16 +87,19 @@ std::string TextValue(std::string_view rawLine, int version) {
     const auto line = UnfoldLine(rawLine, storage);
     const auto property = vcard::ParsePropertyLine(line);
     if (!property) return {};
-    if (vcard::IsQuotedPrintable(property->params)) return vcard::DecodeQuotedPrintable(property->value);
+    if (vcard::IsQuotedPrintable(property->params))
+        return vcard::DecodeQuotedPrintable(property->value);
     return version >= 3 ? vcard::UnescapeText(property->value) : std::string(property->value);
 }
 
 std::string UidKey(std::string_view uid) {
-    std::string key(uid.size() >= kUrnUuid.size() && AsciiEqualsIgnoreCase(uid.substr(0, kUrnUuid.size()), kUrnUuid)
+    std::string key(uid.size() >= kUrnUuid.size() &&
+                            AsciiEqualsIgnoreCase(uid.substr(0, kUrnUuid.size()), kUrnUuid)
                         ? uid.substr(kUrnUuid.size())
                         : uid);
-    std::transform(key.begin(), key.end(), key.begin(),
-                   [](char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; });
+    std::transform(key.begin(), key.end(), key.begin(), [](char c) {
+        return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    });
     return key;
 }
 
@@ -128,7 +133,8 @@ int PreferredEmailLine(Card& card) {
 bool IsMemberLine(std::string_view rawLine) {
     std::string storage;
     const auto name = vcard::PropertyNameOf(rawLine, storage);
-    return AsciiEqualsIgnoreCase(name, "MEMBER") || AsciiEqualsIgnoreCase(name, "X-ADDRESSBOOKSERVER-MEMBER");
+    return AsciiEqualsIgnoreCase(name, "MEMBER") ||
+           AsciiEqualsIgnoreCase(name, "X-ADDRESSBOOKSERVER-MEMBER");
 }
 
 }  // namespace orvantis::local

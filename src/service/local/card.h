@@ -18,8 +18,8 @@ struct Card {
     int kind = 1;                         // an EntryKind value
     std::string_view uidLine;             // the UID line, empty when the card has none
     std::string_view uidKey;              // UidKey of that UID, once something asked for it
-    bool appleGroup = false;              // kind given by X-ADDRESSBOOKSERVER-KIND (the 3.0 dialect)
-    int emailLine = kUnknownLine;         // PreferredEmailLine, remembered; reset when lines move
+    bool appleGroup = false;       // kind given by X-ADDRESSBOOKSERVER-KIND (the 3.0 dialect)
+    int emailLine = kUnknownLine;  // PreferredEmailLine, remembered; reset when lines move
     bool deleted = false;
 
     static constexpr int kUnknownLine = -2;

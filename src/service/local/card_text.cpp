@@ -10,7 +10,8 @@ namespace orvantis::local {
 namespace {
 
 bool IsAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 // 2.1 has no escapes for line breaks; they are dropped there.
@@ -34,13 +35,17 @@ std::string EncodeValue(std::string_view text, std::string_view params, int vers
 }
 
 std::string NewEmailLine(std::string_view emailAddress, int version) {
-    const char* head = version >= 4 ? "EMAIL:" : version == 3 ? "EMAIL;TYPE=INTERNET:" : "EMAIL;INTERNET:";
+    const char* head = version >= 4   ? "EMAIL:"
+                       : version == 3 ? "EMAIL;TYPE=INTERNET:"
+                                      : "EMAIL;INTERNET:";
     return head + EncodeValue(emailAddress, "", version);
 }
 
 std::vector<std::string> NewUserCard(std::string_view displayName, std::string_view emailAddress,
                                      std::string_view uid, int version) {
-    std::vector<std::string> lines{"BEGIN:VCARD", version >= 4 ? "VERSION:4.0" : version == 3 ? "VERSION:3.0" : "VERSION:2.1"};
+    std::vector<std::string> lines{"BEGIN:VCARD", version >= 4   ? "VERSION:4.0"
+                                                  : version == 3 ? "VERSION:3.0"
+                                                                 : "VERSION:2.1"};
     if (version < 4) {
         // N is required before 4.0; the whole name goes in as the family name.
         lines.push_back(TextProperty("N", displayName, version) + ";;;;");

@@ -13,7 +13,8 @@ namespace orvantis::local {
 [[nodiscard]] std::string EncodeValue(std::string_view text, std::string_view params, int version);
 
 // The content lines of a new user card, BEGIN to END.
-[[nodiscard]] std::vector<std::string> NewUserCard(std::string_view displayName, std::string_view emailAddress,
+[[nodiscard]] std::vector<std::string> NewUserCard(std::string_view displayName,
+                                                   std::string_view emailAddress,
                                                    std::string_view uid, int version);
 
 [[nodiscard]] std::string NewEmailLine(std::string_view emailAddress, int version);

@@ -21,8 +21,10 @@ bool DisplayOrder::Less(const Slot& a, const Slot& b) {
     if (a.prefix[0] != b.prefix[0]) return a.prefix[0] < b.prefix[0];
     if (a.prefix[1] != b.prefix[1]) return a.prefix[1] < b.prefix[1];
     // Byte order of the upper-cased names is the order of a to z folded.
-    if (const int folded = a.card->foldedName.compare(b.card->foldedName); folded != 0) return folded < 0;
-    if (const int names = a.card->displayName.compare(b.card->displayName); names != 0) return names < 0;
+    if (const int folded = a.card->foldedName.compare(b.card->foldedName); folded != 0)
+        return folded < 0;
+    if (const int names = a.card->displayName.compare(b.card->displayName); names != 0)
+        return names < 0;
     return a.card->arrival < b.card->arrival;
 }
 
@@ -60,7 +62,8 @@ void DisplayOrder::Insert(Card* card) {
     }
     Block upper(block.begin() + static_cast<std::ptrdiff_t>(kBlockMax / 2), block.end());
     block.resize(kBlockMax / 2);
-    blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(place.block) + 1, std::move(upper));
+    blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(place.block) + 1,
+                   std::move(upper));
     RebuildCounts();
 }
 
@@ -81,7 +84,8 @@ bool DisplayOrder::Erase(Card* card) {
 }
 
 Card* DisplayOrder::At(std::size_t index) {
-    if (cursorValid_ && index == cursorIndex_ + 1 && cursor_.offset + 1 < blocks_[cursor_.block].size()) {
+    if (cursorValid_ && index == cursorIndex_ + 1 &&
+        cursor_.offset + 1 < blocks_[cursor_.block].size()) {
         ++cursor_.offset;
     } else if (cursorValid_ && index == cursorIndex_ + 1 && cursor_.block + 1 < blocks_.size()) {
         cursor_ = {cursor_.block + 1, 0};
@@ -117,11 +121,13 @@ std::vector<Card*> DisplayOrder::NamedIgnoringCase(std::string_view name) {
 }
 
 DisplayOrder::Place DisplayOrder::LowerBound(const Slot& key) const {
-    const auto block = std::partition_point(blocks_.begin(), blocks_.end(),
-                                            [&](const Block& candidate) { return Less(candidate.back(), key); });
+    const auto block =
+        std::partition_point(blocks_.begin(), blocks_.end(),
+                             [&](const Block& candidate) { return Less(candidate.back(), key); });
     if (block == blocks_.end()) return {blocks_.size(), 0};
     const auto slot = std::lower_bound(block->begin(), block->end(), key, Less);
-    return {static_cast<std::size_t>(block - blocks_.begin()), static_cast<std::size_t>(slot - block->begin())};
+    return {static_cast<std::size_t>(block - blocks_.begin()),
+            static_cast<std::size_t>(slot - block->begin())};
 }
 
 std::size_t DisplayOrder::IndexOf(const Place& place) const {

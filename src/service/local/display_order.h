@@ -15,7 +15,7 @@ namespace orvantis::local {
 // comparisons and moves at most one block's pointers, and reading the positions in turn
 // costs O(1) a step.
 class DisplayOrder {
-public:
+  public:
     // Replaces the content by these cards, in any order.
     void Assign(const std::vector<Card*>& cards);
     void Insert(Card* card);
@@ -30,7 +30,7 @@ public:
     // The cards whose names equal name with a to z folded, in order.
     [[nodiscard]] std::vector<Card*> NamedIgnoringCase(std::string_view name);
 
-private:
+  private:
     // A card with the first 16 bytes of its folded name inline, so that most comparisons
     // need not visit the card.
     struct Slot {

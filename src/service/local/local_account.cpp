@@ -12,11 +12,15 @@ namespace {
 std::vector<std::filesystem::path> BookFiles(const std::filesystem::path& folder) {
     std::error_code error;
     std::filesystem::directory_iterator it(folder, error);
-    if (error) throw ServiceError("Cannot open the account folder " + folder.string() + ": " + error.message());
+    if (error)
+        throw ServiceError("Cannot open the account folder " + folder.string() + ": " +
+                           error.message());
     std::vector<std::filesystem::path> files;
     for (const auto& item : it) {
         const std::string name = item.path().filename().string();
-        if (name.starts_with('.') || item.path().extension() != ".vcf" || !item.is_regular_file(error)) continue;
+        if (name.starts_with('.') || item.path().extension() != ".vcf" ||
+            !item.is_regular_file(error))
+            continue;
         files.push_back(item.path());
     }
     std::sort(files.begin(), files.end());
@@ -33,7 +37,8 @@ LocalAccount::LocalAccount(std::filesystem::path folder) : folder_(std::move(fol
     }
 }
 
-std::optional<LocalAccount::Resolved> LocalAccount::Resolve(LocalBook& home, std::string_view reference) {
+std::optional<LocalAccount::Resolved> LocalAccount::Resolve(LocalBook& home,
+                                                            std::string_view reference) {
     const std::string key = UidKey(reference);
     if (Card* card = home.FindByUidKey(key)) return Resolved{&home, card};
     for (const auto& book : books_) {

@@ -18,7 +18,7 @@ namespace orvantis::local {
 // per session, never overwriting). A book that changed on disk since it was read is not
 // overwritten: its new content goes to NAME.vcf.unsaved-YYYYMMDD-HHMMSS beside it.
 class LocalAccount {
-public:
+  public:
     static constexpr const char* kSystemBookName = "System Address Book";
 
     // Lists the books; throws ServiceError when the folder cannot be read.
@@ -38,7 +38,7 @@ public:
     // Writes back every changed book; the first failure is thrown after all were tried.
     void WriteBack();
 
-private:
+  private:
     std::filesystem::path folder_;
     std::vector<std::unique_ptr<LocalBook>> books_;
 };

@@ -1,9 +1,10 @@
 #include "local_book.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
-#include <sys/stat.h>
 
 #include "rules/text.h"
 #include "service/local/card_text.h"
@@ -27,7 +28,8 @@ std::string ReadWholeFile(const std::filesystem::path& path) {
     std::error_code error;
     const auto size = std::filesystem::file_size(path, error);
     if (error) throw ServiceError("Cannot read " + path.string() + ": " + error.message());
-    if (size > kMaxBookSize) throw ServiceError("Cannot read " + path.string() + ": the file is larger than 1 GiB");
+    if (size > kMaxBookSize)
+        throw ServiceError("Cannot read " + path.string() + ": the file is larger than 1 GiB");
     std::ifstream in(path, std::ios::binary);
     if (!in) throw ServiceError("Cannot read " + path.string());
     std::string bytes(size, '\0');
@@ -53,7 +55,8 @@ void LocalBook::Load() {
     vcard::SplitDocument document;
     vcard::SplitError error{};
     if (!vcard::Split(*bytes, document, error)) {
-        throw ServiceError(path_.string() + ", line " + std::to_string(error.lineNumber) + ": " + error.message);
+        throw ServiceError(path_.string() + ", line " + std::to_string(error.lineNumber) + ": " +
+                           error.message);
     }
     bytes_ = std::move(bytes);
     stamp_ = stamp;
@@ -82,7 +85,8 @@ std::size_t LocalBook::Count() {
 Card& LocalBook::At(std::size_t index) {
     Load();
     if (index >= order_.Size()) {
-        throw ServiceError("Address book " + name_ + " has no entry at position " + std::to_string(index + 1));
+        throw ServiceError("Address book " + name_ + " has no entry at position " +
+                           std::to_string(index + 1));
     }
     return *order_.At(index);
 }
@@ -121,7 +125,8 @@ Card& LocalBook::AddUser(std::string_view displayName, std::string_view emailAdd
     const std::string uuid = NewUuid();
     added.uidKey = madeLines_.Keep(uuid);
     added.arrival = nextArrival_++;
-    for (const auto& content : NewUserCard(displayName, emailAddress, "urn:uuid:" + uuid, version_)) {
+    for (const auto& content :
+         NewUserCard(displayName, emailAddress, "urn:uuid:" + uuid, version_)) {
         added.lines.push_back(Keep(NewLine(content)));
     }
     Index(added);
@@ -132,7 +137,8 @@ Card& LocalBook::AddUser(std::string_view displayName, std::string_view emailAdd
 
 void LocalBook::Delete(Card& card) {
     RequireWritable();
-    if (!order_.Erase(&card)) throw ServiceError("The entry " + card.displayName + " was deleted from " + name_);
+    if (!order_.Erase(&card))
+        throw ServiceError("The entry " + card.displayName + " was deleted from " + name_);
     card.deleted = true;
     if (byUid_) {
         const auto it = byUid_->find(UidKeyOf(card));
@@ -143,7 +149,8 @@ void LocalBook::Delete(Card& card) {
 
 std::string LocalBook::EmailAddressOf(Card& card) const {
     const int line = PreferredEmailLine(card);
-    return line < 0 ? std::string() : TextValue(card.lines[static_cast<std::size_t>(line)], card.version);
+    return line < 0 ? std::string()
+                    : TextValue(card.lines[static_cast<std::size_t>(line)], card.version);
 }
 
 void LocalBook::SetEmailAddress(Card& card, std::string_view address) {
@@ -178,7 +185,8 @@ std::string LocalBook::ReferenceTo(Card& entry) {
     if (UidKeyOf(entry).empty()) {
         RequireWritable();
         entry.uidKey = madeLines_.Keep(NewUuid());
-        entry.lines.insert(entry.lines.end() - 1, Keep(NewLine("UID:urn:uuid:" + std::string(entry.uidKey))));
+        entry.lines.insert(entry.lines.end() - 1,
+                           Keep(NewLine("UID:urn:uuid:" + std::string(entry.uidKey))));
         Index(entry);
         changed_ = true;
     }
@@ -201,7 +209,8 @@ void LocalBook::WriteBack(const std::filesystem::path& backupFolder) {
     const auto target = std::filesystem::canonical(path_, error);
     if (error) throw ServiceError("Cannot write " + path_.string() + ": " + error.message());
     if (!backedUp_) {
-        KeepTimestampedCopy(backupFolder, path_.stem().string(), path_.extension().string(), target, *bytes_);
+        KeepTimestampedCopy(backupFolder, path_.stem().string(), path_.extension().string(), target,
+                            *bytes_);
         backedUp_ = true;
     }
     struct stat status {};
@@ -216,9 +225,11 @@ void LocalBook::WriteBack(const std::filesystem::path& backupFolder) {
 void LocalBook::DivertToSideFile() {
     std::string content;
     Serialize([&](std::string_view bytes) { content.append(bytes); });
-    const auto side = WriteNewTimestampedFile(path_.parent_path(), path_.filename().string() + ".unsaved", "", content);
+    const auto side = WriteNewTimestampedFile(path_.parent_path(),
+                                              path_.filename().string() + ".unsaved", "", content);
     changed_ = false;  // the changes are stored, beside the book
-    throw ServiceError(path_.string() + " changed on disk since it was read, so it was not overwritten; " +
+    throw ServiceError(path_.string() +
+                       " changed on disk since it was read, so it was not overwritten; " +
                        "the changes were saved to " + side.string());
 }
 
@@ -244,14 +255,17 @@ void LocalBook::Serialize(const std::function<void(std::string_view)>& sink) con
 
 std::string_view LocalBook::Keep(const std::string& text) { return madeLines_.Keep(text); }
 
-std::string LocalBook::NewLine(std::string_view content) const { return vcard::FoldLine(content, eol_); }
+std::string LocalBook::NewLine(std::string_view content) const {
+    return vcard::FoldLine(content, eol_);
+}
 
 void LocalBook::Index(Card& card) {
     if (byUid_ && !UidKeyOf(card).empty()) byUid_->try_emplace(card.uidKey, &card);
 }
 
 std::string_view LocalBook::UidKeyOf(Card& card) {
-    if (card.uidKey.empty() && !card.uidLine.empty()) card.uidKey = madeLines_.Keep(UidKey(TextValue(card.uidLine, card.version)));
+    if (card.uidKey.empty() && !card.uidLine.empty())
+        card.uidKey = madeLines_.Keep(UidKey(TextValue(card.uidLine, card.version)));
     return card.uidKey;
 }
 

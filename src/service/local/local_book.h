@@ -10,10 +10,10 @@
 #include <unordered_map>
 #include <vector>
 
+#include "service/durable_file.h"
 #include "service/local/card.h"
 #include "service/local/display_order.h"
 #include "service/local/text_arena.h"
-#include "service/durable_file.h"
 
 namespace orvantis::local {
 
@@ -22,7 +22,7 @@ namespace orvantis::local {
 // arrival), which is the order of positions. Changes mark the book changed; WriteBack
 // stores them, touching no byte of what did not change.
 class LocalBook {
-public:
+  public:
     LocalBook(std::filesystem::path path, std::string name, bool readOnly);
 
     [[nodiscard]] const std::string& Name() const { return name_; }
@@ -55,7 +55,7 @@ public:
     // Stores the changes (see the account's documentation for the guarantees).
     void WriteBack(const std::filesystem::path& backupFolder);
 
-private:
+  private:
     void RequireWritable() const;
     // Writes the changes to NAME.vcf.unsaved-... beside the book and throws, naming both.
     [[noreturn]] void DivertToSideFile();
@@ -75,12 +75,14 @@ private:
     bool backedUp_ = false;
     std::optional<std::filesystem::path> sideFile_;
 
-    std::unique_ptr<std::string> bytes_ = std::make_unique<std::string>();  // the file as read; lines view it
+    std::unique_ptr<std::string> bytes_ =
+        std::make_unique<std::string>();  // the file as read; lines view it
     FileStamp stamp_;
-    std::vector<std::string_view> gaps_{std::string_view()};  // gaps_[i] stands before cards_[i], the last after all
+    std::vector<std::string_view> gaps_{
+        std::string_view()};  // gaps_[i] stands before cards_[i], the last after all
     std::size_t loadedCards_ = 0;
     std::deque<Card> cards_;  // file order, then creation; deleted kept (a deque: cards never move)
-    DisplayOrder order_;                        // live cards
+    DisplayOrder order_;      // live cards
     std::optional<std::unordered_map<std::string_view, Card*>> byUid_;  // UID key to first card
     TextArena madeLines_;  // text of changed and added lines
     std::string eol_ = "\r\n";

@@ -19,23 +19,28 @@ std::size_t CheckedIndex(int position, std::size_t count, const std::string& wha
 }
 
 class LocalEntry : public Entry {
-public:
-    LocalEntry(AccountPtr account, LocalBook& book, Card& card) : account_(std::move(account)), book_(book), card_(card) {}
+  public:
+    LocalEntry(AccountPtr account, LocalBook& book, Card& card)
+        : account_(std::move(account)), book_(book), card_(card) {}
 
     int ObjType() override { return Live().kind; }
     std::string DisplayName() override { return Live().displayName; }
     std::string EmailAddress() override { return book_.EmailAddressOf(Live()); }
-    void SetEmailAddress(const std::string& address) override { book_.SetEmailAddress(Live(), address); }
+    void SetEmailAddress(const std::string& address) override {
+        book_.SetEmailAddress(Live(), address);
+    }
     std::shared_ptr<MemberCollection> Members() override;
     void Delete() override { book_.Delete(Live()); }
 
     LocalBook& Book() { return book_; }
     Card& Live() {
-        if (card_.deleted) throw ServiceError("The entry " + card_.displayName + " was deleted from " + book_.Name());
+        if (card_.deleted)
+            throw ServiceError("The entry " + card_.displayName + " was deleted from " +
+                               book_.Name());
         return card_;
     }
 
-private:
+  private:
     AccountPtr account_;
     LocalBook& book_;
     Card& card_;
@@ -50,11 +55,14 @@ struct MemberLine {
 };
 
 class LocalMember : public Member {
-public:
+  public:
     // snapshot owns member and stays alive as long as the handle.
-    LocalMember(std::shared_ptr<LocalEntry> group, std::shared_ptr<const void> snapshot, MemberLine& member,
-                AccountPtr account)
-        : group_(std::move(group)), snapshot_(std::move(snapshot)), member_(member), account_(std::move(account)) {}
+    LocalMember(std::shared_ptr<LocalEntry> group, std::shared_ptr<const void> snapshot,
+                MemberLine& member, AccountPtr account)
+        : group_(std::move(group)),
+          snapshot_(std::move(snapshot)),
+          member_(member),
+          account_(std::move(account)) {}
 
     std::string DisplayName() override {
         const MemberValue& value = *member_.value;
@@ -70,11 +78,12 @@ public:
     }
     void Delete() override {
         if (!group_->Book().RemoveLine(group_->Live(), member_.line.data())) {
-            throw ServiceError("The member " + DisplayName() + " was already removed from " + group_->DisplayName());
+            throw ServiceError("The member " + DisplayName() + " was already removed from " +
+                               group_->DisplayName());
         }
     }
 
-private:
+  private:
     std::optional<LocalAccount::Resolved> Resolve() {
         auto& resolved = member_.resolved;
         if (!resolved) resolved = account_->Resolve(group_->Book(), member_.value->reference);
@@ -89,27 +98,31 @@ private:
 };
 
 class LocalMembers : public MemberCollection, public std::enable_shared_from_this<LocalMembers> {
-public:
+  public:
     // The group's lines are copied now; picking out and reading its member lines waits
     // until they are asked for (adding a member needs neither).
     LocalMembers(std::shared_ptr<LocalEntry> group, AccountPtr account)
-        : group_(std::move(group)), account_(std::move(account)), groupLines_(group_->Live().lines) {}
+        : group_(std::move(group)),
+          account_(std::move(account)),
+          groupLines_(group_->Live().lines) {}
 
     int Count() override { return static_cast<int>(Members().size()); }
     std::shared_ptr<Member> Item(int position) override {
         auto& members = Members();
-        auto& member = members[CheckedIndex(position, members.size(), "The members of " + group_->DisplayName())];
+        auto& member = members[CheckedIndex(position, members.size(),
+                                            "The members of " + group_->DisplayName())];
         if (!member.value) member.value = ReadMemberValue(member.line);
         return std::make_shared<LocalMember>(group_, shared_from_this(), member, account_);
     }
     void Add(const std::shared_ptr<Entry>& entry) override {
         auto* local = dynamic_cast<LocalEntry*>(entry.get());
-        if (local == nullptr) throw ServiceError("Only entries of this account can become group members");
+        if (local == nullptr)
+            throw ServiceError("Only entries of this account can become group members");
         const std::string reference = local->Book().ReferenceTo(local->Live());
         group_->Book().AddMemberReference(group_->Live(), reference);
     }
 
-private:
+  private:
     // Filled once, so references to its elements stay valid.
     std::vector<MemberLine>& Members() {
         if (!members_) {
@@ -123,101 +136,116 @@ private:
 
     std::shared_ptr<LocalEntry> group_;
     AccountPtr account_;
-    std::vector<std::string_view> groupLines_;  // as the group had them when the collection was taken
+    std::vector<std::string_view>
+        groupLines_;  // as the group had them when the collection was taken
     std::optional<std::vector<MemberLine>> members_;
 };
 
 std::shared_ptr<MemberCollection> LocalEntry::Members() {
     Live();
-    return std::make_shared<LocalMembers>(std::make_shared<LocalEntry>(account_, book_, card_), account_);
+    return std::make_shared<LocalMembers>(std::make_shared<LocalEntry>(account_, book_, card_),
+                                          account_);
 }
 
 class FoundEntries : public EntryCollection {
-public:
+  public:
     FoundEntries(AccountPtr account, LocalBook& book, std::vector<Card*> cards)
         : account_(std::move(account)), book_(book), cards_(std::move(cards)) {}
 
     int Count() override { return static_cast<int>(cards_.size()); }
     std::shared_ptr<Entry> Item(int position) override {
-        return std::make_shared<LocalEntry>(account_, book_, *cards_[CheckedIndex(position, cards_.size(), "The search result")]);
+        return std::make_shared<LocalEntry>(
+            account_, book_, *cards_[CheckedIndex(position, cards_.size(), "The search result")]);
     }
     std::shared_ptr<EntryCollection> Find(const std::string&) override {
         throw ServiceError("A search result cannot be searched again");
     }
-    std::shared_ptr<Entry> Add(const std::string&, const std::string&, const std::string&, int) override {
+    std::shared_ptr<Entry> Add(const std::string&, const std::string&, const std::string&,
+                               int) override {
         throw ServiceError("Entries cannot be added to a search result");
     }
 
-private:
+  private:
     AccountPtr account_;
     LocalBook& book_;
     std::vector<Card*> cards_;
 };
 
 class BookEntries : public EntryCollection {
-public:
+  public:
     BookEntries(AccountPtr account, LocalBook& book) : account_(std::move(account)), book_(book) {}
 
     int Count() override { return static_cast<int>(book_.Count()); }
     std::shared_ptr<Entry> Item(int position) override {
-        return std::make_shared<LocalEntry>(account_, book_, book_.At(CheckedIndex(position, book_.Count(), book_.Name())));
+        return std::make_shared<LocalEntry>(
+            account_, book_, book_.At(CheckedIndex(position, book_.Count(), book_.Name())));
     }
     std::shared_ptr<EntryCollection> Find(const std::string& filter) override {
         const auto name = ParseNameFilter(filter);
         if (!name) throw ServiceError("Unsupported search filter: " + filter);
         return std::make_shared<FoundEntries>(account_, book_, book_.NamedIgnoringCase(*name));
     }
-    std::shared_ptr<Entry> Add(const std::string& displayName, const std::string& emailAddress, const std::string&,
-                               int kind) override {
-        if (kind != kUserEntry) throw ServiceError("Only user entries (kind 1) can be added, not kind " + std::to_string(kind));
-        return std::make_shared<LocalEntry>(account_, book_, book_.AddUser(displayName, emailAddress));
+    std::shared_ptr<Entry> Add(const std::string& displayName, const std::string& emailAddress,
+                               const std::string&, int kind) override {
+        if (kind != kUserEntry)
+            throw ServiceError("Only user entries (kind 1) can be added, not kind " +
+                               std::to_string(kind));
+        return std::make_shared<LocalEntry>(account_, book_,
+                                            book_.AddUser(displayName, emailAddress));
     }
-    std::optional<int> PositionOfDisplayName(const std::string& name) override { return book_.FirstPositionOf(name); }
+    std::optional<int> PositionOfDisplayName(const std::string& name) override {
+        return book_.FirstPositionOf(name);
+    }
 
-private:
+  private:
     AccountPtr account_;
     LocalBook& book_;
 };
 
 class LocalAddressBook : public AddressBook {
-public:
-    LocalAddressBook(AccountPtr account, LocalBook& book) : account_(std::move(account)), book_(book) {}
+  public:
+    LocalAddressBook(AccountPtr account, LocalBook& book)
+        : account_(std::move(account)), book_(book) {}
     std::string Name() override { return book_.Name(); }
     std::shared_ptr<EntryCollection> AddressBookEntries() override {
         book_.Load();
         return std::make_shared<BookEntries>(account_, book_);
     }
 
-private:
+  private:
     AccountPtr account_;
     LocalBook& book_;
 };
 
 class AddressBookList : public Collection<AddressBook> {
-public:
+  public:
     explicit AddressBookList(AccountPtr account) : account_(std::move(account)) {}
     int Count() override { return static_cast<int>(account_->BookCount()); }
     std::shared_ptr<AddressBook> Item(int position) override {
-        const std::size_t index = CheckedIndex(position, account_->BookCount(), "The address book list");
+        const std::size_t index =
+            CheckedIndex(position, account_->BookCount(), "The address book list");
         return std::make_shared<LocalAddressBook>(account_, account_->Book(index));
     }
 
-private:
+  private:
     AccountPtr account_;
 };
 
 class LocalAccountHandle : public Account {
-public:
+  public:
     explicit LocalAccountHandle(AccountPtr account) : account_(std::move(account)) {}
-    std::shared_ptr<Collection<AddressBook>> AddressBooks() override { return std::make_shared<AddressBookList>(account_); }
+    std::shared_ptr<Collection<AddressBook>> AddressBooks() override {
+        return std::make_shared<AddressBookList>(account_);
+    }
 
-private:
+  private:
     AccountPtr account_;
 };
 
 class LocalSession : public Session {
-public:
-    LocalSession(std::filesystem::path folder, bool createFolder) : folder_(std::move(folder)), createFolder_(createFolder) {}
+  public:
+    LocalSession(std::filesystem::path folder, bool createFolder)
+        : folder_(std::move(folder)), createFolder_(createFolder) {}
 
     void Login() override {
         if (createFolder_) {
@@ -226,12 +254,14 @@ public:
         }
         account_ = std::make_shared<LocalAccount>(folder_);
     }
-    std::shared_ptr<Account> RootAccount() override { return std::make_shared<LocalAccountHandle>(LoggedIn()); }
+    std::shared_ptr<Account> RootAccount() override {
+        return std::make_shared<LocalAccountHandle>(LoggedIn());
+    }
     void WriteBack() override {
         if (account_) account_->WriteBack();
     }
 
-private:
+  private:
     AccountPtr LoggedIn() const {
         if (!account_) throw ServiceError("Not logged in");
         return account_;

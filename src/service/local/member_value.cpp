@@ -11,7 +11,9 @@ namespace {
 constexpr std::string_view kMailto = "mailto:";
 
 // The address of a mailto: URI: %HH escapes decoded, any ?query dropped.
-std::string MailtoAddress(std::string_view uri) { return vcard::DecodeHexEscapes(uri.substr(0, uri.find('?')), '%'); }
+std::string MailtoAddress(std::string_view uri) {
+    return vcard::DecodeHexEscapes(uri.substr(0, uri.find('?')), '%');
+}
 
 std::string_view Trim(std::string_view text) {
     const auto first = text.find_first_not_of(" \t");
@@ -29,7 +31,8 @@ MemberValue ReadMemberValue(std::string_view rawLine) {
     if (!property) return member;
     const std::string_view value = Trim(property->value);
     member.displayName = vcard::ParamValue(property->params, "CN").value_or("");
-    if (value.size() >= kMailto.size() && AsciiEqualsIgnoreCase(value.substr(0, kMailto.size()), kMailto)) {
+    if (value.size() >= kMailto.size() &&
+        AsciiEqualsIgnoreCase(value.substr(0, kMailto.size()), kMailto)) {
         member.free = true;
         member.address = MailtoAddress(value.substr(kMailto.size()));
         if (member.displayName.empty()) member.displayName = member.address;

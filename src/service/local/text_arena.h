@@ -10,10 +10,10 @@ namespace orvantis::local {
 // stay where they are until the arena goes, so views of them stay valid. One block
 // allocation serves thousands of lines.
 class TextArena {
-public:
+  public:
     std::string_view Keep(std::string_view text);
 
-private:
+  private:
     static constexpr std::size_t kBlockSize = 1 << 20;
     std::vector<std::unique_ptr<char[]>> blocks_;  // the last one is being filled
     std::vector<std::unique_ptr<char[]>> large_;

@@ -10,7 +10,7 @@ namespace {
 
 // Reads logical lines off the bytes, counting physical lines.
 class LineReader {
-public:
+  public:
     explicit LineReader(std::string_view bytes) : bytes_(bytes) {
         // A byte-order mark stays in the first gap.
         if (bytes_.starts_with("\xEF\xBB\xBF")) position_ = 3;
@@ -28,13 +28,15 @@ public:
             const std::size_t lineStart = position_;
             position_ = PhysicalLineEnd(position_);
             ++lineNumber_;
-            if (first) softBreaks = IsQuotedPrintableHead(bytes_.substr(lineStart, position_ - lineStart));
+            if (first)
+                softBreaks = IsQuotedPrintableHead(bytes_.substr(lineStart, position_ - lineStart));
             first = false;
-        } while (!AtEnd() && (IsFold(position_) || (softBreaks && EndsWithSoftBreak(start, position_))));
+        } while (!AtEnd() &&
+                 (IsFold(position_) || (softBreaks && EndsWithSoftBreak(start, position_))));
         return bytes_.substr(start, position_ - start);
     }
 
-private:
+  private:
     std::size_t PhysicalLineEnd(std::size_t from) const {
         const void* newline = std::memchr(bytes_.data() + from, '\n', bytes_.size() - from);
         if (newline == nullptr) return bytes_.size();

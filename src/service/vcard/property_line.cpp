@@ -45,9 +45,21 @@ std::string ParamText(std::string_view raw) {
         if (c == '"') continue;
         if (c == '^' && i + 1 < raw.size()) {
             const char next = raw[i + 1];
-            if (next == 'n' || next == 'N') { text.push_back('\n'); ++i; continue; }
-            if (next == '^') { text.push_back('^'); ++i; continue; }
-            if (next == '\'') { text.push_back('"'); ++i; continue; }
+            if (next == 'n' || next == 'N') {
+                text.push_back('\n');
+                ++i;
+                continue;
+            }
+            if (next == '^') {
+                text.push_back('^');
+                ++i;
+                continue;
+            }
+            if (next == '\'') {
+                text.push_back('"');
+                ++i;
+                continue;
+            }
         }
         text.push_back(c);
     }
@@ -55,8 +67,8 @@ std::string ParamText(std::string_view raw) {
 }
 
 std::string_view BareParamName(std::string_view value) {
-    if (AsciiEqualsIgnoreCase(value, "QUOTED-PRINTABLE") || AsciiEqualsIgnoreCase(value, "BASE64") ||
-        AsciiEqualsIgnoreCase(value, "8BIT")) {
+    if (AsciiEqualsIgnoreCase(value, "QUOTED-PRINTABLE") ||
+        AsciiEqualsIgnoreCase(value, "BASE64") || AsciiEqualsIgnoreCase(value, "8BIT")) {
         return "ENCODING";
     }
     return "TYPE";
@@ -69,8 +81,10 @@ std::string Unfold(std::string_view raw, bool qpSoftBreaks) {
     line.reserve(raw.size());
     while (true) {
         const auto newline = raw.find('\n');
-        const auto lineEnd = newline != std::string_view::npos && newline > 0 && raw[newline - 1] == '\r' ? newline - 1
-                                                                                                         : newline;
+        const auto lineEnd =
+            newline != std::string_view::npos && newline > 0 && raw[newline - 1] == '\r'
+                ? newline - 1
+                : newline;
         line.append(raw.substr(0, lineEnd));
         if (newline == std::string_view::npos) break;
         std::size_t next = newline + 1;
@@ -142,7 +156,8 @@ std::optional<PropertyLine> ParsePropertyLine(std::string_view line) {
     const auto dot = fullName.find('.');
     property.group = dot == std::string_view::npos ? std::string_view() : fullName.substr(0, dot);
     property.name = dot == std::string_view::npos ? fullName : fullName.substr(dot + 1);
-    if (semicolon != std::string_view::npos) property.params = line.substr(semicolon + 1, colon - semicolon - 1);
+    if (semicolon != std::string_view::npos)
+        property.params = line.substr(semicolon + 1, colon - semicolon - 1);
     property.value = line.substr(colon + 1);
     return property;
 }
