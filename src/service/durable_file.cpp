@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <optional>
 
 #include "service/service_error.h"
 
@@ -119,9 +120,43 @@ void DurableFile::Fail(const std::string& what) const {
 
 namespace {
 
-std::filesystem::path TimestampedName(const std::filesystem::path& folder, const std::string& base,
-                                      const std::string& extension, int attempt) {
-    return folder / (base + (attempt == 0 ? "" : "-" + std::to_string(attempt)) + extension);
+// Calls create with folder/stem-YYYYMMDD-HHMMSS[-n]extension for n = 0, 1, ... while it
+// answers that the name is taken (EEXIST); returns the name it created, or nothing when it
+// failed otherwise.
+template <typename Create>
+std::optional<std::filesystem::path> CreateTimestamped(const std::filesystem::path& folder,
+                                                       const std::string& stem,
+                                                       const std::string& extension,
+                                                       Create create) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    const std::string base = stem + "-" + TimeStamp();
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        auto path =
+            folder / (base + (attempt == 0 ? "" : "-" + std::to_string(attempt)) + extension);
+        if (create(path)) {
+            SyncFolder(folder);
+            return path;
+        }
+        if (errno != EEXIST) return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// Creates path with bytes, flushed to disk; false (errno set) when the name is taken or the
+// file cannot be made, and an error when it was made but could not be written.
+bool CreateWithBytes(const std::filesystem::path& path, std::string_view bytes) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) return false;
+    try {
+        WriteAll(fd, bytes);
+        if (::fsync(fd) != 0) throw ServiceError(ErrnoText());
+    } catch (const ServiceError& failure) {
+        ::close(fd);
+        throw ServiceError("Cannot write " + path.string() + ": " + failure.what());
+    }
+    ::close(fd);
+    return true;
 }
 
 }  // namespace
@@ -130,43 +165,22 @@ std::filesystem::path KeepTimestampedCopy(const std::filesystem::path& folder,
                                           const std::string& stem, const std::string& extension,
                                           const std::filesystem::path& original,
                                           std::string_view bytes) {
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    const std::string base = stem + "-" + TimeStamp();
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-        const auto path = TimestampedName(folder, base, extension, attempt);
-        if (::link(original.c_str(), path.c_str()) == 0) {
-            SyncFolder(folder);
-            return path;
-        }
-        if (errno != EEXIST) break;
-    }
-    return WriteNewTimestampedFile(folder, stem, extension, bytes);
+    const auto linked =
+        CreateTimestamped(folder, stem, extension, [&](const std::filesystem::path& path) {
+            return ::link(original.c_str(), path.c_str()) == 0;
+        });
+    return linked ? *linked : WriteNewTimestampedFile(folder, stem, extension, bytes);
 }
 
 std::filesystem::path WriteNewTimestampedFile(const std::filesystem::path& folder,
                                               const std::string& stem, const std::string& extension,
                                               std::string_view bytes) {
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    const std::string base = stem + "-" + TimeStamp();
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-        const auto path = TimestampedName(folder, base, extension, attempt);
-        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        if (fd < 0 && errno == EEXIST) continue;
-        if (fd < 0) throw ServiceError("Cannot write " + path.string() + ": " + ErrnoText());
-        try {
-            WriteAll(fd, bytes);
-            if (::fsync(fd) != 0) throw ServiceError(ErrnoText());
-        } catch (const ServiceError& failure) {
-            ::close(fd);
-            throw ServiceError("Cannot write " + path.string() + ": " + failure.what());
-        }
-        ::close(fd);
-        SyncFolder(folder);
-        return path;
-    }
-    throw ServiceError("Cannot write a new file in " + folder.string());
+    const auto written = CreateTimestamped(
+        folder, stem, extension,
+        [&](const std::filesystem::path& path) { return CreateWithBytes(path, bytes); });
+    if (!written)
+        throw ServiceError("Cannot write a new file in " + folder.string() + ": " + ErrnoText());
+    return *written;
 }
 
 }  // namespace orvantis

@@ -5,10 +5,8 @@
 #include <QPixmap>
 #include <QTimer>
 #include <cstdio>
-#include <cstdlib>
 
-#include "processing/program_home.h"
-#include "service/session_factory.h"
+#include "shell/default_environment.h"
 #include "shell/dialogs.h"
 #include "shell/form1.h"
 
@@ -20,16 +18,7 @@ int main(int argc, char** argv) {
     }
     QApplication::setApplicationDisplayName(QStringLiteral("ORVANTIS"));
     QtDialogs dialogs;
-    ShellEnvironment environment{
-        [] {
-            const char* service = std::getenv(orvantis::kServiceVariable);
-            return orvantis::CreateSession(service != nullptr && *service != '\0' ? service
-                                                                                  : "local");
-        },
-        {QStringLiteral("orvantis")},
-        [] { return orvantis::ProgramHome(); },
-        &dialogs};
-    TForm1 form(std::move(environment));
+    TForm1 form(DefaultEnvironment(dialogs, {QStringLiteral("orvantis")}));
     form.show();
     form.FormActivate();
     form.findChild<QListWidget*>(QStringLiteral("ListBox2"))->selectAll();

@@ -1,0 +1,9 @@
+#pragma once
+
+#include <QStringList>
+
+#include "shell/form1.h"
+
+// The window's surroundings as the programs run it: the session from ORVANTIS_SERVICE (the
+// local account when unset), the program's home folder, and these dialogs and arguments.
+[[nodiscard]] ShellEnvironment DefaultEnvironment(Dialogs& dialogs, QStringList arguments);
