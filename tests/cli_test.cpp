@@ -66,6 +66,42 @@ TEST_F(CliTest, rules_json_shows_rules_in_the_order_tried) {
           {"name": "ODD", "start": "abc", "end": "", "prefix": "", "suffix": "yz"}]})"));
 }
 
+TEST_F(CliTest, rules_json_reads_every_documented_definition) {
+    const struct {
+        const char* written;
+        const char* json;  // start, end, prefix, suffix
+    } table[] = {
+        {"start  to `@`", R"(["", "@", "", ""])"},
+        {"`@`   to   `.`", R"(["@", ".", "", ""])"},
+        {"`.` TO .", R"([".", "", "", ""])"},
+        {"abc TO xyz", R"(["abc", "", "", "yz"])"},
+        {"x TO `y`", R"(["x", "y", "", ""])"},
+        {"START TO @", R"(["", "", "", "@"])"},
+        {"START TO END", R"(["", "", "", "END"])"},
+        {"START", R"(["", "", "", ""])"},
+        {"FRIEND", R"(["FRIEND", "", "", ""])"},
+        {"`x`y` TO END", R"(["x`y", "", "", ""])"},
+        {"`a  b` TO END", R"(["a b", "", "", ""])"},
+        {"`A TO B` TO END", R"(["A", "", "", ""])"},
+        {"`abc`", R"(["", "", "", ""])"},
+        {"pre`x", R"(["", "", "", "x"])"},
+        {"`.` TO ``", R"([".", "", "", ""])"},
+    };
+    std::string file = "[Table]\nENDS=x\n";
+    for (std::size_t i = 0; i < std::size(table); ++i)
+        file += "V" + std::to_string(i) + "=" + table[i].written + "\n";
+    const auto result = Invoke({"rules", "--json", WriteRules(file).string()});
+    ASSERT_EQ(result.status, 0) << result.err;
+    const auto variables = nlohmann::json::parse(result.out).at(0).at("variables");
+    ASSERT_EQ(variables.size(), std::size(table));
+    for (std::size_t i = 0; i < std::size(table); ++i) {
+        const auto& v = variables[i];
+        EXPECT_EQ(nlohmann::json::array({v["start"], v["end"], v["prefix"], v["suffix"]}),
+                  nlohmann::json::parse(table[i].json))
+            << table[i].written;
+    }
+}
+
 TEST_F(CliTest, rules_text_shows_blanks_visibly) {
     const auto file = WriteRules("[S]\nENDS=x\nD=Dept. `@` TO `.`\n");
     const auto result = Invoke({"rules", file.string()});
