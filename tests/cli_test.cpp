@@ -129,6 +129,52 @@ TEST_F(CliTest, rewrite_json_carries_the_display_name_over) {
         "rule": null, "section": null, "newDisplayName": "Dept. sales office"})"));
 }
 
+TEST_F(CliTest, rewrite_json_selects_the_first_fitting_rule) {
+    // The list holds R1, R2, R3 in this order: the file has them the other way round.
+    const auto file = WriteRules("[R3]\nENDS=.EXAMPLE\n[R2]\nSTARTS=j\n[R1]\nCONTAINS=sales\n");
+    const auto result = Invoke({"rewrite", "--json", file.string()},
+                               "jobs@sales.example\nJOBS@SALES.EXAMPLE\njobs@hq.example\nInfo@HQ."
+                               "Example\ninfo@hq.test\n\n");
+    ASSERT_EQ(result.status, 0) << result.err;
+    std::vector<nlohmann::json> rules;
+    std::istringstream lines(result.out);
+    for (std::string line; std::getline(lines, line);)
+        rules.push_back(nlohmann::json::parse(line)["rule"]);
+    EXPECT_EQ(nlohmann::json(rules), nlohmann::json::parse("[1, 1, 2, 3, null, null]"));
+}
+
+TEST_F(CliTest, rewrite_json_expands_every_documented_template) {
+    const std::string rule =
+        "[Old mail]\nENDS=@oldmail.example\nUSER=START TO `@`\nHEAD=START TO `.`\nTAIL=`.` TO `@`\n"
+        "HOST=[`@` TO `.`]\nSITE=mail-`@` TO END\nNOTE=x`#` TO "
+        "END\nEMAILADDR=%USER%newmail.example\n";
+    const struct {
+        const char* text;
+        const char* expansion;
+    } templates[] = {
+        {"%TAIL%, %HEAD% %HOST%", "Team, Sales. [OldMail]"},
+        {"%TAIL%", "Team"},
+        {"100%% %TAIL%", "100% Team"},
+        {"%site% at %Host%", "mail-OldMail.example at [OldMail]"},
+        {"%NOTE%-", "-"},
+        {"%%%%", "%%"},
+        {"plain text", "plain text"},
+        {"", ""},
+        {"%NICK%", "Sales.Team@OldMail.example"},
+        {"%TAIL", "Sales.Team@OldMail.example"},
+        {"x%%%", "Sales.Team@OldMail.example"},
+    };
+    for (const auto& t : templates) {
+        const auto file = WriteRules(rule + "DISPLAYNAME=" + t.text + "\n");
+        const auto result =
+            Invoke({"rewrite", "--json", file.string(), "Sales.Team@OldMail.example"});
+        ASSERT_EQ(result.status, 0) << result.err;
+        const auto line = nlohmann::json::parse(result.out);
+        EXPECT_EQ(line["newDisplayName"], t.expansion) << t.text;
+        EXPECT_EQ(line["result"], "Sales.Team@newmail.example") << t.text;
+    }
+}
+
 TEST(cli, errors_and_usage) {
     const struct {
         std::vector<std::string> args;
