@@ -224,14 +224,23 @@ TEST_F(CliRun, run_on_the_example_account_prints_and_saves_the_log) {
     const auto result = Invoke(
         {"run", "--account", Folder().string(), "--rules", ORVANTIS_EXAMPLES "/ORVANTIS.SRI"});
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.out.substr(0, result.out.find('\n')),
-              "Ann Lee was ann.lee@sales.olddomain.example now ann.lee@newdomain.example");
-    std::string crlf;
-    std::istringstream lines(result.out);
-    for (std::string line; std::getline(lines, line);) crlf += line + "\r\n";
-    EXPECT_EQ(Read("ORVANTIS.LOG"), crlf);
+    const std::string golden = ReadFile(ORVANTIS_TEST_DATA "/example-run.log");
+    std::string printed = golden;
+    std::erase(printed, '\r');
+    EXPECT_EQ(result.out, printed);
+    EXPECT_EQ(Read("ORVANTIS.LOG"), golden);
     EXPECT_NE(Read("Work.vcf").find("desk@newdomain.example"), std::string::npos);
     EXPECT_NE(result.err.find("log written to"), std::string::npos);
+}
+
+TEST_F(CliRun, books_lists_the_example_account) {
+    const auto result = Invoke({"books", "--account", Folder().string()});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out,
+              "position\tname\tentries\tgroups\n"
+              "1\t\"System Address Book\"\t1 entries\t0 groups\n"
+              "2\t\"Friends\"\t3 entries\t1 groups\n"
+              "3\t\"Work\"\t6 entries\t2 groups\n");
 }
 
 TEST_F(CliRun, dry_run_changes_nothing) {

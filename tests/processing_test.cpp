@@ -86,30 +86,12 @@ TEST_F(Processing, example_account_run_logs_and_stores_every_change) {
     CopyExamples();
     Login();
     ASSERT_EQ(Run(), RunOutcome::Completed);
-    const Log expected{
-        "Ann Lee was ann.lee@sales.olddomain.example now ann.lee@newdomain.example",
-        "Jin Park is jin@olddomain.example (unchanged).",
-        "GROUP--> Book Club",
-        "   updated Ann Lee to reflect new eMail Address",
-        "   updated Jin Park to reflect new eMail Address",
-        "Ann Lee was ann.lee@sales.olddomain.example now ann.lee@newdomain.example",
-        "Bo Chen is bo.chen@support.olddomain.example (unchanged).",
-        "Carla D\xC3\xAD"
-        "az is carla.diaz@sales.olddomain.example.org (unchanged).",
-        "Desk Sales was desk@sales.olddomain.example now desk@newdomain.example",
-        "GROUP--> Night Shift",
-        "   deleting group Night Shift from address book",
-        "   creating replacement user entry Night Shift is night@newdomain.example",
-        "GROUP--> Sales Team",
-        "   updated Desk Sales to reflect new eMail Address",
-        "   updated Ann Lee to reflect new eMail Address",
-        "   created new user entry Dan Ortiz is dan.ortiz@newdomain.example",
-        "   updated list members to reflect new eMail Address",
-    };
-    EXPECT_EQ(host_.log, expected);
-    std::string bytes;
-    for (const auto& line : expected) bytes += line + "\r\n";
-    EXPECT_EQ(ReadFile(LogPath()), bytes);
+    // The golden log: each line ended by CR LF, as the file is written.
+    const std::string golden = ReadFile(ORVANTIS_TEST_DATA "/example-run.log");
+    std::string shown;
+    for (const auto& line : host_.log) shown += line + "\r\n";
+    EXPECT_EQ(shown, golden);
+    EXPECT_EQ(ReadFile(LogPath()), golden);
     EXPECT_FALSE(state_.RunActive);
     EXPECT_THAT(
         Stored(3),
