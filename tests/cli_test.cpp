@@ -9,6 +9,7 @@
 
 #include "account_fixture.h"
 #include "cli/cli_app.h"
+#include "old_mail_example.h"
 
 namespace {
 
@@ -144,30 +145,11 @@ TEST_F(CliTest, rewrite_json_selects_the_first_fitting_rule) {
 }
 
 TEST_F(CliTest, rewrite_json_expands_every_documented_template) {
-    const std::string rule =
-        "[Old mail]\nENDS=@oldmail.example\nUSER=START TO `@`\nHEAD=START TO `.`\nTAIL=`.` TO `@`\n"
-        "HOST=[`@` TO `.`]\nSITE=mail-`@` TO END\nNOTE=x`#` TO "
-        "END\nEMAILADDR=%USER%newmail.example\n";
-    const struct {
-        const char* text;
-        const char* expansion;
-    } templates[] = {
-        {"%TAIL%, %HEAD% %HOST%", "Team, Sales. [OldMail]"},
-        {"%TAIL%", "Team"},
-        {"100%% %TAIL%", "100% Team"},
-        {"%site% at %Host%", "mail-OldMail.example at [OldMail]"},
-        {"%NOTE%-", "-"},
-        {"%%%%", "%%"},
-        {"plain text", "plain text"},
-        {"", ""},
-        {"%NICK%", "Sales.Team@OldMail.example"},
-        {"%TAIL", "Sales.Team@OldMail.example"},
-        {"x%%%", "Sales.Team@OldMail.example"},
-    };
-    for (const auto& t : templates) {
-        const auto file = WriteRules(rule + "DISPLAYNAME=" + t.text + "\n");
+    for (const auto& t : old_mail_example::kTemplates) {
+        const auto file = WriteRules(std::string(old_mail_example::kRuleWithoutDisplayName) +
+                                     "DISPLAYNAME=" + t.text + "\n");
         const auto result =
-            Invoke({"rewrite", "--json", file.string(), "Sales.Team@OldMail.example"});
+            Invoke({"rewrite", "--json", file.string(), std::string(old_mail_example::kAddress)});
         ASSERT_EQ(result.status, 0) << result.err;
         const auto line = nlohmann::json::parse(result.out);
         EXPECT_EQ(line["newDisplayName"], t.expansion) << t.text;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "old_mail_example.h"
 #include "rewrite/address_rewriter.h"
 #include "rewrite/rule_selection.h"
 #include "rewrite/template_expansion.h"
@@ -10,20 +11,9 @@ using namespace orvantis;
 
 namespace {
 
-// The rule of the worked example of value extraction.
-const char* const kOldMailRule =
-    "[Old mail]\n"
-    "ENDS=@oldmail.example\n"
-    "USER=START TO `@`\n"
-    "HEAD=START TO `.`\n"
-    "TAIL=`.` TO `@`\n"
-    "HOST=[`@` TO `.`]\n"
-    "SITE=mail-`@` TO END\n"
-    "NOTE=x`#` TO END\n"
-    "EMAILADDR=%USER%newmail.example\n"
-    "DISPLAYNAME=%TAIL%, %HEAD% %HOST%\n";
-
-constexpr std::string_view kAddress = "Sales.Team@OldMail.example";
+const std::string kOldMailRule =
+    std::string(old_mail_example::kRuleWithoutDisplayName) + old_mail_example::kDisplayName;
+constexpr std::string_view kAddress = old_mail_example::kAddress;
 
 }  // namespace
 
@@ -107,23 +97,7 @@ TEST(template_expansion, worked_example_templates) {
     const auto rules = RulesFromText(kOldMailRule);
     std::vector<VarValue> values;
     ExtractValues(rules.front(), kAddress, values);
-    const struct {
-        const char* text;
-        const char* expansion;
-    } cases[] = {
-        {"%TAIL%", "Team"},
-        {"100%% %TAIL%", "100% Team"},
-        {"%site% at %Host%", "mail-OldMail.example at [OldMail]"},
-        {"%NOTE%-", "-"},
-        {"%%%%", "%%"},
-        {"plain text", "plain text"},
-        {"", ""},
-        {"%NICK%", "Sales.Team@OldMail.example"},
-        {"%TAIL", "Sales.Team@OldMail.example"},
-        {"x%%%", "Sales.Team@OldMail.example"},
-        {"%%%", "Sales.Team@OldMail.example"},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : old_mail_example::kTemplates) {
         std::string out = "stale";
         ExpandTemplate(c.text, rules.front(), values, kAddress, out);
         EXPECT_EQ(out, c.expansion) << c.text;
