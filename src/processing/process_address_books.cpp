@@ -84,11 +84,9 @@ void AddressBookProcessor::RunPass2(const std::string& bookName) {
         host_.AppendLog("GROUP--> " + state_.CurrentEntry->DisplayName());
         state_.GroupMembers = state_.CurrentEntry->Members();
         const int members = state_.GroupMembers->Count();
-        // Locals keep the group and its members alive whatever the slots hold meanwhile.
-        const auto group = state_.CurrentEntry;
-        const auto groupMembers = state_.GroupMembers;
         for (int j = 1; j <= members; ++j) {
-            ReviseGroupMember(*state_.BookEntries, *group, groupPosition, *groupMembers, j);
+            ReviseGroupMember(*state_.BookEntries, *state_.CurrentEntry, groupPosition,
+                              *state_.GroupMembers, j);
         }
     }
 }
