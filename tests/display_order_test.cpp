@@ -23,7 +23,9 @@ std::string RandomName(std::mt19937& random) {
 }
 
 bool ReferenceLess(const Card* a, const Card* b) {
-    if (a->foldedName != b->foldedName) return a->foldedName < b->foldedName;
+    const std::string foldedA = orvantis::AsciiUpperCopy(a->displayName);
+    const std::string foldedB = orvantis::AsciiUpperCopy(b->displayName);
+    if (foldedA != foldedB) return foldedA < foldedB;
     if (a->displayName != b->displayName) return a->displayName < b->displayName;
     return a->arrival < b->arrival;
 }
@@ -37,7 +39,6 @@ TEST(display_order, agrees_with_a_sorted_vector) {
     const auto newCard = [&] {
         Card& card = cards.emplace_back();
         card.displayName = RandomName(random);
-        card.foldedName = orvantis::AsciiUpperCopy(card.displayName);
         card.arrival = cards.size();
         return &card;
     };
@@ -74,7 +75,9 @@ TEST(display_order, agrees_with_a_sorted_vector) {
         std::vector<Card*> folded;
         std::copy_if(
             reference.begin(), reference.end(), std::back_inserter(folded),
-            [&](const Card* card) { return card->foldedName == orvantis::AsciiUpperCopy(name); });
+            [&](const Card* card) { return orvantis::AsciiUpperCopy(card->displayName) ==
+                                          orvantis::AsciiUpperCopy(name);
+            });
         EXPECT_EQ(order.NamedIgnoringCase(name), folded);
     }
     // Empty it entirely, then use it again.

@@ -18,6 +18,17 @@ bool AsciiEqualsIgnoreCase(std::string_view a, std::string_view b) noexcept {
     return true;
 }
 
+int AsciiCompareIgnoreCase(std::string_view a, std::string_view b) noexcept {
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        if (a[i] == b[i]) continue;
+        const auto upperA = static_cast<unsigned char>(AsciiUpper(a[i]));
+        const auto upperB = static_cast<unsigned char>(AsciiUpper(b[i]));
+        if (upperA != upperB) return upperA < upperB ? -1 : 1;
+    }
+    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+}
+
 std::size_t AsciiFindIgnoreCase(std::string_view text, std::string_view needle) noexcept {
     if (needle.empty() || needle.size() > text.size()) return std::string_view::npos;
     const std::string_view rest = needle.substr(1);

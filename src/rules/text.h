@@ -17,6 +17,9 @@ namespace orvantis {
 // Same length and the same bytes once a to z are upper-cased on both sides.
 [[nodiscard]] bool AsciiEqualsIgnoreCase(std::string_view a, std::string_view b) noexcept;
 
+// Byte order of a and b once a to z are upper-cased on both sides: negative, 0 or positive.
+[[nodiscard]] int AsciiCompareIgnoreCase(std::string_view a, std::string_view b) noexcept;
+
 // 0-based offset of the first occurrence of needle in text, both upper-cased a to z;
 // npos when there is none or the needle is empty.
 [[nodiscard]] std::size_t AsciiFindIgnoreCase(std::string_view text,

@@ -122,7 +122,6 @@ void ReadCardFields(Card& card) {
         }
     }
     card.kind = kindLine ? KindOf(TextValue(*kindLine, card.version)) : kUserEntry;
-    card.foldedName = AsciiUpperCopy(card.displayName);
 }
 
 int PreferredEmailLine(Card& card) {

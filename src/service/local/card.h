@@ -14,7 +14,6 @@ struct Card {
     std::uint64_t arrival = 0;            // file order, then order of creation
     int version = 3;                      // 2 (2.1), 3 or 4
     std::string displayName;              // FN, decoded
-    std::string foldedName;               // displayName with a to z upper-cased, for ordering
     int kind = 1;                         // an EntryKind value
     std::string_view uidLine;             // the UID line, empty when the card has none
     std::string_view uidKey;              // UidKey of that UID, once something asked for it

@@ -9,10 +9,10 @@ namespace orvantis::local {
 DisplayOrder::Slot DisplayOrder::SlotOf(Card* card) {
     // Big-endian, zero-padded: comparing prefixes as numbers compares the bytes in order.
     Slot slot{{0, 0}, card};
-    const std::string& folded = card->foldedName;
+    const std::string& name = card->displayName;
     for (std::size_t i = 0; i < 16; ++i) {
         std::uint64_t& word = slot.prefix[i / 8];
-        word = (word << 8) | (i < folded.size() ? static_cast<unsigned char>(folded[i]) : 0u);
+        word = (word << 8) | (i < name.size() ? static_cast<unsigned char>(AsciiUpper(name[i])) : 0u);
     }
     return slot;
 }
@@ -21,7 +21,8 @@ bool DisplayOrder::Less(const Slot& a, const Slot& b) {
     if (a.prefix[0] != b.prefix[0]) return a.prefix[0] < b.prefix[0];
     if (a.prefix[1] != b.prefix[1]) return a.prefix[1] < b.prefix[1];
     // Byte order of the upper-cased names is the order of a to z folded.
-    if (const int folded = a.card->foldedName.compare(b.card->foldedName); folded != 0)
+    if (const int folded = AsciiCompareIgnoreCase(a.card->displayName, b.card->displayName);
+        folded != 0)
         return folded < 0;
     if (const int names = a.card->displayName.compare(b.card->displayName); names != 0)
         return names < 0;
@@ -113,7 +114,7 @@ std::vector<Card*> DisplayOrder::NamedIgnoringCase(std::string_view name) {
     std::vector<Card*> cards;
     for (Place place = LowerBound(probe); !AtEnd(place);) {
         Card* card = blocks_[place.block][place.offset].card;
-        if (card->foldedName != probe.card->foldedName) break;
+        if (!AsciiEqualsIgnoreCase(card->displayName, name)) break;
         cards.push_back(card);
         if (++place.offset == blocks_[place.block].size()) place = {place.block + 1, 0};
     }
@@ -167,8 +168,6 @@ void DisplayOrder::AddToCount(std::size_t block, std::ptrdiff_t delta) {
 
 DisplayOrder::Slot DisplayOrder::Probe(std::string_view name) {
     probe_.displayName.assign(name);
-    probe_.foldedName.assign(name);
-    for (char& c : probe_.foldedName) c = AsciiUpper(c);
     probe_.arrival = 0;  // before every card of that name
     return SlotOf(&probe_);
 }

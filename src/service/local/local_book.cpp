@@ -121,7 +121,6 @@ Card& LocalBook::AddUser(std::string_view displayName, std::string_view emailAdd
     Card& added = cards_.emplace_back();
     added.version = version_;
     added.displayName = std::string(displayName);
-    added.foldedName = AsciiUpperCopy(displayName);
     const std::string uuid = NewUuid();
     added.uidKey = madeLines_.Keep(uuid);
     added.arrival = nextArrival_++;

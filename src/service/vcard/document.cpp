@@ -79,6 +79,9 @@ bool Split(std::string_view bytes, SplitDocument& document, SplitError& error) {
     LineReader reader(bytes);
     std::size_t gapStart = 0;
     SplitCard* card = nullptr;
+    // The lines of the card being read; copied out at its END, so that each card's lines
+    // take one allocation of the exact size.
+    std::vector<std::string_view> lines;
     int depth = 0;
     while (!reader.AtEnd()) {
         const std::size_t lineStart = reader.Position();
@@ -87,7 +90,8 @@ bool Split(std::string_view bytes, SplitDocument& document, SplitError& error) {
         if (card == nullptr) {
             if (IsMarker(line, "BEGIN:VCARD")) {
                 document.gaps.push_back(bytes.substr(gapStart, lineStart - gapStart));
-                card = &document.cards.emplace_back(SplitCard{{line}, lineNumber});
+                card = &document.cards.emplace_back(SplitCard{{}, lineNumber});
+                lines.assign(1, line);
                 depth = 1;
             } else if (IsMarker(line, "END:VCARD")) {
                 error = {lineNumber, "END:VCARD without BEGIN:VCARD"};
@@ -95,9 +99,10 @@ bool Split(std::string_view bytes, SplitDocument& document, SplitError& error) {
             }
             continue;
         }
-        card->lines.push_back(line);
+        lines.push_back(line);
         if (IsMarker(line, "BEGIN:VCARD")) ++depth;
         if (IsMarker(line, "END:VCARD") && --depth == 0) {
+            card->lines.assign(lines.begin(), lines.end());
             card = nullptr;
             gapStart = reader.Position();
         }
