@@ -15,6 +15,14 @@ namespace {
 constexpr std::string_view kUrnUuid = "urn:uuid:";
 constexpr int kNoPreference = 101;
 
+char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+std::string_view WithoutUrnUuid(std::string_view uid) {
+    const bool urn = uid.size() >= kUrnUuid.size() &&
+                     AsciiEqualsIgnoreCase(uid.substr(0, kUrnUuid.size()), kUrnUuid);
+    return urn ? uid.substr(kUrnUuid.size()) : uid;
+}
+
 int KindOf(std::string_view value) {
     if (AsciiEqualsIgnoreCase(value, "individual") || value.empty()) return kUserEntry;
     if (AsciiEqualsIgnoreCase(value, "group")) return kGroupEntry;
@@ -82,25 +90,39 @@ std::string_view UnfoldLine(std::string_view rawLine, std::string& storage) {
     return storage;
 }
 
-std::string TextValue(std::string_view rawLine, int version) {
-    std::string storage;
+std::string_view TextValueView(std::string_view rawLine, int version, std::string& storage) {
     const auto line = UnfoldLine(rawLine, storage);
     const auto property = vcard::ParsePropertyLine(line);
     if (!property) return {};
-    if (vcard::IsQuotedPrintable(property->params))
-        return vcard::DecodeQuotedPrintable(property->value);
-    return version >= 3 ? vcard::UnescapeText(property->value) : std::string(property->value);
+    std::string decoded;
+    if (vcard::IsQuotedPrintable(property->params)) {
+        decoded = vcard::DecodeQuotedPrintable(property->value);
+    } else if (version >= 3 && property->value.find('\\') != std::string_view::npos) {
+        decoded = vcard::UnescapeText(property->value);
+    } else {
+        return property->value;
+    }
+    storage = std::move(decoded);
+    return storage;
+}
+
+std::string TextValue(std::string_view rawLine, int version) {
+    std::string storage;
+    return std::string(TextValueView(rawLine, version, storage));
 }
 
 std::string UidKey(std::string_view uid) {
-    std::string key(uid.size() >= kUrnUuid.size() &&
-                            AsciiEqualsIgnoreCase(uid.substr(0, kUrnUuid.size()), kUrnUuid)
-                        ? uid.substr(kUrnUuid.size())
-                        : uid);
-    std::transform(key.begin(), key.end(), key.begin(), [](char c) {
-        return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    });
+    std::string key(WithoutUrnUuid(uid));
+    std::transform(key.begin(), key.end(), key.begin(), AsciiLower);
     return key;
+}
+
+std::uint64_t UidKeyHash(std::string_view uid) noexcept {
+    // FNV-1a over the bytes of the key.
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : WithoutUrnUuid(uid))
+        hash = (hash ^ static_cast<unsigned char>(AsciiLower(c))) * 1099511628211ull;
+    return hash;
 }
 
 void ReadCardFields(Card& card) {

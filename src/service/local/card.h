@@ -29,10 +29,15 @@ void ReadCardFields(Card& card);
 
 // The decoded text value of a line (unescaped, quoted-printable decoded as the line says).
 [[nodiscard]] std::string TextValue(std::string_view rawLine, int version);
+// The same as a view: of rawLine when the value needs no decoding, else of storage.
+[[nodiscard]] std::string_view TextValueView(std::string_view rawLine, int version,
+                                             std::string& storage);
 
 // The key under which a UID or a member reference finds its card: "urn:uuid:" removed,
 // a to z lower-cased.
 [[nodiscard]] std::string UidKey(std::string_view uidOrReference);
+// The hash of that key, computed from the UID or reference as written, without making the key.
+[[nodiscard]] std::uint64_t UidKeyHash(std::string_view uidOrReference) noexcept;
 
 // Position of the preferred EMAIL line in card.lines (lowest PREF, or TYPE=pref, else the
 // first), or -1 when the card has none. An EMAIL line without a value (no ':') is no

@@ -105,14 +105,13 @@ Card* LocalBook::FindByUidKey(std::string_view key) {
     Load();
     if (!byUid_) {
         // Built on first use: only group members need it.
-        byUid_.emplace();
-        byUid_->reserve(cards_.size());
+        byUid_.emplace([this](Card& card) { return UidKeyOf(card); });
+        byUid_->Reserve(cards_.size());
         for (Card& card : cards_) {
             if (!card.deleted) Index(card);
         }
     }
-    const auto it = byUid_->find(key);
-    return it == byUid_->end() ? nullptr : it->second;
+    return byUid_->Find(key);
 }
 
 Card& LocalBook::AddUser(std::string_view displayName, std::string_view emailAddress) {
@@ -139,10 +138,7 @@ void LocalBook::Delete(Card& card) {
     if (!order_.Erase(&card))
         throw ServiceError("The entry " + card.displayName + " was deleted from " + name_);
     card.deleted = true;
-    if (byUid_) {
-        const auto it = byUid_->find(UidKeyOf(card));
-        if (it != byUid_->end() && it->second == &card) byUid_->erase(it);
-    }
+    if (byUid_) byUid_->Erase(UidKeyOf(card), card);
     changed_ = true;
 }
 
@@ -259,7 +255,16 @@ std::string LocalBook::NewLine(std::string_view content) const {
 }
 
 void LocalBook::Index(Card& card) {
-    if (byUid_ && !UidKeyOf(card).empty()) byUid_->try_emplace(card.uidKey, &card);
+    if (!byUid_) return;
+    if (!card.uidKey.empty()) {
+        byUid_->Insert(UidKeyHash(card.uidKey), card);
+        return;
+    }
+    if (card.uidLine.empty()) return;
+    // Hashed from the line's own text: a key is made only for cards that a lookup confirms.
+    std::string storage;
+    const std::string_view uid = TextValueView(card.uidLine, card.version, storage);
+    if (!uid.empty()) byUid_->Insert(UidKeyHash(uid), card);
 }
 
 std::string_view LocalBook::UidKeyOf(Card& card) {

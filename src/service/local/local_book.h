@@ -7,13 +7,13 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "service/durable_file.h"
 #include "service/local/card.h"
 #include "service/local/display_order.h"
 #include "service/local/text_arena.h"
+#include "service/local/uid_index.h"
 
 namespace orvantis::local {
 
@@ -83,7 +83,7 @@ class LocalBook {
     std::size_t loadedCards_ = 0;
     std::deque<Card> cards_;  // file order, then creation; deleted kept (a deque: cards never move)
     DisplayOrder order_;      // live cards
-    std::optional<std::unordered_map<std::string_view, Card*>> byUid_;  // UID key to first card
+    std::optional<UidIndex> byUid_;  // UID key to first card
     TextArena madeLines_;  // text of changed and added lines
     std::string eol_ = "\r\n";
     int version_ = 4;
