@@ -58,7 +58,7 @@ bool TerminalRunHost::ConfirmStop(const std::string& question) {
 void TerminalRunHost::AppendLog(const std::string& line) {
     ClearProgress();
     streams_.out << line << '\n';
-    log_.push_back(line);
+    log_.Append(line);
 }
 
 bool TerminalRunHost::BookRowSelected(int row) {

@@ -25,7 +25,7 @@ class TerminalRunHost : public RunHost {
     bool Confirm(const std::string& question) override;
     bool ConfirmStop(const std::string& question) override;
     void AppendLog(const std::string& line) override;
-    const std::vector<std::string>& LogLines() override { return log_; }
+    const RunLog& LogLines() override { return log_; }
     int BookRowCount() override { return static_cast<int>(bookNames_.size()); }
     bool BookRowSelected(int row) override;
     void ShowProgress(const std::string& bookName, int entry, int count) override;
@@ -44,7 +44,7 @@ class TerminalRunHost : public RunHost {
     bool showProgress_;
     bool progressShown_ = false;
     bool ended_ = false;
-    std::vector<std::string> log_;
+    RunLog log_;
     struct sigaction previousHandler_ {};
 };
 

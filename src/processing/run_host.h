@@ -1,7 +1,8 @@
 #pragma once
 
 #include <string>
-#include <vector>
+
+#include "processing/run_log.h"
 
 namespace orvantis {
 
@@ -20,7 +21,7 @@ class RunHost {
     // The OK/Cancel warning asked when a stop was requested; true only for OK.
     [[nodiscard]] virtual bool ConfirmStop(const std::string& question) = 0;
     virtual void AppendLog(const std::string& line) = 0;
-    [[nodiscard]] virtual const std::vector<std::string>& LogLines() = 0;
+    [[nodiscard]] virtual const RunLog& LogLines() = 0;
     // The rows of the address book list; row r stands for position r + 2 of the book list.
     [[nodiscard]] virtual int BookRowCount() = 0;
     [[nodiscard]] virtual bool BookRowSelected(int row) = 0;

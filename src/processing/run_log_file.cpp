@@ -4,10 +4,10 @@
 
 namespace orvantis {
 
-void SaveRunLog(const std::filesystem::path& path, const std::vector<std::string>& lines) {
+void SaveRunLog(const std::filesystem::path& path, const RunLog& lines) {
     DurableFile file(path, 0644);
-    for (const auto& line : lines) {
-        file.Append(line);
+    for (std::size_t i = 0; i < lines.Size(); ++i) {
+        file.Append(lines.Line(i));
         file.Append("\r\n");
     }
     file.Commit();

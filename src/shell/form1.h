@@ -57,7 +57,7 @@ class TForm1 : public QMainWindow, public orvantis::RunHost {
     bool Confirm(const std::string& question) override;
     bool ConfirmStop(const std::string& question) override;
     void AppendLog(const std::string& line) override;
-    const std::vector<std::string>& LogLines() override { return log_->Lines(); }
+    const orvantis::RunLog& LogLines() override { return log_->Lines(); }
     int BookRowCount() override;
     bool BookRowSelected(int row) override;
     void ShowProgress(const std::string& bookName, int entry, int count) override;

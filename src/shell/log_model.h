@@ -2,7 +2,8 @@
 
 #include <QAbstractListModel>
 #include <string>
-#include <vector>
+
+#include "processing/run_log.h"
 
 // The run log as a list model: the lines are kept as the run wrote them (bytes), and a view
 // asks only for the rows it shows, so a log of 100,000 lines stays quick.
@@ -16,8 +17,8 @@ class LogModel : public QAbstractListModel {
 
     void Append(const std::string& line);
     void Clear();
-    [[nodiscard]] const std::vector<std::string>& Lines() const { return lines_; }
+    [[nodiscard]] const orvantis::RunLog& Lines() const { return lines_; }
 
   private:
-    std::vector<std::string> lines_;
+    orvantis::RunLog lines_;
 };
