@@ -11,38 +11,64 @@ using orvantis::local::Card;
 using orvantis::local::UidIndex;
 using orvantis::local::UidKeyHash;
 
+namespace {
+
+Card& CardWithUid(std::deque<Card>& cards, std::deque<std::string>& lines, const std::string& uid) {
+    Card& card = cards.emplace_back();
+    card.version = 4;
+    card.uidLine = lines.emplace_back("UID:" + uid + "\r\n");
+    return card;
+}
+
+}  // namespace
+
 // Random inserts, duplicate keys and erases against a map, on keys from a small set so that
-// probe runs are long and erasing from the middle of a run is common.
+// probe runs are long and erasing from the middle of a run is common. Keys are written in
+// both letter cases, with and without "urn:uuid:".
 TEST(uid_index, agrees_with_a_map) {
     std::mt19937 random(11);
     std::deque<Card> cards;
-    std::deque<std::string> keys;
-    UidIndex index([](Card& card) { return card.uidKey; });
+    std::deque<std::string> lines;
+    UidIndex index;
     std::map<std::string, Card*> reference;
+    const auto randomKey = [&] { return "k" + std::to_string(random() % 400); };
+    const auto written = [&](const std::string& key) {
+        std::string uid = random() % 2 ? "urn:uuid:" + key : key;
+        if (random() % 2) uid[uid.size() - key.size()] = 'K';
+        return uid;
+    };
     for (int step = 0; step < 20000; ++step) {
-        const std::string key = "k" + std::to_string(random() % 400);
+        const std::string key = randomKey();
         if (random() % 3 != 0) {
-            Card& card = cards.emplace_back();
-            card.uidKey = keys.emplace_back(key);
-            index.Insert(UidKeyHash(key), card);
-            reference.try_emplace(key, &card);  // the first card of a key wins
+            index.Insert(CardWithUid(cards, lines, written(key)));
+            reference.try_emplace(key, &cards.back());  // the first card of a key wins
         } else if (const auto it = reference.find(key); it != reference.end()) {
-            Card other;
-            index.Erase(key, other);  // not the indexed card: nothing happens
-            index.Erase(key, *it->second);
+            index.Erase(CardWithUid(cards, lines, written(key)));  // not the indexed card
+            index.Erase(*it->second);
             reference.erase(it);
         }
-        const std::string probe = "k" + std::to_string(random() % 400);
+        const std::string probe = randomKey();
         const auto expected = reference.find(probe);
-        ASSERT_EQ(index.Find(probe), expected == reference.end() ? nullptr : expected->second)
+        ASSERT_EQ(index.Find(written(probe)),
+                  expected == reference.end() ? nullptr : expected->second)
             << "step " << step << ", key " << probe;
     }
     for (const auto& [key, card] : reference) ASSERT_EQ(index.Find(key), card) << key;
+}
+
+TEST(uid_index, cards_without_a_usable_uid_are_not_indexed) {
+    std::deque<Card> cards;
+    std::deque<std::string> lines;
+    UidIndex index;
+    index.Insert(cards.emplace_back());  // no UID line
+    index.Insert(CardWithUid(cards, lines, ""));
+    index.Insert(CardWithUid(cards, lines, "urn:uuid:"));
+    EXPECT_EQ(index.Find(""), nullptr);
+    EXPECT_EQ(index.Find("urn:uuid:"), nullptr);
 }
 
 TEST(uid_index, hash_ignores_the_urn_prefix_and_letter_case) {
     EXPECT_EQ(UidKeyHash("urn:uuid:AbC-1"), UidKeyHash("abc-1"));
     EXPECT_EQ(UidKeyHash("URN:UUID:abc-1"), UidKeyHash("ABC-1"));
     EXPECT_NE(UidKeyHash("abc-1"), UidKeyHash("abc-2"));
-    EXPECT_EQ(UidKeyHash("urn:uuid:x"), UidKeyHash(orvantis::local::UidKey("urn:uuid:X")));
 }

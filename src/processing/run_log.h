@@ -1,25 +1,26 @@
 #pragma once
 
 #include <cstddef>
-#include <string>
 #include <string_view>
 #include <vector>
 
+#include "rules/text_arena.h"
+
 namespace orvantis {
 
-// The lines of a run log, kept end to end in one buffer: a run over a large book writes
-// hundreds of thousands of lines, and each costs its bytes and one offset.
+// The lines of a run log, copied into an arena: a run over a large book writes hundreds of
+// thousands of lines, and each costs its bytes and one view, never a copy when the log grows.
 class RunLog {
   public:
-    void Append(std::string_view line);
+    void Append(std::string_view line) { lines_.push_back(text_.Keep(line)); }
     void Clear();
 
-    [[nodiscard]] std::size_t Size() const { return ends_.size(); }
-    [[nodiscard]] std::string_view Line(std::size_t index) const;
+    [[nodiscard]] std::size_t Size() const { return lines_.size(); }
+    [[nodiscard]] std::string_view Line(std::size_t index) const { return lines_[index]; }
 
   private:
-    std::string text_;
-    std::vector<std::size_t> ends_;  // ends_[i] is where line i ends in text_
+    TextArena text_;
+    std::vector<std::string_view> lines_;
 };
 
 }  // namespace orvantis

@@ -15,14 +15,6 @@ namespace {
 constexpr std::string_view kUrnUuid = "urn:uuid:";
 constexpr int kNoPreference = 101;
 
-char AsciiLower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-std::string_view WithoutUrnUuid(std::string_view uid) {
-    const bool urn = uid.size() >= kUrnUuid.size() &&
-                     AsciiEqualsIgnoreCase(uid.substr(0, kUrnUuid.size()), kUrnUuid);
-    return urn ? uid.substr(kUrnUuid.size()) : uid;
-}
-
 int KindOf(std::string_view value) {
     if (AsciiEqualsIgnoreCase(value, "individual") || value.empty()) return kUserEntry;
     if (AsciiEqualsIgnoreCase(value, "group")) return kGroupEntry;
@@ -111,18 +103,26 @@ std::string TextValue(std::string_view rawLine, int version) {
     return std::string(TextValueView(rawLine, version, storage));
 }
 
-std::string UidKey(std::string_view uid) {
-    std::string key(WithoutUrnUuid(uid));
-    std::transform(key.begin(), key.end(), key.begin(), AsciiLower);
-    return key;
+std::string_view UidKey(std::string_view uid) noexcept {
+    const bool urn = uid.size() >= kUrnUuid.size() &&
+                     AsciiEqualsIgnoreCase(uid.substr(0, kUrnUuid.size()), kUrnUuid);
+    return urn ? uid.substr(kUrnUuid.size()) : uid;
+}
+
+bool SameUidKey(std::string_view a, std::string_view b) noexcept {
+    return AsciiEqualsIgnoreCase(UidKey(a), UidKey(b));
 }
 
 std::uint64_t UidKeyHash(std::string_view uid) noexcept {
-    // FNV-1a over the bytes of the key.
+    // FNV-1a over the key's bytes, a to z folded.
     std::uint64_t hash = 14695981039346656037ull;
-    for (const char c : WithoutUrnUuid(uid))
-        hash = (hash ^ static_cast<unsigned char>(AsciiLower(c))) * 1099511628211ull;
+    for (const char c : UidKey(uid))
+        hash = (hash ^ static_cast<unsigned char>(AsciiUpper(c))) * 1099511628211ull;
     return hash;
+}
+
+std::string_view UidOf(const Card& card, std::string& storage) {
+    return card.uidLine.empty() ? std::string_view() : TextValueView(card.uidLine, card.version, storage);
 }
 
 void ReadCardFields(Card& card) {

@@ -16,7 +16,6 @@ struct Card {
     std::string displayName;              // FN, decoded
     int kind = 1;                         // an EntryKind value
     std::string_view uidLine;             // the UID line, empty when the card has none
-    std::string_view uidKey;              // UidKey of that UID, once something asked for it
     bool appleGroup = false;       // kind given by X-ADDRESSBOOKSERVER-KIND (the 3.0 dialect)
     int emailLine = kUnknownLine;  // PreferredEmailLine, remembered; reset when lines move
     bool deleted = false;
@@ -33,11 +32,14 @@ void ReadCardFields(Card& card);
 [[nodiscard]] std::string_view TextValueView(std::string_view rawLine, int version,
                                              std::string& storage);
 
-// The key under which a UID or a member reference finds its card: "urn:uuid:" removed,
-// a to z lower-cased.
-[[nodiscard]] std::string UidKey(std::string_view uidOrReference);
-// The hash of that key, computed from the UID or reference as written, without making the key.
+// A member reference finds the card whose UID has the same key: the UID or reference
+// without "urn:uuid:", compared with a to z folded. So "urn:uuid:AB" finds the bare "ab".
+[[nodiscard]] std::string_view UidKey(std::string_view uidOrReference) noexcept;
+[[nodiscard]] bool SameUidKey(std::string_view a, std::string_view b) noexcept;
+// The hash of the folded key, equal for any two UIDs that SameUidKey takes as equal.
 [[nodiscard]] std::uint64_t UidKeyHash(std::string_view uidOrReference) noexcept;
+// The card's UID, decoded: a view of its UID line or of storage; empty when it has none.
+[[nodiscard]] std::string_view UidOf(const Card& card, std::string& storage);
 
 // Position of the preferred EMAIL line in card.lines (lowest PREF, or TYPE=pref, else the
 // first), or -1 when the card has none. An EMAIL line without a value (no ':') is no

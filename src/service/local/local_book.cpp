@@ -101,17 +101,17 @@ std::vector<Card*> LocalBook::NamedIgnoringCase(std::string_view name) {
     return order_.NamedIgnoringCase(name);
 }
 
-Card* LocalBook::FindByUidKey(std::string_view key) {
+Card* LocalBook::FindByUid(std::string_view uidOrReference) {
     Load();
     if (!byUid_) {
         // Built on first use: only group members need it.
-        byUid_.emplace([this](Card& card) { return UidKeyOf(card); });
+        byUid_.emplace();
         byUid_->Reserve(cards_.size());
         for (Card& card : cards_) {
-            if (!card.deleted) Index(card);
+            if (!card.deleted) byUid_->Insert(card);
         }
     }
-    return byUid_->Find(key);
+    return byUid_->Find(uidOrReference);
 }
 
 Card& LocalBook::AddUser(std::string_view displayName, std::string_view emailAddress) {
@@ -120,12 +120,12 @@ Card& LocalBook::AddUser(std::string_view displayName, std::string_view emailAdd
     Card& added = cards_.emplace_back();
     added.version = version_;
     added.displayName = std::string(displayName);
-    const std::string uuid = NewUuid();
-    added.uidKey = madeLines_.Keep(uuid);
     added.arrival = nextArrival_++;
-    for (const auto& content :
-         NewUserCard(displayName, emailAddress, "urn:uuid:" + uuid, version_)) {
+    const auto contents = NewUserCard(displayName, emailAddress, "urn:uuid:" + NewUuid(), version_);
+    added.lines.reserve(contents.size());
+    for (const auto& content : contents) {
         added.lines.push_back(Keep(NewLine(content)));
+        if (content.starts_with("UID:")) added.uidLine = added.lines.back();
     }
     Index(added);
     order_.Insert(&added);
@@ -138,7 +138,7 @@ void LocalBook::Delete(Card& card) {
     if (!order_.Erase(&card))
         throw ServiceError("The entry " + card.displayName + " was deleted from " + name_);
     card.deleted = true;
-    if (byUid_) byUid_->Erase(UidKeyOf(card), card);
+    if (byUid_) byUid_->Erase(card);
     changed_ = true;
 }
 
@@ -177,15 +177,15 @@ bool LocalBook::RemoveLine(Card& card, const char* lineId) {
 }
 
 std::string LocalBook::ReferenceTo(Card& entry) {
-    if (UidKeyOf(entry).empty()) {
-        RequireWritable();
-        entry.uidKey = madeLines_.Keep(NewUuid());
-        entry.lines.insert(entry.lines.end() - 1,
-                           Keep(NewLine("UID:urn:uuid:" + std::string(entry.uidKey))));
-        Index(entry);
-        changed_ = true;
-    }
-    return "urn:uuid:" + std::string(entry.uidKey);
+    std::string storage;
+    if (const std::string_view uid = UidOf(entry, storage); !UidKey(uid).empty())
+        return "urn:uuid:" + std::string(UidKey(uid));
+    RequireWritable();
+    const std::string uuid = NewUuid();
+    entry.uidLine = *entry.lines.insert(entry.lines.end() - 1, Keep(NewLine("UID:urn:uuid:" + uuid)));
+    Index(entry);
+    changed_ = true;
+    return "urn:uuid:" + uuid;
 }
 
 void LocalBook::AddMemberReference(Card& group, std::string_view reference) {
@@ -255,22 +255,7 @@ std::string LocalBook::NewLine(std::string_view content) const {
 }
 
 void LocalBook::Index(Card& card) {
-    if (!byUid_) return;
-    if (!card.uidKey.empty()) {
-        byUid_->Insert(UidKeyHash(card.uidKey), card);
-        return;
-    }
-    if (card.uidLine.empty()) return;
-    // Hashed from the line's own text: a key is made only for cards that a lookup confirms.
-    std::string storage;
-    const std::string_view uid = TextValueView(card.uidLine, card.version, storage);
-    if (!uid.empty()) byUid_->Insert(UidKeyHash(uid), card);
-}
-
-std::string_view LocalBook::UidKeyOf(Card& card) {
-    if (card.uidKey.empty() && !card.uidLine.empty())
-        card.uidKey = madeLines_.Keep(UidKey(TextValue(card.uidLine, card.version)));
-    return card.uidKey;
+    if (byUid_) byUid_->Insert(card);
 }
 
 }  // namespace orvantis::local

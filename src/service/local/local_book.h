@@ -12,7 +12,7 @@
 #include "service/durable_file.h"
 #include "service/local/card.h"
 #include "service/local/display_order.h"
-#include "service/local/text_arena.h"
+#include "rules/text_arena.h"
 #include "service/local/uid_index.h"
 
 namespace orvantis::local {
@@ -36,7 +36,8 @@ class LocalBook {
     [[nodiscard]] int FirstPositionOf(std::string_view name);
     // Entries whose names equal name ignoring the case of a to z, in display order.
     [[nodiscard]] std::vector<Card*> NamedIgnoringCase(std::string_view name);
-    [[nodiscard]] Card* FindByUidKey(std::string_view key);
+    // The card whose UID has the key of uidOrReference (see UidKey), or null.
+    [[nodiscard]] Card* FindByUid(std::string_view uidOrReference);
 
     Card& AddUser(std::string_view displayName, std::string_view emailAddress);
     void Delete(Card& card);
@@ -64,8 +65,6 @@ class LocalBook {
     [[nodiscard]] std::string NewLine(std::string_view content) const;
     void EnsureUid(Card& card);
     void Index(Card& card);
-    // The card's UID key, read from its UID line the first time.
-    std::string_view UidKeyOf(Card& card);
 
     std::filesystem::path path_;
     std::string name_;

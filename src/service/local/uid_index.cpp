@@ -1,5 +1,8 @@
 #include "uid_index.h"
 
+#include <algorithm>
+#include <string>
+
 namespace orvantis::local {
 
 namespace {
@@ -9,25 +12,31 @@ constexpr std::size_t kMinimumSlots = 16;
 }  // namespace
 
 void UidIndex::Reserve(std::size_t cards) {
-    while (slots_.size() < 2 * cards) Grow();
+    while (Full(cards)) Grow();
 }
 
-void UidIndex::Insert(std::uint64_t hash, Card& card) {
-    if (2 * (size_ + 1) > slots_.size()) Grow();
-    Slot& slot = slots_[SlotFor(hash, [&](Card& indexed) { return keyOf_(indexed) == keyOf_(card); })];
+void UidIndex::Insert(Card& card) {
+    std::string storage;
+    const std::string_view uid = UidOf(card, storage);
+    if (UidKey(uid).empty()) return;
+    if (Full(size_ + 1)) Grow();
+    const std::uint64_t hash = UidKeyHash(uid);
+    Slot& slot = slots_[SlotFor(hash, uid)];
     if (slot.card != nullptr) return;
     slot = {hash, &card};
     ++size_;
 }
 
-Card* UidIndex::Find(std::string_view key) {
+Card* UidIndex::Find(std::string_view uid) {
     if (slots_.empty()) return nullptr;
-    return slots_[SlotFor(UidKeyHash(key), key)].card;
+    return slots_[SlotFor(UidKeyHash(uid), uid)].card;
 }
 
-void UidIndex::Erase(std::string_view key, const Card& card) {
-    if (slots_.empty()) return;
-    std::size_t hole = SlotFor(UidKeyHash(key), key);
+void UidIndex::Erase(const Card& card) {
+    std::string storage;
+    const std::string_view uid = UidOf(card, storage);
+    if (slots_.empty() || UidKey(uid).empty()) return;
+    std::size_t hole = SlotFor(UidKeyHash(uid), uid);
     if (slots_[hole].card != &card) return;
     // Backward-shift deletion: later slots of the probe run move up, so that no run breaks.
     const std::size_t mask = slots_.size() - 1;
@@ -44,17 +53,14 @@ void UidIndex::Erase(std::string_view key, const Card& card) {
     --size_;
 }
 
-template <typename SameKey>
-std::size_t UidIndex::SlotFor(std::uint64_t hash, SameKey sameKey) {
+std::size_t UidIndex::SlotFor(std::uint64_t hash, std::string_view uid) {
     const std::size_t mask = slots_.size() - 1;
+    std::string storage;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
-        Slot& slot = slots_[i];
-        if (slot.card == nullptr || (slot.hash == hash && sameKey(*slot.card))) return i;
+        const Slot& slot = slots_[i];
+        if (slot.card == nullptr) return i;
+        if (slot.hash == hash && SameUidKey(UidOf(*slot.card, storage), uid)) return i;
     }
-}
-
-std::size_t UidIndex::SlotFor(std::uint64_t hash, std::string_view key) {
-    return SlotFor(hash, [&](Card& indexed) { return keyOf_(indexed) == key; });
 }
 
 void UidIndex::Grow() {

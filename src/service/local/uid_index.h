@@ -1,7 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 #include <string_view>
 #include <vector>
 
@@ -9,21 +8,17 @@
 
 namespace orvantis::local {
 
-// Cards by UID key, the first card given for a key wins. An open-addressing table of
-// (hash, card) pairs: the keys themselves are not stored, and a hash that matches is
-// confirmed against the card's own key.
+// Cards by the key of their UID (see UidKey); the first card indexed under a key wins. An
+// open-addressing table of (hash, card) pairs: no key is copied, and when a hash matches,
+// the card's own UID line confirms it.
 class UidIndex {
   public:
-    using KeyOf = std::function<std::string_view(Card&)>;
-
-    explicit UidIndex(KeyOf keyOf) : keyOf_(std::move(keyOf)) {}
-
     void Reserve(std::size_t cards);
-    // Adds card under its key, whose hash is given, unless a card with that key is there.
-    void Insert(std::uint64_t hash, Card& card);
-    [[nodiscard]] Card* Find(std::string_view key);
-    // Removes the card's key when that card is the one indexed under it.
-    void Erase(std::string_view key, const Card& card);
+    // Indexes the card unless it has no UID or a card with the same key is indexed.
+    void Insert(Card& card);
+    [[nodiscard]] Card* Find(std::string_view uidOrReference);
+    // Removes the card when it is the one indexed under its key.
+    void Erase(const Card& card);
 
   private:
     struct Slot {
@@ -31,15 +26,12 @@ class UidIndex {
         Card* card = nullptr;
     };
 
-    // The slot holding a card whose key has this hash and passes sameKey, or the empty slot
-    // where such a card would go. Keys are made only for cards whose hash matches.
-    template <typename SameKey>
-    [[nodiscard]] std::size_t SlotFor(std::uint64_t hash, SameKey sameKey);
-    [[nodiscard]] std::size_t SlotFor(std::uint64_t hash, std::string_view key);
+    // The slot of the card whose UID has uid's key, or the empty slot where it would go.
+    [[nodiscard]] std::size_t SlotFor(std::uint64_t hash, std::string_view uid);
+    [[nodiscard]] bool Full(std::size_t cards) const { return 4 * cards > 3 * slots_.size(); }
     void Grow();
 
-    KeyOf keyOf_;
-    std::vector<Slot> slots_;  // a power of two in size, at most half full
+    std::vector<Slot> slots_;  // a power of two in size, at most three quarters full
     std::size_t size_ = 0;
 };
 

@@ -4,11 +4,11 @@
 #include <string_view>
 #include <vector>
 
-namespace orvantis::local {
+namespace orvantis {
 
-// Append-only storage for the lines a book makes: texts are copied into large blocks and
-// stay where they are until the arena goes, so views of them stay valid. One block
-// allocation serves thousands of lines.
+// Append-only storage for many small texts (the lines a book makes, a run log): texts are
+// copied into large blocks and stay where they are until the arena goes, so views of them
+// stay valid. One block allocation serves thousands of lines.
 class TextArena {
   public:
     std::string_view Keep(std::string_view text);
@@ -20,4 +20,4 @@ class TextArena {
     std::size_t used_ = kBlockSize;
 };
 
-}  // namespace orvantis::local
+}  // namespace orvantis

@@ -2,18 +2,18 @@
 
 #include <cstring>
 
-namespace orvantis::local {
+namespace orvantis {
 
 std::string_view TextArena::Keep(std::string_view text) {
     if (text.empty()) return {};
     if (text.size() > kBlockSize / 4) {
         // A very long line gets a block of its own, so the shared block is not wasted.
-        auto& own = large_.emplace_back(std::make_unique<char[]>(text.size()));
+        auto& own = large_.emplace_back(std::make_unique_for_overwrite<char[]>(text.size()));
         std::memcpy(own.get(), text.data(), text.size());
         return {own.get(), text.size()};
     }
     if (used_ + text.size() > kBlockSize) {
-        blocks_.push_back(std::make_unique<char[]>(kBlockSize));
+        blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlockSize));
         used_ = 0;
     }
     char* at = blocks_.back().get() + used_;
@@ -22,4 +22,4 @@ std::string_view TextArena::Keep(std::string_view text) {
     return {at, text.size()};
 }
 
-}  // namespace orvantis::local
+}  // namespace orvantis
