@@ -36,9 +36,10 @@ bool ReferenceLess(const Card* a, const Card* b) {
 TEST(display_order, agrees_with_a_sorted_vector) {
     std::mt19937 random(7);
     std::deque<Card> cards;
+    std::deque<std::string> names;  // the cards' names are views
     const auto newCard = [&] {
         Card& card = cards.emplace_back();
-        card.displayName = RandomName(random);
+        card.displayName = names.emplace_back(RandomName(random));
         card.arrival = cards.size();
         return &card;
     };

@@ -125,15 +125,19 @@ std::string_view UidOf(const Card& card, std::string& storage) {
     return card.uidLine.empty() ? std::string_view() : TextValueView(card.uidLine, card.version, storage);
 }
 
-void ReadCardFields(Card& card) {
+void ReadCardFields(Card& card, TextArena& decoded) {
     std::optional<std::string_view> kindLine;
     std::string storage;
+    std::string nameStorage;
     for (const auto raw : card.lines) {
         const auto name = vcard::PropertyNameOf(raw, storage);
         if (AsciiEqualsIgnoreCase(name, "VERSION")) {
             card.version = VersionOf(TextValue(raw, 4));
         } else if (AsciiEqualsIgnoreCase(name, "FN")) {
-            card.displayName = TextValue(raw, card.version);
+            nameStorage.clear();
+            card.displayName = TextValueView(raw, card.version, nameStorage);
+            // Storage is used only when the value is not the line's own bytes.
+            if (!nameStorage.empty()) card.displayName = decoded.Keep(card.displayName);
         } else if (AsciiEqualsIgnoreCase(name, "UID")) {
             card.uidLine = raw;
         } else if (AsciiEqualsIgnoreCase(name, "KIND")) {

@@ -5,30 +5,35 @@
 #include <string_view>
 #include <vector>
 
+#include "rules/text_arena.h"
+
 namespace orvantis::local {
 
 // One vCard of a book. Its lines are views of the book's bytes as read, or of text the book
 // made for a changed or added line; the card is written back by joining them.
+// The members are ordered by size, so that a book's many cards take no padding.
 struct Card {
     std::vector<std::string_view> lines;  // logical lines with their endings, BEGIN first
+    std::string_view displayName;         // FN, decoded: a view of its line or of decoded text
+    std::string_view uidLine;             // the UID line, empty when the card has none
     std::uint64_t arrival = 0;            // file order, then order of creation
     int version = 3;                      // 2 (2.1), 3 or 4
-    std::string displayName;              // FN, decoded
     int kind = 1;                         // an EntryKind value
-    std::string_view uidLine;             // the UID line, empty when the card has none
-    bool appleGroup = false;       // kind given by X-ADDRESSBOOKSERVER-KIND (the 3.0 dialect)
     int emailLine = kUnknownLine;  // PreferredEmailLine, remembered; reset when lines move
+    bool appleGroup = false;       // kind given by X-ADDRESSBOOKSERVER-KIND (the 3.0 dialect)
     bool deleted = false;
 
     static constexpr int kUnknownLine = -2;
 };
 
-// Reads version, display name, kind and the UID line from the card's lines.
-void ReadCardFields(Card& card);
+// Reads version, display name, kind and the UID line from the card's lines. A display name
+// that had to be decoded is kept in decoded.
+void ReadCardFields(Card& card, TextArena& decoded);
 
 // The decoded text value of a line (unescaped, quoted-printable decoded as the line says).
 [[nodiscard]] std::string TextValue(std::string_view rawLine, int version);
-// The same as a view: of rawLine when the value needs no decoding, else of storage.
+// The same as a view: of rawLine when the value needs no decoding (storage is then left as
+// it was), else of storage.
 [[nodiscard]] std::string_view TextValueView(std::string_view rawLine, int version,
                                              std::string& storage);
 

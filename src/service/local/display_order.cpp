@@ -9,7 +9,7 @@ namespace orvantis::local {
 DisplayOrder::Slot DisplayOrder::SlotOf(Card* card) {
     // Big-endian, zero-padded: comparing prefixes as numbers compares the bytes in order.
     Slot slot{{0, 0}, card};
-    const std::string& name = card->displayName;
+    const std::string_view name = card->displayName;
     for (std::size_t i = 0; i < 16; ++i) {
         std::uint64_t& word = slot.prefix[i / 8];
         word = (word << 8) | (i < name.size() ? static_cast<unsigned char>(AsciiUpper(name[i])) : 0u);
@@ -167,7 +167,8 @@ void DisplayOrder::AddToCount(std::size_t block, std::ptrdiff_t delta) {
 }
 
 DisplayOrder::Slot DisplayOrder::Probe(std::string_view name) {
-    probe_.displayName.assign(name);
+    probeName_.assign(name);
+    probe_.displayName = probeName_;
     probe_.arrival = 0;  // before every card of that name
     return SlotOf(&probe_);
 }

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -59,7 +60,9 @@ class DisplayOrder {
     std::vector<Block> blocks_;
     std::vector<std::size_t> counts_;  // Fenwick tree of block sizes, 1-based
     std::size_t size_ = 0;
-    Card probe_;  // reused for lookups by name, so that a lookup allocates nothing
+    // Reused for lookups by name, so that a lookup allocates nothing.
+    std::string probeName_;
+    Card probe_;
     // The last position read and its place; forgotten whenever the order changes.
     bool cursorValid_ = false;
     std::size_t cursorIndex_ = 0;

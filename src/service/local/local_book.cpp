@@ -66,7 +66,7 @@ void LocalBook::Load() {
         Card& card = cards_.emplace_back();
         card.lines = std::move(split.lines);
         card.arrival = nextArrival_++;
-        ReadCardFields(card);
+        ReadCardFields(card, madeLines_);
     }
     loadedCards_ = cards_.size();
     std::vector<Card*> all;
@@ -119,7 +119,7 @@ Card& LocalBook::AddUser(std::string_view displayName, std::string_view emailAdd
     RequireWritable();
     Card& added = cards_.emplace_back();
     added.version = version_;
-    added.displayName = std::string(displayName);
+    added.displayName = madeLines_.Keep(displayName);
     added.arrival = nextArrival_++;
     const auto contents = NewUserCard(displayName, emailAddress, "urn:uuid:" + NewUuid(), version_);
     added.lines.reserve(contents.size());
@@ -136,7 +136,7 @@ Card& LocalBook::AddUser(std::string_view displayName, std::string_view emailAdd
 void LocalBook::Delete(Card& card) {
     RequireWritable();
     if (!order_.Erase(&card))
-        throw ServiceError("The entry " + card.displayName + " was deleted from " + name_);
+        throw ServiceError("The entry " + std::string(card.displayName) + " was deleted from " + name_);
     card.deleted = true;
     if (byUid_) byUid_->Erase(card);
     changed_ = true;

@@ -83,7 +83,7 @@ class LocalBook {
     std::deque<Card> cards_;  // file order, then creation; deleted kept (a deque: cards never move)
     DisplayOrder order_;      // live cards
     std::optional<UidIndex> byUid_;  // UID key to first card
-    TextArena madeLines_;  // text of changed and added lines
+    TextArena madeLines_;  // text of changed and added lines, and of decoded display names
     std::string eol_ = "\r\n";
     int version_ = 4;
     std::uint64_t nextArrival_ = 0;

@@ -24,7 +24,7 @@ class LocalEntry : public Entry {
         : account_(std::move(account)), book_(book), card_(card) {}
 
     int ObjType() override { return Live().kind; }
-    std::string DisplayName() override { return Live().displayName; }
+    std::string DisplayName() override { return std::string(Live().displayName); }
     std::string EmailAddress() override { return book_.EmailAddressOf(Live()); }
     void SetEmailAddress(const std::string& address) override {
         book_.SetEmailAddress(Live(), address);
@@ -35,7 +35,7 @@ class LocalEntry : public Entry {
     LocalBook& Book() { return book_; }
     Card& Live() {
         if (card_.deleted)
-            throw ServiceError("The entry " + card_.displayName + " was deleted from " +
+            throw ServiceError("The entry " + std::string(card_.displayName) + " was deleted from " +
                                book_.Name());
         return card_;
     }
@@ -68,7 +68,7 @@ class LocalMember : public Member {
         const MemberValue& value = *member_.value;
         if (value.free) return value.displayName;
         const auto card = Resolve();
-        if (card) return card->card->displayName;
+        if (card) return std::string(card->card->displayName);
         return value.displayName.empty() ? value.reference : value.displayName;
     }
     std::string EmailAddress() override {
