@@ -114,10 +114,14 @@ bool SameUidKey(std::string_view a, std::string_view b) noexcept {
 }
 
 std::uint64_t UidKeyHash(std::string_view uid) noexcept {
-    // FNV-1a over the key's bytes, a to z folded.
+    // FNV-1a over the key's bytes, a to z folded, then mixed: FNV's low bits depend only on
+    // the low bits of each step, and the table takes its slot from the low bits.
     std::uint64_t hash = 14695981039346656037ull;
     for (const char c : UidKey(uid))
         hash = (hash ^ static_cast<unsigned char>(AsciiUpper(c))) * 1099511628211ull;
+    hash ^= hash >> 33;
+    hash *= 0xff51afd7ed558ccdull;
+    hash ^= hash >> 33;
     return hash;
 }
 

@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 
 #include "rules/text.h"
@@ -24,20 +23,6 @@ std::string_view DetectLineEnding(std::string_view bytes) {
     return newline > 0 && bytes[newline - 1] == '\r' ? "\r\n" : "\n";
 }
 
-std::string ReadWholeFile(const std::filesystem::path& path) {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    if (error) throw ServiceError("Cannot read " + path.string() + ": " + error.message());
-    if (size > kMaxBookSize)
-        throw ServiceError("Cannot read " + path.string() + ": the file is larger than 1 GiB");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw ServiceError("Cannot read " + path.string());
-    std::string bytes(size, '\0');
-    in.read(bytes.data(), static_cast<std::streamsize>(size));
-    bytes.resize(static_cast<std::size_t>(in.gcount()));
-    return bytes;
-}
-
 }  // namespace
 
 LocalBook::LocalBook(std::filesystem::path path, std::string name, bool readOnly)
@@ -50,17 +35,16 @@ void LocalBook::Load() {
         return;
     }
     const FileStamp stamp = StampOf(path_);
-    // Held by pointer: the cards' views must keep pointing at these very bytes.
-    auto bytes = std::make_unique<std::string>(ReadWholeFile(path_));
+    BookBytes bytes = BookBytes::Read(path_, kMaxBookSize);
     vcard::SplitDocument document;
     vcard::SplitError error{};
-    if (!vcard::Split(*bytes, document, error)) {
+    if (!vcard::Split(bytes.View(), document, error)) {
         throw ServiceError(path_.string() + ", line " + std::to_string(error.lineNumber) + ": " +
                            error.message);
     }
     bytes_ = std::move(bytes);
     stamp_ = stamp;
-    eol_ = DetectLineEnding(*bytes_);
+    eol_ = DetectLineEnding(bytes_.View());
     gaps_ = std::move(document.gaps);
     for (auto& split : document.cards) {
         Card& card = cards_.emplace_back();
@@ -205,7 +189,7 @@ void LocalBook::WriteBack(const std::filesystem::path& backupFolder) {
     if (error) throw ServiceError("Cannot write " + path_.string() + ": " + error.message());
     if (!backedUp_) {
         KeepTimestampedCopy(backupFolder, path_.stem().string(), path_.extension().string(), target,
-                            *bytes_);
+                            bytes_.View());
         backedUp_ = true;
     }
     struct stat status {};

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "service/durable_file.h"
+#include "service/local/book_bytes.h"
 #include "service/local/card.h"
 #include "service/local/display_order.h"
 #include "rules/text_arena.h"
@@ -74,8 +75,7 @@ class LocalBook {
     bool backedUp_ = false;
     std::optional<std::filesystem::path> sideFile_;
 
-    std::unique_ptr<std::string> bytes_ =
-        std::make_unique<std::string>();  // the file as read; lines view it
+    BookBytes bytes_;  // the file as read; lines view it
     FileStamp stamp_;
     std::vector<std::string_view> gaps_{
         std::string_view()};  // gaps_[i] stands before cards_[i], the last after all

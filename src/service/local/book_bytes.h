@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string_view>
+
+namespace orvantis::local {
+
+// The bytes of a book file as read, in one buffer that never moves, so that views of it stay
+// valid as long as the object. The buffer is not zero-filled before the read, and a large one
+// asks for transparent huge pages where the system offers them: reading tens of megabytes
+// then costs a few dozen page faults instead of thousands.
+class BookBytes {
+  public:
+    BookBytes() = default;
+    // Throws ServiceError naming the file when it cannot be read or is larger than maxSize.
+    static BookBytes Read(const std::filesystem::path& path, std::uintmax_t maxSize);
+
+    [[nodiscard]] std::string_view View() const { return {data_.get(), size_}; }
+
+  private:
+    struct Release {
+        std::size_t capacity;
+        void operator()(char* data) const;
+    };
+
+    std::unique_ptr<char, Release> data_{nullptr, Release{0}};
+    std::size_t size_ = 0;
+};
+
+}  // namespace orvantis::local
