@@ -49,19 +49,24 @@ bool HasValue(std::string_view rawLine) {
     return vcard::ParsePropertyLine(UnfoldLine(rawLine, storage)).has_value();
 }
 
+bool IsEmailLine(std::string_view rawLine) {
+    return vcard::IsProperty(rawLine, "EMAIL") && HasValue(rawLine);
+}
+
 int FindPreferredEmailLine(const Card& card) {
-    std::vector<std::size_t> emails;
-    for (std::size_t i = 0; i < card.lines.size(); ++i) {
-        if (vcard::IsProperty(card.lines[i], "EMAIL") && HasValue(card.lines[i]))
-            emails.push_back(i);
-    }
-    if (emails.size() <= 1) return emails.empty() ? -1 : static_cast<int>(emails.front());
+    const auto& lines = card.lines;
+    const auto first = std::find_if(lines.begin(), lines.end(), IsEmailLine);
+    if (first == lines.end()) return -1;
+    // Preferences are read only when there is a choice, which most cards do not have.
+    if (std::find_if(first + 1, lines.end(), IsEmailLine) == lines.end())
+        return static_cast<int>(first - lines.begin());
     int best = -1;
     int bestPreference = kNoPreference + 1;
-    for (const std::size_t i : emails) {
-        const int preference = Preference(card.lines[i]);
+    for (auto line = first; line != lines.end(); ++line) {
+        if (!IsEmailLine(*line)) continue;
+        const int preference = Preference(*line);
         if (preference < bestPreference) {
-            best = static_cast<int>(i);
+            best = static_cast<int>(line - lines.begin());
             bestPreference = preference;
         }
     }

@@ -44,8 +44,8 @@ class DisplayOrder {
         std::size_t offset;
     };
 
-    static constexpr std::size_t kBlockMax = 512;
-    static constexpr std::size_t kBlockFill = 256;
+    static constexpr std::size_t kBlockMax = 128;
+    static constexpr std::size_t kBlockFill = 64;
 
     static Slot SlotOf(Card* card);
     static bool Less(const Slot& a, const Slot& b);

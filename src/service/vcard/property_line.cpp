@@ -213,6 +213,7 @@ std::string UnescapeText(std::string_view value) {
 }
 
 std::string EscapeText(std::string_view text) {
+    if (text.find_first_of("\n\\,;\r") == std::string_view::npos) return std::string(text);
     std::string value;
     value.reserve(text.size());
     for (const char c : text) {
