@@ -50,9 +50,6 @@ BookBytes BookBytes::Read(const std::filesystem::path& path, std::uintmax_t maxS
     void* memory = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED) Fail(path, std::strerror(errno));
     bytes.data_ = std::unique_ptr<char, Release>(static_cast<char*>(memory), Release{capacity});
-#ifdef MADV_HUGEPAGE
-    ::madvise(memory, capacity, MADV_HUGEPAGE);  // only advice: without it the read works the same
-#endif
     while (bytes.size_ < capacity) {
         const ssize_t got = ::read(file.Get(), bytes.data_.get() + bytes.size_, capacity - bytes.size_);
         if (got < 0 && errno == EINTR) continue;

@@ -9,9 +9,9 @@
 namespace orvantis::local {
 
 // The bytes of a book file as read, in one buffer that never moves, so that views of it stay
-// valid as long as the object. The buffer is not zero-filled before the read, and a large one
-// asks for transparent huge pages where the system offers them: reading tens of megabytes
-// then costs a few dozen page faults instead of thousands.
+// valid as long as the object. The buffer is fresh anonymous memory filled by read() alone:
+// no pass of zero-filling first. (Huge pages were tried: fewer page faults, but the kernel's
+// compaction for them stalled one read in three by tens of milliseconds.)
 class BookBytes {
   public:
     BookBytes() = default;
