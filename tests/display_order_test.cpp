@@ -74,11 +74,11 @@ TEST(display_order, agrees_with_a_sorted_vector) {
         EXPECT_EQ(order.FirstPositionOf(name),
                   exact == reference.end() ? -1 : static_cast<int>(exact - reference.begin()) + 1);
         std::vector<Card*> folded;
-        std::copy_if(
-            reference.begin(), reference.end(), std::back_inserter(folded),
-            [&](const Card* card) { return orvantis::AsciiUpperCopy(card->displayName) ==
-                                          orvantis::AsciiUpperCopy(name);
-            });
+        std::copy_if(reference.begin(), reference.end(), std::back_inserter(folded),
+                     [&](const Card* card) {
+                         return orvantis::AsciiUpperCopy(card->displayName) ==
+                                orvantis::AsciiUpperCopy(name);
+                     });
         EXPECT_EQ(order.NamedIgnoringCase(name), folded);
     }
     // Empty it entirely, then use it again.

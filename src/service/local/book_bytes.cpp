@@ -42,16 +42,19 @@ BookBytes BookBytes::Read(const std::filesystem::path& path, std::uintmax_t maxS
     struct stat status {};
     if (::fstat(file.Get(), &status) != 0) Fail(path, std::strerror(errno));
     const auto size = static_cast<std::uintmax_t>(status.st_size);
-    if (size > maxSize) Fail(path, "the file is larger than " + std::to_string(maxSize >> 20) + " MiB");
+    if (size > maxSize)
+        Fail(path, "the file is larger than " + std::to_string(maxSize >> 20) + " MiB");
     BookBytes bytes;
     if (size == 0) return bytes;
     // One byte more than the file, so that a file that grew since fstat is noticed.
     const std::size_t capacity = static_cast<std::size_t>(size) + 1;
-    void* memory = ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    void* memory =
+        ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED) Fail(path, std::strerror(errno));
     bytes.data_ = std::unique_ptr<char, Release>(static_cast<char*>(memory), Release{capacity});
     while (bytes.size_ < capacity) {
-        const ssize_t got = ::read(file.Get(), bytes.data_.get() + bytes.size_, capacity - bytes.size_);
+        const ssize_t got =
+            ::read(file.Get(), bytes.data_.get() + bytes.size_, capacity - bytes.size_);
         if (got < 0 && errno == EINTR) continue;
         if (got < 0) Fail(path, std::strerror(errno));
         if (got == 0) break;

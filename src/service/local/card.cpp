@@ -131,7 +131,8 @@ std::uint64_t UidKeyHash(std::string_view uid) noexcept {
 }
 
 std::string_view UidOf(const Card& card, std::string& storage) {
-    return card.uidLine.empty() ? std::string_view() : TextValueView(card.uidLine, card.version, storage);
+    return card.uidLine.empty() ? std::string_view()
+                                : TextValueView(card.uidLine, card.version, storage);
 }
 
 void ReadCardFields(Card& card, TextArena& decoded) {

@@ -19,8 +19,8 @@ struct Card {
     std::uint64_t arrival = 0;            // file order, then order of creation
     int version = 3;                      // 2 (2.1), 3 or 4
     int kind = 1;                         // an EntryKind value
-    int emailLine = kUnknownLine;  // PreferredEmailLine, remembered; reset when lines move
-    bool appleGroup = false;       // kind given by X-ADDRESSBOOKSERVER-KIND (the 3.0 dialect)
+    int emailLine = kUnknownLine;         // PreferredEmailLine, remembered; reset when lines move
+    bool appleGroup = false;  // kind given by X-ADDRESSBOOKSERVER-KIND (the 3.0 dialect)
     bool deleted = false;
 
     static constexpr int kUnknownLine = -2;

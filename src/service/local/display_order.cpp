@@ -12,7 +12,8 @@ DisplayOrder::Slot DisplayOrder::SlotOf(Card* card) {
     const std::string_view name = card->displayName;
     for (std::size_t i = 0; i < 16; ++i) {
         std::uint64_t& word = slot.prefix[i / 8];
-        word = (word << 8) | (i < name.size() ? static_cast<unsigned char>(AsciiUpper(name[i])) : 0u);
+        word =
+            (word << 8) | (i < name.size() ? static_cast<unsigned char>(AsciiUpper(name[i])) : 0u);
     }
     return slot;
 }

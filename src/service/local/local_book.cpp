@@ -120,7 +120,8 @@ Card& LocalBook::AddUser(std::string_view displayName, std::string_view emailAdd
 void LocalBook::Delete(Card& card) {
     RequireWritable();
     if (!order_.Erase(&card))
-        throw ServiceError("The entry " + std::string(card.displayName) + " was deleted from " + name_);
+        throw ServiceError("The entry " + std::string(card.displayName) + " was deleted from " +
+                           name_);
     card.deleted = true;
     if (byUid_) byUid_->Erase(card);
     changed_ = true;
@@ -166,7 +167,8 @@ std::string LocalBook::ReferenceTo(Card& entry) {
         return "urn:uuid:" + std::string(UidKey(uid));
     RequireWritable();
     const std::string uuid = NewUuid();
-    entry.uidLine = *entry.lines.insert(entry.lines.end() - 1, Keep(NewLine("UID:urn:uuid:" + uuid)));
+    entry.uidLine =
+        *entry.lines.insert(entry.lines.end() - 1, Keep(NewLine("UID:urn:uuid:" + uuid)));
     Index(entry);
     changed_ = true;
     return "urn:uuid:" + uuid;

@@ -9,11 +9,11 @@
 #include <string_view>
 #include <vector>
 
+#include "rules/text_arena.h"
 #include "service/durable_file.h"
 #include "service/local/book_bytes.h"
 #include "service/local/card.h"
 #include "service/local/display_order.h"
-#include "rules/text_arena.h"
 #include "service/local/uid_index.h"
 
 namespace orvantis::local {

@@ -35,8 +35,8 @@ class LocalEntry : public Entry {
     LocalBook& Book() { return book_; }
     Card& Live() {
         if (card_.deleted)
-            throw ServiceError("The entry " + std::string(card_.displayName) + " was deleted from " +
-                               book_.Name());
+            throw ServiceError("The entry " + std::string(card_.displayName) +
+                               " was deleted from " + book_.Name());
         return card_;
     }
 
