@@ -458,3 +458,18 @@ TEST_F(LocalService, junk_never_crashes) {
         }
     }
 }
+
+TEST_F(LocalService, a_book_over_the_size_limit_is_listed_but_not_read) {
+    Write("Huge.vcf", "BEGIN:VCARD\n");
+    std::filesystem::resize_file(Folder() / "Huge.vcf", (1ull << 30) + 1);  // sparse: no disk used
+    auto session = Open();
+    auto book = session->RootAccount()->AddressBooks()->Item(2);
+    EXPECT_EQ(book->Name(), "Huge");
+    try {
+        (void)book->AddressBookEntries();
+        FAIL() << "a book over 1 GiB was read";
+    } catch (const ServiceError& error) {
+        EXPECT_THAT(error.what(), HasSubstr("Huge.vcf"));
+        EXPECT_THAT(error.what(), HasSubstr("larger than 1024 MiB"));
+    }
+}
