@@ -92,7 +92,7 @@ Card* LocalBook::FindByUid(std::string_view uidOrReference) {
         byUid_.emplace();
         byUid_->Reserve(cards_.size());
         for (Card& card : cards_) {
-            if (!card.deleted) byUid_->Insert(card);
+            if (!card.deleted) Index(card);
         }
     }
     return byUid_->Find(uidOrReference);
