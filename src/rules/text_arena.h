@@ -12,11 +12,13 @@ namespace orvantis {
 class TextArena {
   public:
     std::string_view Keep(std::string_view text);
+    // Takes over the texts of other, which is left empty: views of them stay valid.
+    void Absorb(TextArena&& other);
 
   private:
     static constexpr std::size_t kBlockSize = 1 << 20;
     std::vector<std::unique_ptr<char[]>> blocks_;  // the last one is being filled
-    std::vector<std::unique_ptr<char[]>> large_;
+    std::vector<std::unique_ptr<char[]>> held_;    // long texts, and blocks of absorbed arenas
     std::size_t used_ = kBlockSize;
 };
 

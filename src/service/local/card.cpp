@@ -139,7 +139,10 @@ void ReadCardFields(Card& card, TextArena& decoded) {
     std::optional<std::string_view> kindLine;
     std::string storage;
     std::string nameStorage;
-    for (const auto raw : card.lines) {
+    int firstEmail = -1;
+    int emails = 0;
+    for (std::size_t index = 0; index < card.lines.size(); ++index) {
+        const auto raw = card.lines[index];
         const auto name = vcard::PropertyNameOf(raw, storage);
         if (AsciiEqualsIgnoreCase(name, "VERSION")) {
             card.version = VersionOf(TextValue(raw, 4));
@@ -155,9 +158,13 @@ void ReadCardFields(Card& card, TextArena& decoded) {
         } else if (AsciiEqualsIgnoreCase(name, "X-ADDRESSBOOKSERVER-KIND")) {
             kindLine = raw;
             card.appleGroup = true;
+        } else if (AsciiEqualsIgnoreCase(name, "EMAIL") && HasValue(raw)) {
+            if (emails++ == 0) firstEmail = static_cast<int>(index);
         }
     }
     card.kind = kindLine ? KindOf(TextValue(*kindLine, card.version)) : kUserEntry;
+    // Found now, while the lines are at hand; with several addresses the preferences decide.
+    card.emailLine = emails > 1 ? FindPreferredEmailLine(card) : firstEmail;
 }
 
 int PreferredEmailLine(Card& card) {

@@ -26,7 +26,8 @@ struct Card {
     static constexpr int kUnknownLine = -2;
 };
 
-// Reads version, display name, kind and the UID line from the card's lines. A display name
+// Reads version, display name, kind, the UID line and the preferred EMAIL line from the
+// card's lines. A display name
 // that had to be decoded is kept in decoded.
 void ReadCardFields(Card& card, TextArena& decoded);
 

@@ -1,6 +1,7 @@
 #include "display_order.h"
 
 #include <algorithm>
+#include <future>
 
 #include "rules/text.h"
 
@@ -30,11 +31,24 @@ bool DisplayOrder::Less(const Slot& a, const Slot& b) {
     return a.card->arrival < b.card->arrival;
 }
 
+void DisplayOrder::SortSlots(std::vector<Slot>& slots) {
+    if (slots.size() < kParallelSortSize) {
+        std::sort(slots.begin(), slots.end(), Less);
+        return;
+    }
+    // Each half is sorted on a thread of its own, then the halves are merged.
+    const auto middle = slots.begin() + static_cast<std::ptrdiff_t>(slots.size() / 2);
+    auto upper = std::async(std::launch::async, [&] { std::sort(middle, slots.end(), Less); });
+    std::sort(slots.begin(), middle, Less);
+    upper.get();
+    std::inplace_merge(slots.begin(), middle, slots.end(), Less);
+}
+
 void DisplayOrder::Assign(const std::vector<Card*>& cards) {
     std::vector<Slot> slots;
     slots.reserve(cards.size());
     for (Card* card : cards) slots.push_back(SlotOf(card));
-    std::sort(slots.begin(), slots.end(), Less);
+    SortSlots(slots);
     blocks_.clear();
     for (std::size_t start = 0; start < slots.size(); start += kBlockFill) {
         const std::size_t end = std::min(slots.size(), start + kBlockFill);

@@ -47,7 +47,10 @@ class DisplayOrder {
     static constexpr std::size_t kBlockMax = 128;
     static constexpr std::size_t kBlockFill = 64;
 
+    static constexpr std::size_t kParallelSortSize = 16384;
+
     static Slot SlotOf(Card* card);
+    static void SortSlots(std::vector<Slot>& slots);
     static bool Less(const Slot& a, const Slot& b);
     [[nodiscard]] Place LowerBound(const Slot& key) const;
     [[nodiscard]] bool AtEnd(const Place& place) const { return place.block == blocks_.size(); }

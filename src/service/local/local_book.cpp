@@ -7,8 +7,8 @@
 
 #include "rules/text.h"
 #include "service/local/card_text.h"
+#include "service/local/parse_book.h"
 #include "service/service_error.h"
-#include "service/vcard/document.h"
 #include "service/vcard/property_line.h"
 
 namespace orvantis::local {
@@ -36,23 +36,20 @@ void LocalBook::Load() {
     }
     const FileStamp stamp = StampOf(path_);
     BookBytes bytes = BookBytes::Read(path_, kMaxBookSize);
-    vcard::SplitDocument document;
+    ParsedBook parsed;
     vcard::SplitError error{};
-    if (!vcard::Split(bytes.View(), document, error)) {
+    if (!ParseBook(bytes.View(), parsed, error)) {
         throw ServiceError(path_.string() + ", line " + std::to_string(error.lineNumber) + ": " +
                            error.message);
     }
     bytes_ = std::move(bytes);
     stamp_ = stamp;
     eol_ = DetectLineEnding(bytes_.View());
-    gaps_ = std::move(document.gaps);
-    for (auto& split : document.cards) {
-        Card& card = cards_.emplace_back();
-        card.lines = std::move(split.lines);
-        card.arrival = nextArrival_++;
-        ReadCardFields(card, madeLines_);
-    }
+    gaps_ = std::move(parsed.gaps);
+    madeLines_.Absorb(std::move(parsed.decoded));
+    for (Card& card : parsed.cards) cards_.push_back(std::move(card));
     loadedCards_ = cards_.size();
+    nextArrival_ = cards_.size();
     std::vector<Card*> all;
     all.reserve(cards_.size());
     for (Card& card : cards_) all.push_back(&card);

@@ -11,9 +11,10 @@ namespace {
 // Reads logical lines off the bytes, counting physical lines.
 class LineReader {
   public:
-    explicit LineReader(std::string_view bytes) : bytes_(bytes) {
+    LineReader(std::string_view bytes, SplitStart start)
+        : bytes_(bytes), position_(start.position), lineNumber_(start.lineNumber) {
         // A byte-order mark stays in the first gap.
-        if (bytes_.starts_with("\xEF\xBB\xBF")) position_ = 3;
+        if (position_ == 0 && bytes_.starts_with("\xEF\xBB\xBF")) position_ = 3;
     }
 
     [[nodiscard]] bool AtEnd() const { return position_ >= bytes_.size(); }
@@ -59,8 +60,8 @@ class LineReader {
     }
 
     std::string_view bytes_;
-    std::size_t position_ = 0;
-    std::size_t lineNumber_ = 0;
+    std::size_t position_;
+    std::size_t lineNumber_;
 };
 
 bool IsMarker(std::string_view line, std::string_view marker) {
@@ -74,16 +75,17 @@ bool IsMarker(std::string_view line, std::string_view marker) {
 
 }  // namespace
 
-bool Split(std::string_view bytes, SplitDocument& document, SplitError& error) {
+bool Split(std::string_view bytes, SplitDocument& document, SplitError& error, SplitStart start,
+           std::size_t stopAt) {
     document = {};
-    LineReader reader(bytes);
-    std::size_t gapStart = 0;
+    LineReader reader(bytes, start);
+    std::size_t gapStart = start.position;
     SplitCard* card = nullptr;
     // The lines of the card being read; copied out at its END, so that each card's lines
     // take one allocation of the exact size.
     std::vector<std::string_view> lines;
     int depth = 0;
-    while (!reader.AtEnd()) {
+    while (!reader.AtEnd() && (card != nullptr || reader.Position() < stopAt)) {
         const std::size_t lineStart = reader.Position();
         const std::size_t lineNumber = reader.LineNumber() + 1;
         const std::string_view line = reader.Next();
@@ -111,7 +113,9 @@ bool Split(std::string_view bytes, SplitDocument& document, SplitError& error) {
         error = {card->firstLineNumber, "BEGIN:VCARD without END:VCARD"};
         return false;
     }
-    document.gaps.push_back(bytes.substr(gapStart));
+    document.end = reader.Position();
+    document.endLineNumber = reader.LineNumber();
+    document.gaps.push_back(bytes.substr(gapStart, document.end - gapStart));
     return true;
 }
 

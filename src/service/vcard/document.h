@@ -21,9 +21,18 @@ struct SplitCard {
 };
 
 struct SplitDocument {
-    // gaps[i] stands before cards[i]; gaps.back() follows the last card.
+    // gaps[i] stands before cards[i]; gaps.back() follows the last card, up to end.
     std::vector<std::string_view> gaps;
     std::vector<SplitCard> cards;
+    std::size_t end = 0;            // where the split stopped: the end of the bytes, or stopAt
+    std::size_t endLineNumber = 0;  // physical lines before end
+};
+
+// Where a split begins: the start of a line outside every card, and the number of physical
+// lines before it. Line numbers in the result count from there.
+struct SplitStart {
+    std::size_t position = 0;
+    std::size_t lineNumber = 0;
 };
 
 struct SplitError {
@@ -32,7 +41,9 @@ struct SplitError {
 };
 
 // Splits bytes into cards, or reports the first structural fault: a card without END, an
-// END without BEGIN.
-[[nodiscard]] bool Split(std::string_view bytes, SplitDocument& document, SplitError& error);
+// END without BEGIN. With a stopAt, the split ends at the first line outside every card that
+// starts at or after stopAt, so that a later split can go on from there.
+[[nodiscard]] bool Split(std::string_view bytes, SplitDocument& document, SplitError& error,
+                         SplitStart start = {}, std::size_t stopAt = std::string_view::npos);
 
 }  // namespace orvantis::vcard

@@ -1,0 +1,52 @@
+// libFuzzer target: any bytes parsed as one part and as two; the results must be the same,
+// down to the views into the bytes and the line of the first fault.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+
+#include "service/local/parse_book.h"
+
+namespace {
+
+using orvantis::local::ParseBook;
+using orvantis::local::ParsedBook;
+
+bool SameViews(const std::vector<std::string_view>& a, const std::vector<std::string_view>& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i].data() != b[i].data() || a[i].size() != b[i].size()) return false;
+    }
+    return true;
+}
+
+bool SameBooks(const ParsedBook& a, const ParsedBook& b) {
+    if (!SameViews(a.gaps, b.gaps) || a.cards.size() != b.cards.size()) return false;
+    for (std::size_t i = 0; i < a.cards.size(); ++i) {
+        const auto& x = a.cards[i];
+        const auto& y = b.cards[i];
+        if (!SameViews(x.lines, y.lines) || x.displayName != y.displayName ||
+            x.arrival != y.arrival || x.emailLine != y.emailLine || x.kind != y.kind)
+            return false;
+    }
+    return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string_view bytes(reinterpret_cast<const char*>(data), size);
+    ParsedBook one;
+    ParsedBook two;
+    orvantis::vcard::SplitError oneError{};
+    orvantis::vcard::SplitError twoError{};
+    const bool oneOk = ParseBook(bytes, one, oneError, std::string_view::npos);
+    const bool twoOk = ParseBook(bytes, two, twoError, 0);
+    const bool same = oneOk == twoOk &&
+                      (oneOk ? SameBooks(one, two)
+                             : oneError.lineNumber == twoError.lineNumber &&
+                                   std::strcmp(oneError.message, twoError.message) == 0);
+    if (!same) std::abort();
+    return 0;
+}

@@ -1,0 +1,85 @@
+#include "parse_book.h"
+
+#include <future>
+
+namespace orvantis::local {
+
+namespace {
+
+constexpr std::size_t kNoCut = std::string_view::npos;
+
+// One stretch of the book, split, with its cards' fields read.
+struct Part {
+    vcard::SplitDocument document;
+    vcard::SplitError error{};
+    bool ok = false;
+    std::vector<Card> cards;
+    TextArena decoded;
+};
+
+Part ParsePart(std::string_view bytes, vcard::SplitStart start, std::size_t stopAt) {
+    Part part;
+    part.ok = vcard::Split(bytes, part.document, part.error, start, stopAt);
+    if (!part.ok) return part;
+    part.cards.resize(part.document.cards.size());
+    for (std::size_t i = 0; i < part.cards.size(); ++i) {
+        Card& card = part.cards[i];
+        card.lines = std::move(part.document.cards[i].lines);
+        ReadCardFields(card, part.decoded);
+    }
+    part.document.cards = {};
+    return part;
+}
+
+// The start of a BEGIN:VCARD line in the second half of bytes, or kNoCut.
+std::size_t MiddleCardStart(std::string_view bytes) {
+    const std::size_t found = bytes.find("\nBEGIN:VCARD", bytes.size() / 2);
+    return found == std::string_view::npos ? kNoCut : found + 1;
+}
+
+// Appends the part that follows what book holds; the two meet inside one gap.
+void Append(ParsedBook& book, Part&& part) {
+    const auto& gaps = part.document.gaps;
+    if (book.gaps.empty()) {
+        book.gaps = gaps;
+    } else {
+        std::string_view& meeting = book.gaps.back();
+        meeting = {meeting.data(), meeting.size() + gaps.front().size()};
+        book.gaps.insert(book.gaps.end(), gaps.begin() + 1, gaps.end());
+    }
+    book.cards.reserve(book.cards.size() + part.cards.size());
+    for (Card& card : part.cards) {
+        card.arrival = book.cards.size();
+        book.cards.push_back(std::move(card));
+    }
+    book.decoded.Absorb(std::move(part.decoded));
+}
+
+// Appends part, or reports its fault with line numbers counted from the start of the book.
+bool Take(ParsedBook& book, Part&& part, std::size_t linesBefore, vcard::SplitError& error) {
+    if (!part.ok) {
+        error = {part.error.lineNumber + linesBefore, part.error.message};
+        return false;
+    }
+    Append(book, std::move(part));
+    return true;
+}
+
+}  // namespace
+
+bool ParseBook(std::string_view bytes, ParsedBook& book, vcard::SplitError& error,
+               std::size_t parallelFrom) {
+    book = {};
+    const std::size_t cut = bytes.size() >= parallelFrom ? MiddleCardStart(bytes) : kNoCut;
+    if (cut == kNoCut) return Take(book, ParsePart(bytes, {}, kNoCut), 0, error);
+    auto second =
+        std::async(std::launch::async, ParsePart, bytes, vcard::SplitStart{cut, 0}, kNoCut);
+    Part first = ParsePart(bytes, {}, cut);
+    const vcard::SplitStart end{first.document.end, first.document.endLineNumber};
+    if (!Take(book, std::move(first), 0, error)) return false;
+    if (end.position == cut) return Take(book, second.get(), end.lineNumber, error);
+    // The cut fell inside a card or a continued line: the rest is read on from the end.
+    return Take(book, ParsePart(bytes, end, kNoCut), 0, error);
+}
+
+}  // namespace orvantis::local

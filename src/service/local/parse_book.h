@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+#include "rules/text_arena.h"
+#include "service/local/card.h"
+#include "service/vcard/document.h"
+
+namespace orvantis::local {
+
+// A book's bytes cut into cards whose fields are read (see ReadCardFields), in file order.
+// Views point into the bytes, or into decoded for display names that had to be decoded.
+struct ParsedBook {
+    std::vector<std::string_view> gaps;  // gaps[i] stands before cards[i], the last after all
+    std::vector<Card> cards;             // arrival is the position in the file
+    TextArena decoded;
+};
+
+// Books of at least this many bytes are read on two threads.
+inline constexpr std::size_t kParallelParseSize = std::size_t{1} << 20;
+
+// Parses bytes as vcard::Split does, with the same result and the same first fault. From
+// parallelFrom bytes on, the second half is read on a thread of its own, starting at a
+// BEGIN:VCARD line; when the first half does not end exactly there between cards (a nested
+// card, a continued line), the second half is read again from where the first one ended.
+[[nodiscard]] bool ParseBook(std::string_view bytes, ParsedBook& book, vcard::SplitError& error,
+                             std::size_t parallelFrom = kParallelParseSize);
+
+}  // namespace orvantis::local
