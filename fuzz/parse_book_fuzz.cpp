@@ -10,6 +10,8 @@
 
 namespace {
 
+using orvantis::local::Card;
+using orvantis::local::DisplayOrder;
 using orvantis::local::ParseBook;
 using orvantis::local::ParsedBook;
 
@@ -21,11 +23,29 @@ bool SameViews(const std::vector<std::string_view>& a, const std::vector<std::st
     return true;
 }
 
-bool SameBooks(const ParsedBook& a, const ParsedBook& b) {
-    if (!SameViews(a.gaps, b.gaps) || a.cards.size() != b.cards.size()) return false;
-    for (std::size_t i = 0; i < a.cards.size(); ++i) {
-        const auto& x = a.cards[i];
-        const auto& y = b.cards[i];
+std::vector<const Card*> CardsOf(const ParsedBook& book) {
+    std::vector<const Card*> cards;
+    for (const auto& part : book.parts)
+        for (const auto& card : part) cards.push_back(&card);
+    return cards;
+}
+
+std::vector<std::uint64_t> ArrivalsInDisplayOrder(ParsedBook& book) {
+    DisplayOrder order;
+    order.Assign(std::move(book.sorted));
+    std::vector<std::uint64_t> arrivals;
+    for (std::size_t i = 0; i < order.Size(); ++i) arrivals.push_back(order.At(i)->arrival);
+    return arrivals;
+}
+
+bool SameBooks(ParsedBook& a, ParsedBook& b) {
+    const auto aCards = CardsOf(a);
+    const auto bCards = CardsOf(b);
+    if (!SameViews(a.gaps, b.gaps) || aCards.size() != bCards.size()) return false;
+    if (ArrivalsInDisplayOrder(a) != ArrivalsInDisplayOrder(b)) return false;
+    for (std::size_t i = 0; i < aCards.size(); ++i) {
+        const Card& x = *aCards[i];
+        const Card& y = *bCards[i];
         if (!SameViews(x.lines, y.lines) || x.displayName != y.displayName ||
             x.arrival != y.arrival || x.emailLine != y.emailLine || x.kind != y.kind)
             return false;
@@ -43,10 +63,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     orvantis::vcard::SplitError twoError{};
     const bool oneOk = ParseBook(bytes, one, oneError, std::string_view::npos);
     const bool twoOk = ParseBook(bytes, two, twoError, 0);
-    const bool same = oneOk == twoOk &&
-                      (oneOk ? SameBooks(one, two)
-                             : oneError.lineNumber == twoError.lineNumber &&
-                                   std::strcmp(oneError.message, twoError.message) == 0);
+    const bool same =
+        oneOk == twoOk && (oneOk ? SameBooks(one, two)
+                                 : oneError.lineNumber == twoError.lineNumber &&
+                                       std::strcmp(oneError.message, twoError.message) == 0);
     if (!same) std::abort();
     return 0;
 }

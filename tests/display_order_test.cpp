@@ -40,13 +40,25 @@ TEST(display_order, agrees_with_a_sorted_vector) {
     const auto newCard = [&] {
         Card& card = cards.emplace_back();
         card.displayName = names.emplace_back(RandomName(random));
-        card.arrival = cards.size();
+        card.arrival = 3000 + cards.size();  // after the first runs
         return &card;
     };
+    // The first cards come in two runs, as a book read on two threads gives them.
+    std::vector<Card> firstRun(1700);
+    std::vector<Card> secondRun(1300);
     std::vector<Card*> reference;
-    for (int i = 0; i < 3000; ++i) reference.push_back(newCard());
+    for (auto* run : {&firstRun, &secondRun}) {
+        for (Card& card : *run) {
+            card.displayName = names.emplace_back(RandomName(random));
+            card.arrival = reference.size();
+            reference.push_back(&card);
+        }
+    }
+    std::vector<DisplayOrder::SortedRun> runs;
+    runs.emplace_back(firstRun);
+    runs.emplace_back(secondRun);
     DisplayOrder order;
-    order.Assign(reference);
+    order.Assign(std::move(runs));
     std::sort(reference.begin(), reference.end(), ReferenceLess);
 
     for (int step = 0; step < 6000; ++step) {

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+using orvantis::local::Card;
+using orvantis::local::DisplayOrder;
 using orvantis::local::ParseBook;
 using orvantis::local::ParsedBook;
 using orvantis::vcard::SplitError;
@@ -14,7 +16,7 @@ namespace {
 constexpr std::size_t kAlwaysInOnePart = std::string::npos;
 constexpr std::size_t kAlwaysInTwoParts = 0;
 
-std::string Card(const std::string& name, const std::string& extra = "") {
+std::string CardText(const std::string& name, const std::string& extra = "") {
     return "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:" + name + "\r\nEMAIL:" + name + "@example.org\r\n" +
            extra + "END:VCARD\r\n";
 }
@@ -52,9 +54,24 @@ std::vector<std::size_t> Offsets(const std::string& text,
     return offsets;
 }
 
+std::vector<const Card*> CardsOf(const ParsedBook& book) {
+    std::vector<const Card*> cards;
+    for (const auto& part : book.parts)
+        for (const auto& card : part) cards.push_back(&card);
+    return cards;
+}
+
+std::vector<std::uint64_t> ArrivalsInDisplayOrder(ParsedBook& book) {
+    DisplayOrder order;
+    order.Assign(std::move(book.sorted));
+    std::vector<std::uint64_t> arrivals;
+    for (std::size_t i = 0; i < order.Size(); ++i) arrivals.push_back(order.At(i)->arrival);
+    return arrivals;
+}
+
 void ExpectSameParse(const std::string& text) {
-    const Parsed one = Parse(text, kAlwaysInOnePart);
-    const Parsed two = Parse(text, kAlwaysInTwoParts);
+    Parsed one = Parse(text, kAlwaysInOnePart);
+    Parsed two = Parse(text, kAlwaysInTwoParts);
     ASSERT_EQ(one.ok, two.ok);
     if (!one.ok) {
         EXPECT_EQ(one.error.lineNumber, two.error.lineNumber);
@@ -62,10 +79,13 @@ void ExpectSameParse(const std::string& text) {
         return;
     }
     EXPECT_EQ(Offsets(text, one.book.gaps), Offsets(text, two.book.gaps));
-    ASSERT_EQ(one.book.cards.size(), two.book.cards.size());
-    for (std::size_t i = 0; i < one.book.cards.size(); ++i) {
-        const auto& expected = one.book.cards[i];
-        const auto& actual = two.book.cards[i];
+    const auto expectedCards = CardsOf(one.book);
+    const auto actualCards = CardsOf(two.book);
+    ASSERT_EQ(expectedCards.size(), actualCards.size());
+    EXPECT_EQ(ArrivalsInDisplayOrder(one.book), ArrivalsInDisplayOrder(two.book));
+    for (std::size_t i = 0; i < expectedCards.size(); ++i) {
+        const Card& expected = *expectedCards[i];
+        const Card& actual = *actualCards[i];
         SCOPED_TRACE("card " + std::to_string(i));
         EXPECT_EQ(Offsets(text, expected.lines), Offsets(text, actual.lines));
         EXPECT_EQ(expected.displayName, actual.displayName);
@@ -81,31 +101,35 @@ void ExpectSameParse(const std::string& text) {
 // would start: a card boundary, a card nested in another, a line continued by a
 // quoted-printable soft break, a fault on either side.
 TEST(parse_book, two_parts_give_what_one_part_gives) {
-    const std::string head = Card("Ann") + "stray text between cards\r\n" + Card("Bob");
+    const std::string head = CardText("Ann") + "stray text between cards\r\n" + CardText("Bob");
     const struct {
         const char* what;
         std::string text;
     } cases[] = {
-        {"a card boundary", MiddleBefore(head, Card("Cy") + "\r\n" + Card("Di"))},
+        {"a card boundary", MiddleBefore(head, CardText("Cy") + "\r\n" + CardText("Di"))},
         {"a byte-order mark and blank lines",
-         "\xEF\xBB\xBF" + MiddleBefore(head, "\r\n\r\n" + Card("Cy") + Card("Di") + "\r\n")},
+         "\xEF\xBB\xBF" +
+             MiddleBefore(head, "\r\n\r\n" + CardText("Cy") + CardText("Di") + "\r\n")},
         {"decoded names in both parts",
-         MiddleBefore(Card("Lee\\, Ann") + head, Card("Ng\\; Cy") + Card("Di"))},
+         MiddleBefore(CardText("Lee\\, Ann") + head, CardText("Ng\\; Cy") + CardText("Di"))},
         {"a nested card",
          MiddleBefore(head + "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:Outer\r\nAGENT:\r\n",
-                      Card("Agent") + "END:VCARD\r\n" + Card("Cy"))},
+                      CardText("Agent") + "END:VCARD\r\n" + CardText("Cy"))},
         {"a soft break before BEGIN",
          MiddleBefore(head + "BEGIN:VCARD\r\nVERSION:2.1\r\nFN:Qp\r\n"
                              "NOTE;ENCODING=QUOTED-PRINTABLE:first=\r\n",
-                      "BEGIN:VCARD\r\nEND:VCARD\r\n" + Card("Cy"))},
+                      "BEGIN:VCARD\r\nEND:VCARD\r\n" + CardText("Cy"))},
+        {"names in both parts that fold alike",
+         MiddleBefore(head + CardText("ann"), CardText("Ann") + CardText("ANN") + CardText("bob"))},
         {"several addresses to choose from",
-         MiddleBefore(head, Card("Cy", "EMAIL;TYPE=pref:cy@pref.example\r\n") + Card("Di"))},
+         MiddleBefore(head,
+                      CardText("Cy", "EMAIL;TYPE=pref:cy@pref.example\r\n") + CardText("Di"))},
         {"no card in the second half", MiddleBefore(head, "trailing text\r\n")},
         {"a card without END in the second part",
-         MiddleBefore(head, Card("Cy") + "BEGIN:VCARD\r\nFN:Open\r\n")},
+         MiddleBefore(head, CardText("Cy") + "BEGIN:VCARD\r\nFN:Open\r\n")},
         {"an END without BEGIN in the second part",
-         MiddleBefore(head, Card("Cy") + "END:VCARD\r\n" + Card("Di"))},
-        {"a fault in the first part", MiddleBefore("END:VCARD\r\n" + head, Card("Cy"))},
+         MiddleBefore(head, CardText("Cy") + "END:VCARD\r\n" + CardText("Di"))},
+        {"a fault in the first part", MiddleBefore("END:VCARD\r\n" + head, CardText("Cy"))},
         {"LF line endings",
          MiddleBefore("BEGIN:VCARD\nFN:A\nEND:VCARD\n", "BEGIN:VCARD\nFN:B\nEND:VCARD\n")},
     };
@@ -116,9 +140,9 @@ TEST(parse_book, two_parts_give_what_one_part_gives) {
 }
 
 TEST(parse_book, a_fault_in_the_second_part_is_reported_at_its_line_in_the_book) {
-    const std::string head = Card("Ann") + Card("Bob");
+    const std::string head = CardText("Ann") + CardText("Bob");
     const Parsed parsed =
-        Parse(MiddleBefore(head, Card("Cy") + "BEGIN:VCARD\r\nFN:Open\r\n"), kAlwaysInTwoParts);
+        Parse(MiddleBefore(head, CardText("Cy") + "BEGIN:VCARD\r\nFN:Open\r\n"), kAlwaysInTwoParts);
     ASSERT_FALSE(parsed.ok);
     EXPECT_EQ(parsed.error.lineNumber, 16u);  // 5 lines a card, then the open card's BEGIN
     EXPECT_STREQ(parsed.error.message, "BEGIN:VCARD without END:VCARD");

@@ -1,7 +1,6 @@
 #include "display_order.h"
 
 #include <algorithm>
-#include <future>
 
 #include "rules/text.h"
 
@@ -31,24 +30,26 @@ bool DisplayOrder::Less(const Slot& a, const Slot& b) {
     return a.card->arrival < b.card->arrival;
 }
 
-void DisplayOrder::SortSlots(std::vector<Slot>& slots) {
-    if (slots.size() < kParallelSortSize) {
-        std::sort(slots.begin(), slots.end(), Less);
-        return;
-    }
-    // Each half is sorted on a thread of its own, then the halves are merged.
-    const auto middle = slots.begin() + static_cast<std::ptrdiff_t>(slots.size() / 2);
-    auto upper = std::async(std::launch::async, [&] { std::sort(middle, slots.end(), Less); });
-    std::sort(slots.begin(), middle, Less);
-    upper.get();
-    std::inplace_merge(slots.begin(), middle, slots.end(), Less);
+DisplayOrder::SortedRun::SortedRun(std::span<Card> cards) {
+    slots_.reserve(cards.size());
+    for (Card& card : cards) slots_.push_back(SlotOf(&card));
+    std::sort(slots_.begin(), slots_.end(), Less);
 }
 
-void DisplayOrder::Assign(const std::vector<Card*>& cards) {
+void DisplayOrder::Assign(std::vector<SortedRun> runs) {
     std::vector<Slot> slots;
-    slots.reserve(cards.size());
-    for (Card* card : cards) slots.push_back(SlotOf(card));
-    SortSlots(slots);
+    std::vector<Slot> merged;
+    for (SortedRun& run : runs) {
+        if (slots.empty()) {
+            slots = std::move(run.slots_);
+            continue;
+        }
+        merged.resize(slots.size() + run.slots_.size());
+        std::merge(slots.begin(), slots.end(), run.slots_.begin(), run.slots_.end(), merged.begin(),
+                   Less);
+        slots.swap(merged);
+        run.slots_ = {};
+    }
     blocks_.clear();
     for (std::size_t start = 0; start < slots.size(); start += kBlockFill) {
         const std::size_t end = std::min(slots.size(), start + kBlockFill);
@@ -56,6 +57,7 @@ void DisplayOrder::Assign(const std::vector<Card*>& cards) {
                              slots.begin() + static_cast<std::ptrdiff_t>(end));
     }
     size_ = slots.size();
+    cursorValid_ = false;
     RebuildCounts();
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,9 +17,27 @@ namespace orvantis::local {
 // comparisons and moves at most one block's pointers, and reading the positions in turn
 // costs O(1) a step.
 class DisplayOrder {
+    // A card with the first 16 bytes of its folded name inline, so that most comparisons
+    // need not visit the card.
+    struct Slot {
+        std::uint64_t prefix[2];
+        Card* card;
+    };
+
   public:
-    // Replaces the content by these cards, in any order.
-    void Assign(const std::vector<Card*>& cards);
+    // Cards sorted in display order with the keys that order them: made on the thread that
+    // read the cards, then merged into an order by Assign.
+    class SortedRun {
+      public:
+        explicit SortedRun(std::span<Card> cards);
+
+      private:
+        friend class DisplayOrder;
+        std::vector<Slot> slots_;
+    };
+
+    // Replaces the content by the cards of the runs (no card in two runs).
+    void Assign(std::vector<SortedRun> runs);
     void Insert(Card* card);
     // False when the card is not in the order (it was deleted).
     bool Erase(Card* card);
@@ -32,12 +51,6 @@ class DisplayOrder {
     [[nodiscard]] std::vector<Card*> NamedIgnoringCase(std::string_view name);
 
   private:
-    // A card with the first 16 bytes of its folded name inline, so that most comparisons
-    // need not visit the card.
-    struct Slot {
-        std::uint64_t prefix[2];
-        Card* card;
-    };
     using Block = std::vector<Slot>;
     struct Place {
         std::size_t block;
@@ -47,10 +60,7 @@ class DisplayOrder {
     static constexpr std::size_t kBlockMax = 128;
     static constexpr std::size_t kBlockFill = 64;
 
-    static constexpr std::size_t kParallelSortSize = 16384;
-
     static Slot SlotOf(Card* card);
-    static void SortSlots(std::vector<Slot>& slots);
     static bool Less(const Slot& a, const Slot& b);
     [[nodiscard]] Place LowerBound(const Slot& key) const;
     [[nodiscard]] bool AtEnd(const Place& place) const { return place.block == blocks_.size(); }

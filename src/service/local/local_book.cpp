@@ -47,14 +47,13 @@ void LocalBook::Load() {
     eol_ = DetectLineEnding(bytes_.View());
     gaps_ = std::move(parsed.gaps);
     madeLines_.Absorb(std::move(parsed.decoded));
-    for (Card& card : parsed.cards) cards_.push_back(std::move(card));
-    loadedCards_ = cards_.size();
-    nextArrival_ = cards_.size();
-    std::vector<Card*> all;
-    all.reserve(cards_.size());
-    for (Card& card : cards_) all.push_back(&card);
-    order_.Assign(all);
-    if (!cards_.empty()) version_ = cards_.front().version;
+    for (auto& part : parsed.parts) {
+        if (cards_.Size() == 0 && !part.empty()) version_ = part.front().version;
+        cards_.Adopt(std::move(part));
+    }
+    loadedCards_ = cards_.Size();
+    nextArrival_ = cards_.Size();
+    order_.Assign(std::move(parsed.sorted));
     loaded_ = true;
 }
 
@@ -87,10 +86,10 @@ Card* LocalBook::FindByUid(std::string_view uidOrReference) {
     if (!byUid_) {
         // Built on first use: only group members need it.
         byUid_.emplace();
-        byUid_->Reserve(cards_.size());
-        for (Card& card : cards_) {
+        byUid_->Reserve(cards_.Size());
+        cards_.ForEach([&](Card& card) {
             if (!card.deleted) Index(card);
-        }
+        });
     }
     return byUid_->Find(uidOrReference);
 }
@@ -98,7 +97,7 @@ Card* LocalBook::FindByUid(std::string_view uidOrReference) {
 Card& LocalBook::AddUser(std::string_view displayName, std::string_view emailAddress) {
     Load();
     RequireWritable();
-    Card& added = cards_.emplace_back();
+    Card& added = cards_.Create();
     added.version = version_;
     added.displayName = madeLines_.Keep(displayName);
     added.arrival = nextArrival_++;
@@ -222,12 +221,14 @@ void LocalBook::Serialize(const std::function<void(std::string_view)>& sink) con
         sink(bytes);
         atLineStart = bytes.back() == '\n';
     };
-    for (std::size_t i = 0; i < cards_.size(); ++i) {
-        if (i < loadedCards_) emit(gaps_[i]);
-        if (cards_[i].deleted) continue;
-        if (i >= loadedCards_ && !atLineStart) emit(eol_);  // after a last line without ending
-        for (const auto line : cards_[i].lines) emit(line);
-    }
+    std::size_t i = 0;
+    cards_.ForEach([&](const Card& card) {
+        const bool loaded = i++ < loadedCards_;
+        if (loaded) emit(gaps_[i - 1]);
+        if (card.deleted) return;
+        if (!loaded && !atLineStart) emit(eol_);  // after a last line without ending
+        for (const auto line : card.lines) emit(line);
+    });
     emit(gaps_.back());
 }
 

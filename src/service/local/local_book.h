@@ -1,6 +1,5 @@
 #pragma once
 
-#include <deque>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -13,6 +12,7 @@
 #include "service/durable_file.h"
 #include "service/local/book_bytes.h"
 #include "service/local/card.h"
+#include "service/local/card_store.h"
 #include "service/local/display_order.h"
 #include "service/local/uid_index.h"
 
@@ -80,8 +80,8 @@ class LocalBook {
     std::vector<std::string_view> gaps_{
         std::string_view()};  // gaps_[i] stands before cards_[i], the last after all
     std::size_t loadedCards_ = 0;
-    std::deque<Card> cards_;  // file order, then creation; deleted kept (a deque: cards never move)
-    DisplayOrder order_;      // live cards
+    CardStore cards_;                // file order, then creation; deleted kept
+    DisplayOrder order_;             // live cards
     std::optional<UidIndex> byUid_;  // UID key to first card
     TextArena madeLines_;  // text of changed and added lines, and of decoded display names
     std::string eol_ = "\r\n";

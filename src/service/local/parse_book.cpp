@@ -1,6 +1,7 @@
 #include "parse_book.h"
 
 #include <future>
+#include <optional>
 
 namespace orvantis::local {
 
@@ -8,12 +9,13 @@ namespace {
 
 constexpr std::size_t kNoCut = std::string_view::npos;
 
-// One stretch of the book, split, with its cards' fields read.
+// One stretch of the book, split, with its cards' fields read and put in display order.
 struct Part {
     vcard::SplitDocument document;
     vcard::SplitError error{};
     bool ok = false;
     std::vector<Card> cards;
+    std::optional<DisplayOrder::SortedRun> sorted;
     TextArena decoded;
 };
 
@@ -25,9 +27,11 @@ Part ParsePart(std::string_view bytes, vcard::SplitStart start, std::size_t stop
     for (std::size_t i = 0; i < part.cards.size(); ++i) {
         Card& card = part.cards[i];
         card.lines = std::move(part.document.cards[i].lines);
+        card.arrival = i;
         ReadCardFields(card, part.decoded);
     }
     part.document.cards = {};
+    part.sorted.emplace(part.cards);
     return part;
 }
 
@@ -47,11 +51,12 @@ void Append(ParsedBook& book, Part&& part) {
         meeting = {meeting.data(), meeting.size() + gaps.front().size()};
         book.gaps.insert(book.gaps.end(), gaps.begin() + 1, gaps.end());
     }
-    book.cards.reserve(book.cards.size() + part.cards.size());
-    for (Card& card : part.cards) {
-        card.arrival = book.cards.size();
-        book.cards.push_back(std::move(card));
-    }
+    // Arrival counts on from the cards before; adding the same to each keeps the part sorted.
+    std::size_t before = 0;
+    for (const auto& earlier : book.parts) before += earlier.size();
+    for (Card& card : part.cards) card.arrival += before;
+    book.parts.push_back(std::move(part.cards));
+    book.sorted.push_back(std::move(*part.sorted));
     book.decoded.Absorb(std::move(part.decoded));
 }
 

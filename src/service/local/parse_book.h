@@ -6,15 +6,18 @@
 
 #include "rules/text_arena.h"
 #include "service/local/card.h"
+#include "service/local/display_order.h"
 #include "service/vcard/document.h"
 
 namespace orvantis::local {
 
-// A book's bytes cut into cards whose fields are read (see ReadCardFields), in file order.
-// Views point into the bytes, or into decoded for display names that had to be decoded.
+// A book's bytes cut into cards whose fields are read (see ReadCardFields). Views point into
+// the bytes, or into decoded for display names that had to be decoded.
 struct ParsedBook {
-    std::vector<std::string_view> gaps;  // gaps[i] stands before cards[i], the last after all
-    std::vector<Card> cards;             // arrival is the position in the file
+    std::vector<std::string_view> gaps;  // gaps[i] stands before card i, the last after all
+    // The cards in file order, in one part or two; arrival is the position in the file.
+    std::vector<std::vector<Card>> parts;
+    std::vector<DisplayOrder::SortedRun> sorted;  // the cards of each part in display order
     TextArena decoded;
 };
 
