@@ -216,10 +216,18 @@ void LocalBook::RequireWritable() const {
 
 void LocalBook::Serialize(const std::function<void(std::string_view)>& sink) const {
     bool atLineStart = true;
+    // Views that follow each other in memory (the unchanged stretches of the file) go to the
+    // sink as one.
+    std::string_view pending;
     const auto emit = [&](std::string_view bytes) {
         if (bytes.empty()) return;
-        sink(bytes);
         atLineStart = bytes.back() == '\n';
+        if (pending.data() + pending.size() == bytes.data()) {
+            pending = {pending.data(), pending.size() + bytes.size()};
+            return;
+        }
+        if (!pending.empty()) sink(pending);
+        pending = bytes;
     };
     std::size_t i = 0;
     cards_.ForEach([&](const Card& card) {
@@ -230,6 +238,7 @@ void LocalBook::Serialize(const std::function<void(std::string_view)>& sink) con
         for (const auto line : card.lines) emit(line);
     });
     emit(gaps_.back());
+    if (!pending.empty()) sink(pending);
 }
 
 std::string_view LocalBook::Keep(const std::string& text) { return madeLines_.Keep(text); }
