@@ -67,6 +67,12 @@ TEST(display_order, agrees_with_a_sorted_vector) {
             order.Insert(card);
             reference.insert(
                 std::upper_bound(reference.begin(), reference.end(), card, ReferenceLess), card);
+            // The new card is found by its name wherever it landed, first or last in a block.
+            const auto first = std::find_if(reference.begin(), reference.end(), [&](const Card* c) {
+                return c->displayName == card->displayName;
+            });
+            ASSERT_EQ(order.FirstPositionOf(card->displayName), first - reference.begin() + 1)
+                << "step " << step;
         } else {
             const auto victim =
                 reference.begin() + static_cast<std::ptrdiff_t>(random() % reference.size());
@@ -100,4 +106,21 @@ TEST(display_order, agrees_with_a_sorted_vector) {
     Card* last = newCard();
     order.Insert(last);
     EXPECT_EQ(order.At(0), last);
+}
+
+// Cards that arrive in name order all land at the end, through block splits; each is found
+// by its name at once, and the earlier ones still are.
+TEST(display_order, cards_added_in_name_order_are_found) {
+    std::deque<Card> cards;
+    std::deque<std::string> names;
+    DisplayOrder order;
+    for (int i = 0; i < 1000; ++i) {
+        Card& card = cards.emplace_back();
+        card.displayName = names.emplace_back(
+            "Name " + std::string(4 - std::to_string(i).size(), '0') + std::to_string(i));
+        card.arrival = static_cast<std::uint64_t>(i);
+        order.Insert(&card);
+        ASSERT_EQ(order.FirstPositionOf(card.displayName), i + 1);
+        ASSERT_EQ(order.NamedIgnoringCase(names[static_cast<std::size_t>(i / 2)]).size(), 1u);
+    }
 }

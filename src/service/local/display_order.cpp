@@ -18,6 +18,10 @@ DisplayOrder::Slot DisplayOrder::SlotOf(Card* card) {
     return slot;
 }
 
+bool DisplayOrder::SamePrefix(const Slot& a, const Slot& b) {
+    return a.prefix[0] == b.prefix[0] && a.prefix[1] == b.prefix[1];
+}
+
 bool DisplayOrder::Less(const Slot& a, const Slot& b) {
     if (a.prefix[0] != b.prefix[0]) return a.prefix[0] < b.prefix[0];
     if (a.prefix[1] != b.prefix[1]) return a.prefix[1] < b.prefix[1];
@@ -58,6 +62,8 @@ void DisplayOrder::Assign(std::vector<SortedRun> runs) {
     }
     size_ = slots.size();
     cursorValid_ = false;
+    lasts_.clear();
+    for (const Block& block : blocks_) lasts_.push_back(block.back());
     RebuildCounts();
 }
 
@@ -67,6 +73,7 @@ void DisplayOrder::Insert(Card* card) {
     ++size_;
     if (blocks_.empty()) {
         blocks_.push_back({slot});
+        lasts_.push_back(slot);
         RebuildCounts();
         return;
     }
@@ -74,14 +81,17 @@ void DisplayOrder::Insert(Card* card) {
     if (AtEnd(place)) place = {blocks_.size() - 1, blocks_.back().size()};
     Block& block = blocks_[place.block];
     block.insert(block.begin() + static_cast<std::ptrdiff_t>(place.offset), slot);
+    lasts_[place.block] = block.back();
     if (block.size() <= kBlockMax) {
         AddToCount(place.block, 1);
         return;
     }
     Block upper(block.begin() + static_cast<std::ptrdiff_t>(kBlockMax / 2), block.end());
     block.resize(kBlockMax / 2);
-    blocks_.insert(blocks_.begin() + static_cast<std::ptrdiff_t>(place.block) + 1,
-                   std::move(upper));
+    lasts_[place.block] = block.back();
+    const auto after = static_cast<std::ptrdiff_t>(place.block) + 1;
+    lasts_.insert(lasts_.begin() + after, upper.back());
+    blocks_.insert(blocks_.begin() + after, std::move(upper));
     RebuildCounts();
 }
 
@@ -93,9 +103,11 @@ bool DisplayOrder::Erase(Card* card) {
     Block& block = blocks_[place.block];
     block.erase(block.begin() + static_cast<std::ptrdiff_t>(place.offset));
     if (!block.empty()) {
+        lasts_[place.block] = block.back();
         AddToCount(place.block, -1);
         return true;
     }
+    lasts_.erase(lasts_.begin() + static_cast<std::ptrdiff_t>(place.block));
     blocks_.erase(blocks_.begin() + static_cast<std::ptrdiff_t>(place.block));
     RebuildCounts();
     return true;
@@ -116,8 +128,11 @@ Card* DisplayOrder::At(std::size_t index) {
 }
 
 int DisplayOrder::FirstPositionOf(std::string_view name) {
-    const Place place = LowerBound(Probe(name));
-    if (AtEnd(place) || blocks_[place.block][place.offset].card->displayName != name) return -1;
+    const Slot probe = Probe(name);
+    const Place place = LowerBound(probe);
+    if (AtEnd(place)) return -1;
+    const Slot& found = blocks_[place.block][place.offset];
+    if (!SamePrefix(found, probe) || found.card->displayName != name) return -1;
     // Remembered as the cursor: the caller reads the entry at this position next.
     cursor_ = place;
     cursorIndex_ = IndexOf(place);
@@ -130,22 +145,22 @@ std::vector<Card*> DisplayOrder::NamedIgnoringCase(std::string_view name) {
     const Slot probe = Probe(AsciiUpperCopy(name));
     std::vector<Card*> cards;
     for (Place place = LowerBound(probe); !AtEnd(place);) {
-        Card* card = blocks_[place.block][place.offset].card;
-        if (!AsciiEqualsIgnoreCase(card->displayName, name)) break;
-        cards.push_back(card);
+        const Slot& slot = blocks_[place.block][place.offset];
+        if (!SamePrefix(slot, probe) || !AsciiEqualsIgnoreCase(slot.card->displayName, name)) break;
+        cards.push_back(slot.card);
         if (++place.offset == blocks_[place.block].size()) place = {place.block + 1, 0};
     }
     return cards;
 }
 
 DisplayOrder::Place DisplayOrder::LowerBound(const Slot& key) const {
-    const auto block =
-        std::partition_point(blocks_.begin(), blocks_.end(),
-                             [&](const Block& candidate) { return Less(candidate.back(), key); });
-    if (block == blocks_.end()) return {blocks_.size(), 0};
-    const auto slot = std::lower_bound(block->begin(), block->end(), key, Less);
-    return {static_cast<std::size_t>(block - blocks_.begin()),
-            static_cast<std::size_t>(slot - block->begin())};
+    const auto last = std::partition_point(
+        lasts_.begin(), lasts_.end(), [&](const Slot& candidate) { return Less(candidate, key); });
+    const auto index = static_cast<std::size_t>(last - lasts_.begin());
+    if (index == blocks_.size()) return {blocks_.size(), 0};
+    const Block& block = blocks_[index];
+    const auto slot = std::lower_bound(block.begin(), block.end(), key, Less);
+    return {index, static_cast<std::size_t>(slot - block.begin())};
 }
 
 std::size_t DisplayOrder::IndexOf(const Place& place) const {

@@ -62,6 +62,8 @@ class DisplayOrder {
 
     static Slot SlotOf(Card* card);
     static bool Less(const Slot& a, const Slot& b);
+    // False proves that the names differ with a to z folded; true leaves it open.
+    static bool SamePrefix(const Slot& a, const Slot& b);
     [[nodiscard]] Place LowerBound(const Slot& key) const;
     [[nodiscard]] bool AtEnd(const Place& place) const { return place.block == blocks_.size(); }
     [[nodiscard]] std::size_t IndexOf(const Place& place) const;
@@ -71,6 +73,9 @@ class DisplayOrder {
     Slot Probe(std::string_view name);
 
     std::vector<Block> blocks_;
+    // The last slot of each block, beside blocks_, so that finding a block reads one small
+    // array instead of visiting every block on the way.
+    std::vector<Slot> lasts_;
     std::vector<std::size_t> counts_;  // Fenwick tree of block sizes, 1-based
     std::size_t size_ = 0;
     // Reused for lookups by name, so that a lookup allocates nothing.
