@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <future>
+#include <stdexcept>
 
 #include "service/service_error.h"
 
@@ -32,6 +34,35 @@ class FileDescriptor {
     throw ServiceError("Cannot read " + path.string() + ": " + why);
 }
 
+// Reads up to length bytes at offset into buffer; fewer only at the end of the file. Throws
+// the system's description of a failure.
+std::size_t ReadAt(int fd, char* buffer, std::size_t offset, std::size_t length) {
+    std::size_t done = 0;
+    while (done < length) {
+        const ssize_t got =
+            ::pread(fd, buffer + done, length - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) throw std::runtime_error(std::strerror(errno));
+        if (got == 0) break;
+        done += static_cast<std::size_t>(got);
+    }
+    return done;
+}
+
+// Reads the file into buffer (capacity bytes), a large file in two halves on two threads;
+// returns the number of bytes read, or kChanged when the first half came up short.
+constexpr std::size_t kChanged = static_cast<std::size_t>(-1);
+constexpr std::size_t kParallelReadSize = std::size_t{1} << 20;
+
+std::size_t ReadFile(int fd, char* buffer, std::size_t capacity) {
+    if (capacity < kParallelReadSize) return ReadAt(fd, buffer, 0, capacity);
+    const std::size_t half = capacity / 2;
+    auto upper = std::async(std::launch::async, ReadAt, fd, buffer + half, half, capacity - half);
+    const std::size_t lower = ReadAt(fd, buffer, 0, half);
+    const std::size_t rest = upper.get();
+    return lower < half ? kChanged : half + rest;
+}
+
 }  // namespace
 
 void BookBytes::Release::operator()(char* data) const { ::munmap(data, capacity); }
@@ -52,15 +83,13 @@ BookBytes BookBytes::Read(const std::filesystem::path& path, std::uintmax_t maxS
         ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
     if (memory == MAP_FAILED) Fail(path, std::strerror(errno));
     bytes.data_ = std::unique_ptr<char, Release>(static_cast<char*>(memory), Release{capacity});
-    while (bytes.size_ < capacity) {
-        const ssize_t got =
-            ::read(file.Get(), bytes.data_.get() + bytes.size_, capacity - bytes.size_);
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) Fail(path, std::strerror(errno));
-        if (got == 0) break;
-        bytes.size_ += static_cast<std::size_t>(got);
+    try {
+        bytes.size_ = ReadFile(file.Get(), bytes.data_.get(), capacity);
+    } catch (const std::runtime_error& error) {
+        Fail(path, error.what());
     }
-    if (bytes.size_ > size) Fail(path, "the file changed while it was read");
+    if (bytes.size_ == kChanged || bytes.size_ > size)
+        Fail(path, "the file changed while it was read");
     return bytes;
 }
 

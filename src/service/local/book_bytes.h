@@ -9,9 +9,10 @@
 namespace orvantis::local {
 
 // The bytes of a book file as read, in one buffer that never moves, so that views of it stay
-// valid as long as the object. The buffer is fresh anonymous memory filled by read() alone:
-// no pass of zero-filling first. (Huge pages were tried: fewer page faults, but the kernel's
-// compaction for them stalled one read in three by tens of milliseconds.)
+// valid as long as the object. The buffer is fresh anonymous memory filled by reads alone:
+// no pass of zero-filling first; a large file is read in two halves at once. (Huge pages were
+// tried: fewer page faults, but the kernel's compaction for them stalled one read in three by tens
+// of milliseconds.)
 class BookBytes {
   public:
     BookBytes() = default;
