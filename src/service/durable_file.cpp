@@ -16,6 +16,7 @@ namespace orvantis {
 namespace {
 
 constexpr std::size_t kBufferSize = 1 << 20;
+constexpr std::size_t kWriteOutStep = 8 << 20;
 
 std::string ErrnoText() { return std::strerror(errno); }
 
@@ -83,6 +84,8 @@ void DurableFile::Append(std::string_view bytes) {
         } catch (const ServiceError& error) {
             Fail(error.what());
         }
+        written_ += bytes.size();
+        StartWriteOut();
         return;
     }
     buffer_.append(bytes);
@@ -94,7 +97,18 @@ void DurableFile::Flush() {
     } catch (const ServiceError& error) {
         Fail(error.what());
     }
+    written_ += buffer_.size();
     buffer_.clear();
+    StartWriteOut();
+}
+
+void DurableFile::StartWriteOut() {
+    // The disk starts on what is written while the rest is still being made, so that the
+    // final sync has less to wait for. Only a hint: the sync in Commit is what counts.
+    if (written_ - writeOutStart_ < kWriteOutStep) return;
+    ::sync_file_range(fd_, static_cast<off_t>(writeOutStart_),
+                      static_cast<off_t>(written_ - writeOutStart_), SYNC_FILE_RANGE_WRITE);
+    writeOutStart_ = written_;
 }
 
 void DurableFile::Commit() {

@@ -38,12 +38,15 @@ class DurableFile {
 
   private:
     void Flush();
+    void StartWriteOut();
     [[noreturn]] void Fail(const std::string& what) const;
 
     std::filesystem::path target_;
     std::filesystem::path temporary_;
     int fd_ = -1;
     std::string buffer_;
+    std::size_t written_ = 0;        // bytes handed to the file so far
+    std::size_t writeOutStart_ = 0;  // the first of them the disk was not yet asked to take
 };
 
 // Writes bytes to a new file in folder named stem-YYYYMMDD-HHMMSS[-n]extension, never
