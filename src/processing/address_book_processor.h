@@ -1,8 +1,10 @@
 #pragma once
 
 #include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "processing/run_host.h"
 #include "processing/run_state.h"
@@ -60,7 +62,8 @@ class AddressBookProcessor {
     void ReplaceGroupWithUser(EntryCollection& entries, int groupPosition, const std::string& name,
                               const std::string& newAddress);
     // Asks when the prompt box is ticked; true when the step may go ahead.
-    [[nodiscard]] bool ConfirmIfTicked(const std::string& question);
+    // Asks the question, made of these pieces only when it is asked, if prompts are ticked.
+    [[nodiscard]] bool ConfirmIfTicked(std::initializer_list<std::string_view> question);
 
     RunState& state_;
     RunHost& host_;

@@ -1,5 +1,6 @@
 #include "processing/address_book_processor.h"
 #include "processing/run_log_file.h"
+#include "rules/text.h"
 #include "service/service_error.h"
 
 namespace orvantis {
@@ -81,7 +82,7 @@ void AddressBookProcessor::RunPass2(const std::string& bookName) {
         host_.ShowProgress(bookName, groupPosition, count);
         state_.CurrentEntry = state_.BookEntries->Item(groupPosition);
         if (state_.CurrentEntry->ObjType() != kGroupEntry) continue;
-        host_.AppendLog("GROUP--> " + state_.CurrentEntry->DisplayName());
+        host_.AppendLog(Concat({"GROUP--> ", state_.CurrentEntry->DisplayName()}));
         state_.GroupMembers = state_.CurrentEntry->Members();
         const int members = state_.GroupMembers->Count();
         for (int j = 1; j <= members; ++j) {

@@ -1,5 +1,6 @@
 #include "processing/address_book_processor.h"
 #include "processing/name_filter.h"
+#include "rules/text.h"
 
 namespace orvantis {
 
@@ -31,8 +32,8 @@ int AddressBookProcessor::SearchCount(EntryCollection& entries, const std::strin
 void AddressBookProcessor::RepointToExistingUser(EntryCollection& entries, Entry& group,
                                                  MemberCollection& members, int j,
                                                  const std::string& memberName) {
-    if (!ConfirmIfTicked("Revise group member " + memberName +
-                         " to existing address book user of the same name?")) {
+    if (!ConfirmIfTicked({"Revise group member ", memberName,
+                          " to existing address book user of the same name?"})) {
         return;
     }
     // The entry is looked up and read before the member is removed, so that a name the
@@ -42,7 +43,7 @@ void AddressBookProcessor::RepointToExistingUser(EntryCollection& entries, Entry
     const auto entry = entries.Item(found);
     members.Item(j)->Delete();
     group.Members()->Add(entry);
-    host_.AppendLog("   updated " + memberName + " to reflect new eMail Address");
+    host_.AppendLog(Concat({"   updated ", memberName, " to reflect new eMail Address"}));
 }
 
 void AddressBookProcessor::ReplaceGroup(EntryCollection& entries, Entry& group, int groupPosition,
@@ -51,14 +52,14 @@ void AddressBookProcessor::ReplaceGroup(EntryCollection& entries, Entry& group, 
     const std::string memberAddress = state_.CurrentMember->EmailAddress();
     const std::string newAddress = rewriter_.RewriteAddress(memberAddress);
     if (memberFound) {
-        if (!ConfirmIfTicked("Create new user " + name + " at " + memberAddress +
-                             " in place of existing group " + name + "?")) {
+        if (!ConfirmIfTicked({"Create new user ", name, " at ", memberAddress,
+                              " in place of existing group ", name, "?"})) {
             return;
         }
     } else {
         if (newAddress == memberAddress) return;
-        if (!ConfirmIfTicked("Revise group member " + memberName + " from " + memberAddress +
-                             " to " + newAddress + "?")) {
+        if (!ConfirmIfTicked({"Revise group member ", memberName, " from ", memberAddress, " to ",
+                              newAddress, "?"})) {
             return;
         }
     }
@@ -69,11 +70,11 @@ void AddressBookProcessor::ReplaceGroupWithUser(EntryCollection& entries, int gr
                                                 const std::string& name,
                                                 const std::string& newAddress) {
     const auto oldGroup = entries.Item(groupPosition);
-    host_.AppendLog("   deleting group " + name + " from address book");
+    host_.AppendLog(Concat({"   deleting group ", name, " from address book"}));
     // The user entry is made before the group goes, so that a failing add loses nothing.
     entries.Add(name, newAddress, "", kUserEntry);
     oldGroup->Delete();
-    host_.AppendLog("   creating replacement user entry " + name + " is " + newAddress);
+    host_.AppendLog(Concat({"   creating replacement user entry ", name, " is ", newAddress}));
 }
 
 void AddressBookProcessor::NewUserFromListMember(EntryCollection& entries, Entry& group,
@@ -84,12 +85,12 @@ void AddressBookProcessor::NewUserFromListMember(EntryCollection& entries, Entry
     const std::string newAddress = rewriter_.RewriteAddress(memberAddress);
     if (newAddress == memberAddress) return;
     const std::string name = searchCount == -1 ? rewriter_.NewDisplayName() : memberName;
-    if (!ConfirmIfTicked("Create new user " + name + " at " + newAddress + " from list member " +
-                         memberName + "?")) {
+    if (!ConfirmIfTicked({"Create new user ", name, " at ", newAddress, " from list member ",
+                          memberName, "?"})) {
         return;
     }
     entries.Add(name, newAddress, "", kUserEntry);
-    host_.AppendLog("   created new user entry " + name + " is " + newAddress);
+    host_.AppendLog(Concat({"   created new user entry ", name, " is ", newAddress}));
     // Looked up and read before the member is removed (see RepointToExistingUser).
     const int found = FindEntryByName(name);
     if (found == -1) return;

@@ -1,4 +1,5 @@
 #include "processing/address_book_processor.h"
+#include "rules/text.h"
 
 namespace orvantis {
 
@@ -7,18 +8,18 @@ void AddressBookProcessor::ReviseUserEntry(const std::string& prefix, Entry& ent
     const std::string newAddress = rewriter_.RewriteAddress(oldAddress);
     const std::string displayName = entry.DisplayName();
     const bool changes =
-        newAddress != oldAddress && ConfirmIfTicked("Change " + displayName + " from " +
-                                                    oldAddress + " to " + newAddress + "?");
+        newAddress != oldAddress &&
+        ConfirmIfTicked({"Change ", displayName, " from ", oldAddress, " to ", newAddress, "?"});
     if (!changes) {
-        host_.AppendLog(prefix + displayName + " is " + oldAddress + " (unchanged).");
+        host_.AppendLog(Concat({prefix, displayName, " is ", oldAddress, " (unchanged)."}));
         return;
     }
-    host_.AppendLog(prefix + displayName + " was " + oldAddress + " now " + newAddress);
+    host_.AppendLog(Concat({prefix, displayName, " was ", oldAddress, " now ", newAddress}));
     entry.SetEmailAddress(newAddress);
 }
 
-bool AddressBookProcessor::ConfirmIfTicked(const std::string& question) {
-    return !host_.PromptTicked() || host_.Confirm(question);
+bool AddressBookProcessor::ConfirmIfTicked(std::initializer_list<std::string_view> question) {
+    return !host_.PromptTicked() || host_.Confirm(Concat(question));
 }
 
 }  // namespace orvantis

@@ -10,6 +10,15 @@ std::string AsciiUpperCopy(std::string_view text) {
     return upper;
 }
 
+std::string Concat(std::initializer_list<std::string_view> pieces) {
+    std::size_t size = 0;
+    for (const auto piece : pieces) size += piece.size();
+    std::string text;
+    text.reserve(size);
+    for (const auto piece : pieces) text.append(piece);
+    return text;
+}
+
 bool AsciiEqualsIgnoreCase(std::string_view a, std::string_view b) noexcept {
     if (a.size() != b.size()) return false;
     for (std::size_t i = 0; i < a.size(); ++i) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,9 @@ namespace orvantis {
 }
 
 [[nodiscard]] std::string AsciiUpperCopy(std::string_view text);
+
+// The pieces one after the other, made with a single allocation.
+[[nodiscard]] std::string Concat(std::initializer_list<std::string_view> pieces);
 
 // Same length and the same bytes once a to z are upper-cased on both sides.
 [[nodiscard]] bool AsciiEqualsIgnoreCase(std::string_view a, std::string_view b) noexcept;

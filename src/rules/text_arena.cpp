@@ -6,22 +6,33 @@
 
 namespace orvantis {
 
-std::string_view TextArena::Keep(std::string_view text) {
-    if (text.empty()) return {};
-    if (text.size() > kBlockSize / 4) {
-        // A very long line gets a block of its own, so the shared block is not wasted.
-        auto& own = held_.emplace_back(std::make_unique_for_overwrite<char[]>(text.size()));
-        std::memcpy(own.get(), text.data(), text.size());
-        return {own.get(), text.size()};
+std::string_view TextArena::Keep(std::string_view text) { return Keep({text}); }
+
+std::string_view TextArena::Keep(std::initializer_list<std::string_view> pieces) {
+    std::size_t size = 0;
+    for (const auto piece : pieces) size += piece.size();
+    if (size == 0) return {};
+    char* const start = Allocate(size);
+    char* at = start;
+    for (const auto piece : pieces) {
+        std::memcpy(at, piece.data(), piece.size());
+        at += piece.size();
     }
-    if (used_ + text.size() > kBlockSize) {
+    return {start, size};
+}
+
+char* TextArena::Allocate(std::size_t size) {
+    if (size > kBlockSize / 4) {
+        // A very long text gets a block of its own, so the shared block is not wasted.
+        return held_.emplace_back(std::make_unique_for_overwrite<char[]>(size)).get();
+    }
+    if (used_ + size > kBlockSize) {
         blocks_.push_back(std::make_unique_for_overwrite<char[]>(kBlockSize));
         used_ = 0;
     }
     char* at = blocks_.back().get() + used_;
-    std::memcpy(at, text.data(), text.size());
-    used_ += text.size();
-    return {at, text.size()};
+    used_ += size;
+    return at;
 }
 
 void TextArena::Absorb(TextArena&& other) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <initializer_list>
 #include <memory>
 #include <string_view>
 #include <vector>
@@ -12,10 +13,15 @@ namespace orvantis {
 class TextArena {
   public:
     std::string_view Keep(std::string_view text);
+    // The pieces kept one after the other, as one text.
+    std::string_view Keep(std::initializer_list<std::string_view> pieces);
     // Takes over the texts of other, which is left empty: views of them stay valid.
     void Absorb(TextArena&& other);
 
   private:
+    // Room for size bytes that stays where it is.
+    char* Allocate(std::size_t size);
+
     static constexpr std::size_t kBlockSize = 1 << 20;
     std::vector<std::unique_ptr<char[]>> blocks_;  // the last one is being filled
     std::vector<std::unique_ptr<char[]>> held_;    // long texts, and blocks of absorbed arenas

@@ -142,7 +142,7 @@ int DisplayOrder::FirstPositionOf(std::string_view name) {
 
 std::vector<Card*> DisplayOrder::NamedIgnoringCase(std::string_view name) {
     // Of the names that fold alike, the one with every letter upper-cased sorts first.
-    const Slot probe = Probe(AsciiUpperCopy(name));
+    const Slot probe = UpperCasedProbe(name);
     std::vector<Card*> cards;
     for (Place place = LowerBound(probe); !AtEnd(place);) {
         const Slot& slot = blocks_[place.block][place.offset];
@@ -200,6 +200,16 @@ void DisplayOrder::AddToCount(std::size_t block, std::ptrdiff_t delta) {
 
 DisplayOrder::Slot DisplayOrder::Probe(std::string_view name) {
     probeName_.assign(name);
+    return ProbeSlot();
+}
+
+DisplayOrder::Slot DisplayOrder::UpperCasedProbe(std::string_view name) {
+    probeName_.assign(name);
+    std::transform(probeName_.begin(), probeName_.end(), probeName_.begin(), AsciiUpper);
+    return ProbeSlot();
+}
+
+DisplayOrder::Slot DisplayOrder::ProbeSlot() {
     probe_.displayName = probeName_;
     probe_.arrival = 0;  // before every card of that name
     return SlotOf(&probe_);

@@ -70,7 +70,10 @@ class DisplayOrder {
     [[nodiscard]] Place Locate(std::size_t index) const;
     void RebuildCounts();
     void AddToCount(std::size_t block, std::ptrdiff_t delta);
+    // A slot that sorts before every card named name (upper-cased first, for the second).
     Slot Probe(std::string_view name);
+    Slot UpperCasedProbe(std::string_view name);
+    Slot ProbeSlot();
 
     std::vector<Block> blocks_;
     // The last slot of each block, beside blocks_, so that finding a block reads one small

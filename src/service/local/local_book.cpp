@@ -104,7 +104,7 @@ Card& LocalBook::AddUser(std::string_view displayName, std::string_view emailAdd
     const auto contents = NewUserCard(displayName, emailAddress, "urn:uuid:" + NewUuid(), version_);
     added.lines.reserve(contents.size());
     for (const auto& content : contents) {
-        added.lines.push_back(Keep(NewLine(content)));
+        added.lines.push_back(KeepLine(content));
         if (content.starts_with("UID:")) added.uidLine = added.lines.back();
     }
     Index(added);
@@ -133,7 +133,7 @@ void LocalBook::SetEmailAddress(Card& card, std::string_view address) {
     RequireWritable();
     const int index = PreferredEmailLine(card);
     if (index < 0) {
-        card.lines.insert(card.lines.end() - 1, Keep(NewLine(NewEmailLine(address, card.version))));
+        card.lines.insert(card.lines.end() - 1, KeepLine(NewEmailLine(address, card.version)));
         card.emailLine = static_cast<int>(card.lines.size()) - 2;
     } else {
         std::string storage;
@@ -141,7 +141,7 @@ void LocalBook::SetEmailAddress(Card& card, std::string_view address) {
         const auto property = vcard::ParsePropertyLine(line);
         const std::string_view head = line.substr(0, line.size() - property->value.size());
         card.lines[static_cast<std::size_t>(index)] =
-            Keep(NewLine(std::string(head) + EncodeValue(address, property->params, card.version)));
+            KeepLine(head, EncodeValue(address, property->params, card.version));
     }
     changed_ = true;
 }
@@ -163,8 +163,7 @@ std::string LocalBook::ReferenceTo(Card& entry) {
         return "urn:uuid:" + std::string(UidKey(uid));
     RequireWritable();
     const std::string uuid = NewUuid();
-    entry.uidLine =
-        *entry.lines.insert(entry.lines.end() - 1, Keep(NewLine("UID:urn:uuid:" + uuid)));
+    entry.uidLine = *entry.lines.insert(entry.lines.end() - 1, KeepLine("UID:urn:uuid:", uuid));
     Index(entry);
     changed_ = true;
     return "urn:uuid:" + uuid;
@@ -172,8 +171,8 @@ std::string LocalBook::ReferenceTo(Card& entry) {
 
 void LocalBook::AddMemberReference(Card& group, std::string_view reference) {
     RequireWritable();
-    const std::string property = group.appleGroup ? "X-ADDRESSBOOKSERVER-MEMBER:" : "MEMBER:";
-    group.lines.insert(group.lines.end() - 1, Keep(NewLine(property + std::string(reference))));
+    const std::string_view property = group.appleGroup ? "X-ADDRESSBOOKSERVER-MEMBER:" : "MEMBER:";
+    group.lines.insert(group.lines.end() - 1, KeepLine(property, reference));
     changed_ = true;
 }
 
@@ -241,10 +240,11 @@ void LocalBook::Serialize(const std::function<void(std::string_view)>& sink) con
     if (!pending.empty()) sink(pending);
 }
 
-std::string_view LocalBook::Keep(const std::string& text) { return madeLines_.Keep(text); }
-
-std::string LocalBook::NewLine(std::string_view content) const {
-    return vcard::FoldLine(content, eol_);
+std::string_view LocalBook::KeepLine(std::string_view head, std::string_view tail) {
+    // A line short enough needs no fold: it is kept as it comes, with the book's ending.
+    if (head.size() + tail.size() <= vcard::kMaxLineOctets)
+        return madeLines_.Keep({head, tail, eol_});
+    return madeLines_.Keep(vcard::FoldLine(Concat({head, tail}), eol_));
 }
 
 void LocalBook::Index(Card& card) {

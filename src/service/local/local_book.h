@@ -62,8 +62,9 @@ class LocalBook {
     // Writes the changes to NAME.vcf.unsaved-... beside the book and throws, naming both.
     [[noreturn]] void DivertToSideFile();
     void Serialize(const std::function<void(std::string_view)>& sink) const;
-    std::string_view Keep(const std::string& text);
-    [[nodiscard]] std::string NewLine(std::string_view content) const;
+    // The content line head + tail, folded and ended as the book's lines are, kept in the
+    // book's arena.
+    std::string_view KeepLine(std::string_view head, std::string_view tail = {});
     void EnsureUid(Card& card);
     void Index(Card& card);
 

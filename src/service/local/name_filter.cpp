@@ -1,14 +1,17 @@
 #include "name_filter.h"
 
+#include <utility>
+
 namespace orvantis::local {
 
 std::optional<std::string> ParseNameFilter(std::string_view filter) {
     constexpr std::string_view kHead = "(NAME MATCHES \"";
     if (!filter.starts_with(kHead)) return std::nullopt;
     std::string text;
+    text.reserve(filter.size() - kHead.size());
     for (std::size_t i = kHead.size(); i < filter.size(); ++i) {
         const char c = filter[i];
-        if (c == '"') return filter.substr(i + 1) == ")" ? std::optional(text) : std::nullopt;
+        if (c == '"') return filter.substr(i + 1) == ")" ? std::optional(std::move(text)) : std::nullopt;
         if (c == '\\') {
             if (++i == filter.size()) return std::nullopt;
             if (filter[i] != '"' && filter[i] != '\\') return std::nullopt;

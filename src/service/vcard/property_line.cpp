@@ -8,8 +8,6 @@ namespace orvantis::vcard {
 
 namespace {
 
-constexpr std::size_t kMaxOctets = 75;
-
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     const char upper = AsciiUpper(c);
@@ -264,14 +262,14 @@ std::string EncodeQuotedPrintable(std::string_view text) {
 std::string FoldLine(std::string_view line, std::string_view eol) {
     std::string folded;
     folded.reserve(line.size() + line.size() / 70 * 3 + eol.size());
-    std::size_t room = kMaxOctets;
+    std::size_t room = kMaxLineOctets;
     while (true) {
         const std::size_t take = Utf8CutLength(line, room);
         folded.append(line.substr(0, take)).append(eol);
         line.remove_prefix(take);
         if (line.empty() || take == 0) break;
         folded.push_back(' ');
-        room = kMaxOctets - 1;
+        room = kMaxLineOctets - 1;
     }
     return folded;
 }

@@ -51,6 +51,8 @@ struct PropertyLine {
 [[nodiscard]] std::string DecodeHexEscapes(std::string_view value, char marker);
 [[nodiscard]] std::string EncodeQuotedPrintable(std::string_view text);
 
+inline constexpr std::size_t kMaxLineOctets = 75;
+
 // Folds a content line (without its ending) so that no physical line exceeds 75 octets,
 // never inside a UTF-8 sequence, and ends every physical line with eol.
 [[nodiscard]] std::string FoldLine(std::string_view line, std::string_view eol);
