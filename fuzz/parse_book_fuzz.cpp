@@ -6,12 +6,14 @@
 #include <cstring>
 #include <string_view>
 
+#include "parsed_book_views.h"
 #include "service/local/parse_book.h"
 
 namespace {
 
+using orvantis::local::ArrivalsInDisplayOrder;
 using orvantis::local::Card;
-using orvantis::local::DisplayOrder;
+using orvantis::local::CardsOf;
 using orvantis::local::ParseBook;
 using orvantis::local::ParsedBook;
 
@@ -21,21 +23,6 @@ bool SameViews(const std::vector<std::string_view>& a, const std::vector<std::st
         if (a[i].data() != b[i].data() || a[i].size() != b[i].size()) return false;
     }
     return true;
-}
-
-std::vector<const Card*> CardsOf(const ParsedBook& book) {
-    std::vector<const Card*> cards;
-    for (const auto& part : book.parts)
-        for (const auto& card : part) cards.push_back(&card);
-    return cards;
-}
-
-std::vector<std::uint64_t> ArrivalsInDisplayOrder(ParsedBook& book) {
-    DisplayOrder order;
-    order.Assign(std::move(book.sorted));
-    std::vector<std::uint64_t> arrivals;
-    for (std::size_t i = 0; i < order.Size(); ++i) arrivals.push_back(order.At(i)->arrival);
-    return arrivals;
 }
 
 bool SameBooks(ParsedBook& a, ParsedBook& b) {

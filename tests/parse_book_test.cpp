@@ -5,8 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "parsed_book_views.h"
+
+using orvantis::local::ArrivalsInDisplayOrder;
 using orvantis::local::Card;
-using orvantis::local::DisplayOrder;
+using orvantis::local::CardsOf;
 using orvantis::local::ParseBook;
 using orvantis::local::ParsedBook;
 using orvantis::vcard::SplitError;
@@ -52,21 +55,6 @@ std::vector<std::size_t> Offsets(const std::string& text,
         offsets.push_back(view.size());
     }
     return offsets;
-}
-
-std::vector<const Card*> CardsOf(const ParsedBook& book) {
-    std::vector<const Card*> cards;
-    for (const auto& part : book.parts)
-        for (const auto& card : part) cards.push_back(&card);
-    return cards;
-}
-
-std::vector<std::uint64_t> ArrivalsInDisplayOrder(ParsedBook& book) {
-    DisplayOrder order;
-    order.Assign(std::move(book.sorted));
-    std::vector<std::uint64_t> arrivals;
-    for (std::size_t i = 0; i < order.Size(); ++i) arrivals.push_back(order.At(i)->arrival);
-    return arrivals;
 }
 
 void ExpectSameParse(const std::string& text) {
