@@ -61,8 +61,8 @@ class AddressBookProcessor {
                                int searchCount);
     void ReplaceGroupWithUser(EntryCollection& entries, int groupPosition, const std::string& name,
                               const std::string& newAddress);
-    // Asks when the prompt box is ticked; true when the step may go ahead.
-    // Asks the question, made of these pieces only when it is asked, if prompts are ticked.
+    // Asks when the prompt box is ticked; true when the step may go ahead. The question is
+    // made of its pieces only when it is asked.
     [[nodiscard]] bool ConfirmIfTicked(std::initializer_list<std::string_view> question);
 
     RunState& state_;

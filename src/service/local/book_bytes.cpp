@@ -8,7 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <future>
-#include <stdexcept>
+#include <system_error>
 
 #include "service/service_error.h"
 
@@ -35,14 +35,14 @@ class FileDescriptor {
 }
 
 // Reads up to length bytes at offset into buffer; fewer only at the end of the file. Throws
-// the system's description of a failure.
+// std::system_error on a failure.
 std::size_t ReadAt(int fd, char* buffer, std::size_t offset, std::size_t length) {
     std::size_t done = 0;
     while (done < length) {
         const ssize_t got =
             ::pread(fd, buffer + done, length - done, static_cast<off_t>(offset + done));
         if (got < 0 && errno == EINTR) continue;
-        if (got < 0) throw std::runtime_error(std::strerror(errno));
+        if (got < 0) throw std::system_error(errno, std::generic_category());
         if (got == 0) break;
         done += static_cast<std::size_t>(got);
     }
@@ -85,8 +85,8 @@ BookBytes BookBytes::Read(const std::filesystem::path& path, std::uintmax_t maxS
     bytes.data_ = std::unique_ptr<char, Release>(static_cast<char*>(memory), Release{capacity});
     try {
         bytes.size_ = ReadFile(file.Get(), bytes.data_.get(), capacity);
-    } catch (const std::runtime_error& error) {
-        Fail(path, error.what());
+    } catch (const std::system_error& error) {
+        Fail(path, error.code().message());
     }
     if (bytes.size_ == kChanged || bytes.size_ > size)
         Fail(path, "the file changed while it was read");

@@ -27,8 +27,7 @@ struct Card {
 };
 
 // Reads version, display name, kind, the UID line and the preferred EMAIL line from the
-// card's lines. A display name
-// that had to be decoded is kept in decoded.
+// card's lines. A display name that had to be decoded is kept in decoded.
 void ReadCardFields(Card& card, TextArena& decoded);
 
 // The decoded text value of a line (unescaped, quoted-printable decoded as the line says).

@@ -48,6 +48,7 @@ void LocalBook::Load() {
     gaps_ = std::move(parsed.gaps);
     madeLines_.Absorb(std::move(parsed.decoded));
     for (auto& part : parsed.parts) {
+        // Cards made later follow the vCard version of the book's first card.
         if (cards_.Size() == 0 && !part.empty()) version_ = part.front().version;
         cards_.Adopt(std::move(part));
     }

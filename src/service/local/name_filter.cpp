@@ -11,7 +11,8 @@ std::optional<std::string> ParseNameFilter(std::string_view filter) {
     text.reserve(filter.size() - kHead.size());
     for (std::size_t i = kHead.size(); i < filter.size(); ++i) {
         const char c = filter[i];
-        if (c == '"') return filter.substr(i + 1) == ")" ? std::optional(std::move(text)) : std::nullopt;
+        if (c == '"')
+            return filter.substr(i + 1) == ")" ? std::optional(std::move(text)) : std::nullopt;
         if (c == '\\') {
             if (++i == filter.size()) return std::nullopt;
             if (filter[i] != '"' && filter[i] != '\\') return std::nullopt;
