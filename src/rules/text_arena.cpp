@@ -15,6 +15,7 @@ std::string_view TextArena::Keep(std::initializer_list<std::string_view> pieces)
     char* const start = Allocate(size);
     char* at = start;
     for (const auto piece : pieces) {
+        if (piece.empty()) continue;  // an empty view may have no data at all
         std::memcpy(at, piece.data(), piece.size());
         at += piece.size();
     }
