@@ -88,8 +88,9 @@ BookBytes BookBytes::Read(const std::filesystem::path& path, std::uintmax_t maxS
     } catch (const std::system_error& error) {
         Fail(path, error.code().message());
     }
-    if (bytes.size_ == kChanged || bytes.size_ > size)
-        Fail(path, "the file changed while it was read");
+    // A file that grew or shrank during the read (the read asks for one byte more than the
+    // file had) would give a book cut short or a torn last card.
+    if (bytes.size_ != size) Fail(path, "the file changed while it was read");
     return bytes;
 }
 
