@@ -229,10 +229,11 @@ void LocalBook::Serialize(const std::function<void(std::string_view)>& sink) con
         if (!pending.empty()) sink(pending);
         pending = bytes;
     };
-    std::size_t i = 0;
+    std::size_t index = 0;
     cards_.ForEach([&](const Card& card) {
-        const bool loaded = i++ < loadedCards_;
-        if (loaded) emit(gaps_[i - 1]);
+        const bool loaded = index < loadedCards_;
+        if (loaded) emit(gaps_[index]);
+        ++index;
         if (card.deleted) return;
         if (!loaded && !atLineStart) emit(eol_);  // after a last line without ending
         for (const auto line : card.lines) emit(line);
