@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <regex>
 #include <sstream>
 
 #include "account_fixture.h"
@@ -310,6 +311,41 @@ TEST_F(LocalService, adding_a_member_gives_the_entry_a_uid_in_the_groups_dialect
     EXPECT_EQ(text.find('\r'), std::string::npos);  // the book's own line ending
     auto reopened = Entries(Open());
     EXPECT_EQ(reopened->Item(1)->Members()->Item(1)->EmailAddress(), "n@x");
+}
+
+// A new user card follows the version of the book's first card: 3.0 and 2.1 add the N that
+// they require, 2.1 declares a name that is not ASCII and escapes nothing.
+TEST_F(LocalService, new_user_cards_follow_the_books_version) {
+    struct Case {
+        const char* version;
+        const char* name;
+        const char* expected;  // the new card, its UID value left out
+    };
+    const Case cases[] = {
+        {"4.0", "Lee, Ann; Sr.",
+         "BEGIN:VCARD\nVERSION:4.0\nFN:Lee\\, Ann\\; Sr.\nUID:\nEMAIL:l@x\nEND:VCARD\n"},
+        {"3.0", "Lee, Ann",
+         "BEGIN:VCARD\nVERSION:3.0\nN:Lee\\, Ann;;;;\nFN:Lee\\, Ann\nUID:\n"
+         "EMAIL;TYPE=INTERNET:l@x\nEND:VCARD\n"},
+        {"2.1", "J\xC3\xBCrgen, Ann",
+         "BEGIN:VCARD\nVERSION:2.1\nN;CHARSET=UTF-8:J\xC3\xBCrgen, Ann;;;;\n"
+         "FN;CHARSET=UTF-8:J\xC3\xBCrgen, Ann\nUID:\nEMAIL;INTERNET:l@x\nEND:VCARD\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        const std::string first =
+            std::string("BEGIN:VCARD\nVERSION:") + c.version + "\nFN:A\nEND:VCARD\n";
+        Write("Book.vcf", first);
+        {
+            auto session = Open();
+            (void)Entries(session)->Add(c.name, "l@x", "", 1);
+            session->WriteBack();
+        }
+        const std::string added =
+            std::regex_replace(Read("Book.vcf").substr(first.size()),
+                               std::regex("UID:urn:uuid:[-0-9a-f]{36}"), "UID:");
+        EXPECT_EQ(added, c.expected);
+    }
 }
 
 TEST_F(LocalService, system_book_is_read_only) {

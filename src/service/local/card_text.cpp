@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <random>
 
+#include "rules/text.h"
 #include "service/vcard/property_line.h"
 
 namespace orvantis::local {
@@ -14,63 +15,68 @@ bool IsAscii(std::string_view text) {
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// 2.1 has no escapes for line breaks; they are dropped there.
-std::string Text21(std::string_view text) {
-    std::string value(text);
-    std::erase_if(value, [](char c) { return c == '\r' || c == '\n'; });
-    return value;
+// A text value as the version writes it: escaped in 3.0 and 4.0; in 2.1, which has no
+// escapes, with line breaks dropped. A view of text when it needs no change, else of storage.
+std::string_view EncodedText(std::string_view text, int version, std::string& storage) {
+    if (version >= 3) {
+        if (text.find_first_of("\n\\,;\r") == std::string_view::npos) return text;
+        storage = vcard::EscapeText(text);
+        return storage;
+    }
+    if (text.find_first_of("\r\n") == std::string_view::npos) return text;
+    storage = text;
+    std::erase_if(storage, [](char c) { return c == '\r' || c == '\n'; });
+    return storage;
 }
 
-std::string TextProperty(std::string_view name, std::string_view text, int version) {
-    if (version >= 3) return std::string(name) + ":" + vcard::EscapeText(text);
-    const std::string charset = IsAscii(text) ? "" : ";CHARSET=UTF-8";
-    return std::string(name) + charset + ":" + Text21(text);
+std::string_view EmailHead(int version) {
+    return version >= 4 ? "EMAIL:" : version == 3 ? "EMAIL;TYPE=INTERNET:" : "EMAIL;INTERNET:";
 }
 
 }  // namespace
 
 std::string EncodeValue(std::string_view text, std::string_view params, int version) {
     if (vcard::IsQuotedPrintable(params)) return vcard::EncodeQuotedPrintable(text);
-    return version >= 3 ? vcard::EscapeText(text) : Text21(text);
+    std::string storage;
+    return std::string(EncodedText(text, version, storage));
 }
 
 std::string NewEmailLine(std::string_view emailAddress, int version) {
-    const char* head = version >= 4   ? "EMAIL:"
-                       : version == 3 ? "EMAIL;TYPE=INTERNET:"
-                                      : "EMAIL;INTERNET:";
-    return head + EncodeValue(emailAddress, "", version);
+    return std::string(EmailHead(version)) + EncodeValue(emailAddress, "", version);
 }
 
-std::vector<std::string> NewUserCard(std::string_view displayName, std::string_view emailAddress,
-                                     std::string_view uid, int version) {
-    std::vector<std::string> lines{"BEGIN:VCARD", version >= 4   ? "VERSION:4.0"
-                                                  : version == 3 ? "VERSION:3.0"
-                                                                 : "VERSION:2.1"};
+void NewUserCard(std::string_view displayName, std::string_view emailAddress, std::string_view uid,
+                 int version, const ContentLineSink& line) {
+    line("BEGIN:VCARD", {});
+    line(version >= 4 ? "VERSION:4.0" : version == 3 ? "VERSION:3.0" : "VERSION:2.1", {});
+    std::string storage;
+    const std::string_view name = EncodedText(displayName, version, storage);
+    // 2.1 declares a name that is not ASCII.
+    const std::string_view separator =
+        version < 3 && !IsAscii(displayName) ? ";CHARSET=UTF-8:" : ":";
     if (version < 4) {
         // N is required before 4.0; the whole name goes in as the family name.
-        lines.push_back(TextProperty("N", displayName, version) + ";;;;");
+        line(Concat({"N", separator}), Concat({name, ";;;;"}));
     }
-    lines.push_back(TextProperty("FN", displayName, version));
-    lines.push_back("UID:" + std::string(uid));
-    lines.push_back(NewEmailLine(emailAddress, version));
-    lines.push_back("END:VCARD");
-    return lines;
+    line(Concat({"FN", separator}), name);
+    line("UID:", uid);
+    line(EmailHead(version), EncodedText(emailAddress, version, storage));
+    line("END:VCARD", {});
 }
 
-std::string NewUuid() {
+UuidReference::UuidReference() {
     static std::mt19937_64 generator{std::random_device{}()};
     // Version 4: random but for the version nibble (4) and the variant bits (10).
     const std::uint64_t high = (generator() & 0xFFFFFFFFFFFF0FFFull) | 0x0000000000004000ull;
     const std::uint64_t low = (generator() & 0x3FFFFFFFFFFFFFFFull) | 0x8000000000000000ull;
     static constexpr char kHex[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(36);
+    static constexpr std::string_view kUrn = "urn:uuid:";
+    char* out = std::copy(kUrn.begin(), kUrn.end(), text_);
     for (int nibble = 0; nibble < 32; ++nibble) {
-        if (nibble == 8 || nibble == 12 || nibble == 16 || nibble == 20) text.push_back('-');
+        if (nibble == 8 || nibble == 12 || nibble == 16 || nibble == 20) *out++ = '-';
         const std::uint64_t word = nibble < 16 ? high : low;
-        text.push_back(kHex[(word >> (60 - 4 * (nibble % 16))) & 0xF]);
+        *out++ = kHex[(word >> (60 - 4 * (nibble % 16))) & 0xF];
     }
-    return text;
 }
 
 }  // namespace orvantis::local

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 namespace orvantis::local {
 
@@ -12,14 +12,24 @@ namespace orvantis::local {
 // so, escaped text in 3.0 and 4.0, as it is in 2.1.
 [[nodiscard]] std::string EncodeValue(std::string_view text, std::string_view params, int version);
 
+// Receives a content line as a head and a tail to be joined: a fixed head and an encoded value.
+using ContentLineSink = std::function<void(std::string_view head, std::string_view tail)>;
+
 // The content lines of a new user card, BEGIN to END.
-[[nodiscard]] std::vector<std::string> NewUserCard(std::string_view displayName,
-                                                   std::string_view emailAddress,
-                                                   std::string_view uid, int version);
+void NewUserCard(std::string_view displayName, std::string_view emailAddress, std::string_view uid,
+                 int version, const ContentLineSink& line);
 
 [[nodiscard]] std::string NewEmailLine(std::string_view emailAddress, int version);
 
-// A fresh random UUID, lower-case, in its 8-4-4-4-12 form.
-[[nodiscard]] std::string NewUuid();
+// A fresh random UUID as a member reference: "urn:uuid:" and the UUID, lower-case, in its
+// 8-4-4-4-12 form.
+class UuidReference {
+  public:
+    UuidReference();
+    [[nodiscard]] std::string_view Text() const { return {text_, sizeof text_}; }
+
+  private:
+    char text_[45];
+};
 
 }  // namespace orvantis::local

@@ -102,12 +102,13 @@ Card& LocalBook::AddUser(std::string_view displayName, std::string_view emailAdd
     added.version = version_;
     added.displayName = madeLines_.Keep(displayName);
     added.arrival = nextArrival_++;
-    const auto contents = NewUserCard(displayName, emailAddress, "urn:uuid:" + NewUuid(), version_);
-    added.lines.reserve(contents.size());
-    for (const auto& content : contents) {
-        added.lines.push_back(KeepLine(content));
-        if (content.starts_with("UID:")) added.uidLine = added.lines.back();
-    }
+    const UuidReference uid;
+    added.lines.reserve(6);
+    NewUserCard(displayName, emailAddress, uid.Text(), version_,
+                [&](std::string_view head, std::string_view tail) {
+                    added.lines.push_back(KeepLine(head, tail));
+                    if (head == "UID:") added.uidLine = added.lines.back();
+                });
     Index(added);
     order_.Insert(&added);
     changed_ = true;
@@ -163,11 +164,11 @@ std::string LocalBook::ReferenceTo(Card& entry) {
     if (const std::string_view uid = UidOf(entry, storage); !UidKey(uid).empty())
         return "urn:uuid:" + std::string(UidKey(uid));
     RequireWritable();
-    const std::string uuid = NewUuid();
-    entry.uidLine = *entry.lines.insert(entry.lines.end() - 1, KeepLine("UID:urn:uuid:", uuid));
+    const UuidReference uid;
+    entry.uidLine = *entry.lines.insert(entry.lines.end() - 1, KeepLine("UID:", uid.Text()));
     Index(entry);
     changed_ = true;
-    return "urn:uuid:" + uuid;
+    return std::string(uid.Text());
 }
 
 void LocalBook::AddMemberReference(Card& group, std::string_view reference) {

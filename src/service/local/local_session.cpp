@@ -11,9 +11,12 @@ namespace {
 
 using AccountPtr = std::shared_ptr<LocalAccount>;
 
-std::size_t CheckedIndex(int position, std::size_t count, const std::string& what) {
+// The 0-based index of a position from 1 to count; what() names the collection when it fails,
+// and is called only then.
+template <typename Describe>
+std::size_t CheckedIndex(int position, std::size_t count, const Describe& what) {
     if (position < 1 || static_cast<std::size_t>(position) > count) {
-        throw ServiceError(what + " has no element at position " + std::to_string(position));
+        throw ServiceError(what() + " has no element at position " + std::to_string(position));
     }
     return static_cast<std::size_t>(position - 1);
 }
@@ -109,8 +112,9 @@ class LocalMembers : public MemberCollection, public std::enable_shared_from_thi
     int Count() override { return static_cast<int>(Members().size()); }
     std::shared_ptr<Member> Item(int position) override {
         auto& members = Members();
-        auto& member = members[CheckedIndex(position, members.size(),
-                                            "The members of " + group_->DisplayName())];
+        const std::size_t index = CheckedIndex(
+            position, members.size(), [&] { return "The members of " + group_->DisplayName(); });
+        auto& member = members[index];
         if (!member.value) member.value = ReadMemberValue(member.line);
         return std::make_shared<LocalMember>(group_, shared_from_this(), member, account_);
     }
@@ -154,8 +158,10 @@ class FoundEntries : public EntryCollection {
 
     int Count() override { return static_cast<int>(cards_.size()); }
     std::shared_ptr<Entry> Item(int position) override {
-        return std::make_shared<LocalEntry>(
-            account_, book_, *cards_[CheckedIndex(position, cards_.size(), "The search result")]);
+        return std::make_shared<LocalEntry>(account_, book_,
+                                            *cards_[CheckedIndex(position, cards_.size(), [] {
+                                                return std::string("The search result");
+                                            })]);
     }
     std::shared_ptr<EntryCollection> Find(const std::string&) override {
         throw ServiceError("A search result cannot be searched again");
@@ -178,7 +184,8 @@ class BookEntries : public EntryCollection {
     int Count() override { return static_cast<int>(book_.Count()); }
     std::shared_ptr<Entry> Item(int position) override {
         return std::make_shared<LocalEntry>(
-            account_, book_, book_.At(CheckedIndex(position, book_.Count(), book_.Name())));
+            account_, book_,
+            book_.At(CheckedIndex(position, book_.Count(), [&] { return book_.Name(); })));
     }
     std::shared_ptr<EntryCollection> Find(const std::string& filter) override {
         const auto name = ParseNameFilter(filter);
@@ -222,8 +229,8 @@ class AddressBookList : public Collection<AddressBook> {
     explicit AddressBookList(AccountPtr account) : account_(std::move(account)) {}
     int Count() override { return static_cast<int>(account_->BookCount()); }
     std::shared_ptr<AddressBook> Item(int position) override {
-        const std::size_t index =
-            CheckedIndex(position, account_->BookCount(), "The address book list");
+        const std::size_t index = CheckedIndex(position, account_->BookCount(),
+                                               [] { return std::string("The address book list"); });
         return std::make_shared<LocalAddressBook>(account_, account_->Book(index));
     }
 

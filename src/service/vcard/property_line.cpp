@@ -133,20 +133,35 @@ bool IsProperty(std::string_view raw, std::string_view name) {
     return AsciiEqualsIgnoreCase(PropertyNameOf(raw, storage), name);
 }
 
-std::optional<PropertyLine> ParsePropertyLine(std::string_view line) {
+namespace {
+
+struct ValueSplit {
+    std::size_t semicolon;
+    std::size_t colon;
+};
+
+// The first ';' and the first ':' outside double quotes; quotes count only after a ';'.
+ValueSplit SplitAtValue(std::string_view line) {
+    constexpr auto npos = std::string_view::npos;
+    const std::size_t firstColon = line.find(':');
+    if (firstColon == npos) return {npos, npos};
+    const std::size_t semicolon = line.substr(0, firstColon).find(';');
+    // Most lines quote nothing before their first ':', which is then the value's.
+    if (semicolon == npos || line.substr(semicolon, firstColon - semicolon).find('"') == npos)
+        return {semicolon, firstColon};
     bool quoted = false;
-    std::size_t colon = std::string_view::npos;
-    std::size_t semicolon = std::string_view::npos;
-    for (std::size_t i = 0; i < line.size(); ++i) {
+    for (std::size_t i = semicolon; i < line.size(); ++i) {
         const char c = line[i];
-        if (c == '"' && semicolon != std::string_view::npos) quoted = !quoted;
-        if (quoted) continue;
-        if (c == ';' && semicolon == std::string_view::npos) semicolon = i;
-        if (c == ':') {
-            colon = i;
-            break;
-        }
+        if (c == '"') quoted = !quoted;
+        if (!quoted && c == ':') return {semicolon, i};
     }
+    return {semicolon, npos};
+}
+
+}  // namespace
+
+std::optional<PropertyLine> ParsePropertyLine(std::string_view line) {
+    const auto [semicolon, colon] = SplitAtValue(line);
     if (colon == std::string_view::npos) return std::nullopt;
     PropertyLine property;
     const std::size_t nameEnd = semicolon == std::string_view::npos ? colon : semicolon;
@@ -228,6 +243,7 @@ std::string EscapeText(std::string_view text) {
 }
 
 std::string DecodeHexEscapes(std::string_view value, char marker) {
+    if (value.find(marker) == std::string_view::npos) return std::string(value);
     std::string text;
     text.reserve(value.size());
     for (std::size_t i = 0; i < value.size(); ++i) {
