@@ -57,7 +57,7 @@ bool TerminalRunHost::ConfirmStop(const std::string& question) {
 
 void TerminalRunHost::AppendLog(const std::string& line) {
     ClearProgress();
-    streams_.out << line << '\n';
+    streams_.out.write(line.data(), static_cast<std::streamsize>(line.size())).put('\n');
     log_.Append(line);
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <initializer_list>
 #include <string>
 #include <string_view>
@@ -14,6 +17,26 @@ namespace orvantis {
 }
 
 [[nodiscard]] std::string AsciiUpperCopy(std::string_view text);
+
+// Up to eight bytes of text from offset at, as they lie in memory, zero-filled past the end.
+[[nodiscard]] inline std::uint64_t LoadBytes(std::string_view text, std::size_t at) noexcept {
+    std::uint64_t word = 0;
+    if (at < text.size())
+        std::memcpy(&word, text.data() + at, std::min<std::size_t>(8, text.size() - at));
+    return word;
+}
+
+// The eight bytes of word, each upper-cased as AsciiUpper does, all at once.
+[[nodiscard]] constexpr std::uint64_t AsciiUpperBytes(std::uint64_t word) noexcept {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    // With the top bits cleared no byte carries into the next; a byte's top bit then says
+    // whether it was at least 'a', and whether it was above 'z'.
+    const std::uint64_t low7 = word & (0x7F * kOnes);
+    const std::uint64_t atLeastA = low7 + (0x80 - 'a') * kOnes;
+    const std::uint64_t aboveZ = low7 + (0x80 - 'z' - 1) * kOnes;
+    const std::uint64_t lowerCase = atLeastA & ~aboveZ & ~word & (0x80 * kOnes);
+    return word - (lowerCase >> 2);  // 0x80 >> 2 is the 0x20 between the cases
+}
 
 // The pieces one after the other, made with a single allocation.
 [[nodiscard]] std::string Concat(std::initializer_list<std::string_view> pieces);

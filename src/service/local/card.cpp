@@ -119,13 +119,18 @@ bool SameUidKey(std::string_view a, std::string_view b) noexcept {
 }
 
 std::uint64_t UidKeyHash(std::string_view uid) noexcept {
-    // FNV-1a over the key's bytes, a to z folded, then mixed: FNV's low bits depend only on
-    // the low bits of each step, and the table takes its slot from the low bits.
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const char c : UidKey(uid))
-        hash = (hash ^ static_cast<unsigned char>(AsciiUpper(c))) * 1099511628211ull;
+    // Eight folded bytes at a time, each word multiplied in, then the whole mixed (MurmurHash3's
+    // finalizer): the table takes its slot from the low bits, which must depend on every byte.
+    const std::string_view key = UidKey(uid);
+    std::uint64_t hash = 14695981039346656037ull ^ key.size();
+    for (std::size_t at = 0; at < key.size(); at += 8) {
+        hash = (hash ^ AsciiUpperBytes(LoadBytes(key, at))) * 0x9E3779B97F4A7C15ull;
+        hash ^= hash >> 32;
+    }
     hash ^= hash >> 33;
     hash *= 0xff51afd7ed558ccdull;
+    hash ^= hash >> 33;
+    hash *= 0xc4ceb9fe1a85ec53ull;
     hash ^= hash >> 33;
     return hash;
 }

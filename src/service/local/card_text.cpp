@@ -19,11 +19,12 @@ bool IsAscii(std::string_view text) {
 // escapes, with line breaks dropped. A view of text when it needs no change, else of storage.
 std::string_view EncodedText(std::string_view text, int version, std::string& storage) {
     if (version >= 3) {
-        if (text.find_first_of("\n\\,;\r") == std::string_view::npos) return text;
+        if (!vcard::NeedsEscape(text)) return text;
         storage = vcard::EscapeText(text);
         return storage;
     }
-    if (text.find_first_of("\r\n") == std::string_view::npos) return text;
+    if (std::none_of(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }))
+        return text;
     storage = text;
     std::erase_if(storage, [](char c) { return c == '\r' || c == '\n'; });
     return storage;

@@ -1,21 +1,26 @@
 #include "display_order.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "rules/text.h"
 
 namespace orvantis::local {
 
+namespace {
+
+// Eight bytes of the name from at, upper-cased, the first byte highest.
+std::uint64_t PrefixWord(std::string_view name, std::size_t at) {
+    const std::uint64_t word = AsciiUpperBytes(LoadBytes(name, at));
+    return std::endian::native == std::endian::little ? __builtin_bswap64(word) : word;
+}
+
+}  // namespace
+
 DisplayOrder::Slot DisplayOrder::SlotOf(Card* card) {
     // Big-endian, zero-padded: comparing prefixes as numbers compares the bytes in order.
-    Slot slot{{0, 0}, card};
     const std::string_view name = card->displayName;
-    for (std::size_t i = 0; i < 16; ++i) {
-        std::uint64_t& word = slot.prefix[i / 8];
-        word =
-            (word << 8) | (i < name.size() ? static_cast<unsigned char>(AsciiUpper(name[i])) : 0u);
-    }
-    return slot;
+    return {{PrefixWord(name, 0), PrefixWord(name, 8)}, card};
 }
 
 bool DisplayOrder::SamePrefix(const Slot& a, const Slot& b) {

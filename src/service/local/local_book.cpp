@@ -162,7 +162,7 @@ bool LocalBook::RemoveLine(Card& card, const char* lineId) {
 std::string LocalBook::ReferenceTo(Card& entry) {
     std::string storage;
     if (const std::string_view uid = UidOf(entry, storage); !UidKey(uid).empty())
-        return "urn:uuid:" + std::string(UidKey(uid));
+        return Concat({"urn:uuid:", UidKey(uid)});
     RequireWritable();
     const UuidReference uid;
     entry.uidLine = *entry.lines.insert(entry.lines.end() - 1, KeepLine("UID:", uid.Text()));

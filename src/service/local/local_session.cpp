@@ -21,7 +21,7 @@ std::size_t CheckedIndex(int position, std::size_t count, const Describe& what) 
     return static_cast<std::size_t>(position - 1);
 }
 
-class LocalEntry : public Entry {
+class LocalEntry : public Entry, public std::enable_shared_from_this<LocalEntry> {
   public:
     LocalEntry(AccountPtr account, LocalBook& book, Card& card)
         : account_(std::move(account)), book_(book), card_(card) {}
@@ -147,8 +147,7 @@ class LocalMembers : public MemberCollection, public std::enable_shared_from_thi
 
 std::shared_ptr<MemberCollection> LocalEntry::Members() {
     Live();
-    return std::make_shared<LocalMembers>(std::make_shared<LocalEntry>(account_, book_, card_),
-                                          account_);
+    return std::make_shared<LocalMembers>(shared_from_this(), account_);
 }
 
 class FoundEntries : public EntryCollection {

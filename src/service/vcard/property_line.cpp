@@ -1,5 +1,6 @@
 #include "property_line.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "rules/text.h"
@@ -225,8 +226,14 @@ std::string UnescapeText(std::string_view value) {
     return text;
 }
 
+bool NeedsEscape(std::string_view text) {
+    return std::any_of(text.begin(), text.end(), [](char c) {
+        return c == '\n' || c == '\\' || c == ',' || c == ';' || c == '\r';
+    });
+}
+
 std::string EscapeText(std::string_view text) {
-    if (text.find_first_of("\n\\,;\r") == std::string_view::npos) return std::string(text);
+    if (!NeedsEscape(text)) return std::string(text);
     std::string value;
     value.reserve(text.size());
     for (const char c : text) {

@@ -43,6 +43,8 @@ struct PropertyLine {
 // Text value escapes of vCard 3.0 and 4.0: \\ \, \; \: \n and \N.
 [[nodiscard]] std::string UnescapeText(std::string_view value);
 [[nodiscard]] std::string EscapeText(std::string_view text);
+// True when EscapeText would change text.
+[[nodiscard]] bool NeedsEscape(std::string_view text);
 
 [[nodiscard]] std::string DecodeQuotedPrintable(std::string_view value);
 

@@ -1,0 +1,33 @@
+#include "rules/text.h"
+
+#include <gtest/gtest.h>
+
+using orvantis::AsciiUpper;
+using orvantis::AsciiUpperBytes;
+
+namespace {
+
+std::uint64_t UpperOneByOne(std::uint64_t word) {
+    std::uint64_t upper = 0;
+    for (int shift = 0; shift < 64; shift += 8) {
+        const auto byte = static_cast<char>(word >> shift & 0xFF);
+        upper |= std::uint64_t{static_cast<unsigned char>(AsciiUpper(byte))} << shift;
+    }
+    return upper;
+}
+
+}  // namespace
+
+// Every byte value in every position of the word, beside bytes that could carry into it.
+TEST(text, upper_bytes_agrees_with_upper_for_every_byte) {
+    for (std::uint64_t byte = 0; byte < 256; ++byte) {
+        for (const std::uint64_t neighbour : {0x00ull, 0x60ull, 0x7Aull, 0x7Bull, 0xFFull}) {
+            for (int shift = 0; shift < 64; shift += 8) {
+                const std::uint64_t word =
+                    (neighbour * 0x0101010101010101ull & ~(0xFFull << shift)) | byte << shift;
+                ASSERT_EQ(AsciiUpperBytes(word), UpperOneByOne(word))
+                    << "byte " << byte << " at bit " << shift << " beside " << neighbour;
+            }
+        }
+    }
+}
