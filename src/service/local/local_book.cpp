@@ -83,6 +83,10 @@ std::vector<Card*> LocalBook::NamedIgnoringCase(std::string_view name) {
 }
 
 Card* LocalBook::FindByUid(std::string_view uidOrReference) {
+    return BuiltUidIndex().Find(uidOrReference);
+}
+
+UidIndex& LocalBook::BuiltUidIndex() {
     Load();
     if (!byUid_) {
         // Built on first use: only group members need it.
@@ -92,7 +96,7 @@ Card* LocalBook::FindByUid(std::string_view uidOrReference) {
             if (!card.deleted) Index(card);
         });
     }
-    return byUid_->Find(uidOrReference);
+    return *byUid_;
 }
 
 Card& LocalBook::AddUser(std::string_view displayName, std::string_view emailAddress) {

@@ -39,6 +39,8 @@ class LocalBook {
     [[nodiscard]] std::vector<Card*> NamedIgnoringCase(std::string_view name);
     // The card whose UID has the key of uidOrReference (see UidKey), or null.
     [[nodiscard]] Card* FindByUid(std::string_view uidOrReference);
+    // The index FindByUid reads, built on first use; for its prefetch hints.
+    [[nodiscard]] const UidIndex& ByUid() { return BuiltUidIndex(); }
 
     Card& AddUser(std::string_view displayName, std::string_view emailAddress);
     void Delete(Card& card);
@@ -65,7 +67,7 @@ class LocalBook {
     // The content line head + tail, folded and ended as the book's lines are, kept in the
     // book's arena.
     std::string_view KeepLine(std::string_view head, std::string_view tail = {});
-    void EnsureUid(Card& card);
+    UidIndex& BuiltUidIndex();
     void Index(Card& card);
 
     std::filesystem::path path_;

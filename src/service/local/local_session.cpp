@@ -49,11 +49,12 @@ class LocalEntry : public Entry, public std::enable_shared_from_this<LocalEntry>
     Card& card_;
 };
 
-// A member line of a snapshot: its text, read on first use, and the card it refers to, looked
-// up once for every handle of that member.
+// A member line of a snapshot: its text, what it says, and the card it refers to, looked up
+// once for every handle of that member.
 struct MemberLine {
     std::string_view line;
-    std::optional<MemberValue> value;
+    MemberValue value;
+    std::uint64_t uidHash = 0;  // of a card reference
     std::optional<std::optional<LocalAccount::Resolved>> resolved;
 };
 
@@ -68,14 +69,14 @@ class LocalMember : public Member {
           account_(std::move(account)) {}
 
     std::string DisplayName() override {
-        const MemberValue& value = *member_.value;
+        const MemberValue& value = member_.value;
         if (value.free) return value.displayName;
         const auto card = Resolve();
         if (card) return std::string(card->card->displayName);
         return value.displayName.empty() ? value.reference : value.displayName;
     }
     std::string EmailAddress() override {
-        if (member_.value->free) return member_.value->address;
+        if (member_.value.free) return member_.value.address;
         const auto card = Resolve();
         return card ? card->book->EmailAddressOf(*card->card) : std::string();
     }
@@ -89,7 +90,7 @@ class LocalMember : public Member {
   private:
     std::optional<LocalAccount::Resolved> Resolve() {
         auto& resolved = member_.resolved;
-        if (!resolved) resolved = account_->Resolve(group_->Book(), member_.value->reference);
+        if (!resolved) resolved = account_->Resolve(group_->Book(), member_.value.reference);
         if (*resolved && (*resolved)->card->deleted) return std::nullopt;
         return *resolved;
     }
@@ -114,9 +115,8 @@ class LocalMembers : public MemberCollection, public std::enable_shared_from_thi
         auto& members = Members();
         const std::size_t index = CheckedIndex(
             position, members.size(), [&] { return "The members of " + group_->DisplayName(); });
-        auto& member = members[index];
-        if (!member.value) member.value = ReadMemberValue(member.line);
-        return std::make_shared<LocalMember>(group_, shared_from_this(), member, account_);
+        HintAhead(index);
+        return std::make_shared<LocalMember>(group_, shared_from_this(), members[index], account_);
     }
     void Add(const std::shared_ptr<Entry>& entry) override {
         auto* local = dynamic_cast<LocalEntry*>(entry.get());
@@ -127,15 +127,34 @@ class LocalMembers : public MemberCollection, public std::enable_shared_from_thi
     }
 
   private:
-    // Filled once, so references to its elements stay valid.
+    // Filled once, so references to its elements stay valid. The run looks the members'
+    // cards up one after the other; hints ask for the memory of the next ones early, so that
+    // their lookups do not each wait for it in turn.
     std::vector<MemberLine>& Members() {
         if (!members_) {
             members_.emplace();
+            const UidIndex& uids = group_->Book().ByUid();
             for (const auto line : groupLines_) {
-                if (IsMemberLine(line)) members_->push_back({line, std::nullopt, std::nullopt});
+                if (!IsMemberLine(line)) continue;
+                auto& member = members_->emplace_back(
+                    MemberLine{line, ReadMemberValue(line), 0, std::nullopt});
+                if (member.value.free) continue;
+                member.uidHash = UidKeyHash(member.value.reference);
+                uids.PrefetchSlot(member.uidHash);
             }
+            for (std::size_t i = 0; i < 2 && i < members_->size(); ++i)
+                uids.PrefetchCard((*members_)[i].uidHash);
         }
         return *members_;
+    }
+
+    // While the member at index is looked up: the card of the next one, the slot's card of
+    // the one after.
+    void HintAhead(std::size_t index) {
+        const UidIndex& uids = group_->Book().ByUid();
+        const auto& members = *members_;
+        if (index + 1 < members.size()) uids.PrefetchCardText(members[index + 1].uidHash);
+        if (index + 2 < members.size()) uids.PrefetchCard(members[index + 2].uidHash);
     }
 
     std::shared_ptr<LocalEntry> group_;

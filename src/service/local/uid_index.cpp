@@ -32,6 +32,27 @@ Card* UidIndex::Find(std::string_view uid) {
     return slots_[SlotFor(UidKeyHash(uid), uid)].card;
 }
 
+void UidIndex::PrefetchSlot(std::uint64_t hash) const {
+    if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+}
+
+void UidIndex::PrefetchCard(std::uint64_t hash) const {
+    if (const Card* card = Candidate(hash)) __builtin_prefetch(card);
+}
+
+void UidIndex::PrefetchCardText(std::uint64_t hash) const {
+    if (const Card* card = Candidate(hash)) {
+        __builtin_prefetch(card->uidLine.data());
+        __builtin_prefetch(card->displayName.data());
+    }
+}
+
+const Card* UidIndex::Candidate(std::uint64_t hash) const {
+    if (slots_.empty()) return nullptr;
+    const Slot& slot = slots_[hash & (slots_.size() - 1)];
+    return slot.hash == hash ? slot.card : nullptr;
+}
+
 void UidIndex::Erase(const Card& card) {
     std::string storage;
     const std::string_view uid = UidOf(card, storage);

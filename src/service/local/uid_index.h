@@ -20,6 +20,13 @@ class UidIndex {
     // Removes the card when it is the one indexed under its key.
     void Erase(const Card& card);
 
+    // Hints for a later Find of a key with this hash (UidKeyHash), so that the memory it reads
+    // is fetched while other work runs; they change nothing. First the slot; once it has
+    // arrived, the card it holds; once that has arrived, the card's UID line and name.
+    void PrefetchSlot(std::uint64_t hash) const;
+    void PrefetchCard(std::uint64_t hash) const;
+    void PrefetchCardText(std::uint64_t hash) const;
+
   private:
     struct Slot {
         std::uint64_t hash = 0;
@@ -28,6 +35,9 @@ class UidIndex {
 
     // The slot of the card whose UID has uid's key, or the empty slot where it would go.
     [[nodiscard]] std::size_t SlotFor(std::uint64_t hash, std::string_view uid);
+    // The card in the first slot of the hash when that slot holds the hash: unconfirmed, so
+    // for hints only.
+    [[nodiscard]] const Card* Candidate(std::uint64_t hash) const;
     [[nodiscard]] bool Full(std::size_t cards) const { return 4 * cards > 3 * slots_.size(); }
     void Grow();
 
