@@ -38,12 +38,13 @@ LocalAccount::LocalAccount(std::filesystem::path folder) : folder_(std::move(fol
 }
 
 std::optional<LocalAccount::Resolved> LocalAccount::Resolve(LocalBook& home,
-                                                            std::string_view reference) {
-    if (Card* card = home.FindByUid(reference)) return Resolved{&home, card};
+                                                            std::string_view reference,
+                                                            std::uint64_t keyHash) {
+    if (Card* card = home.FindByUid(reference, keyHash)) return Resolved{&home, card};
     for (const auto& book : books_) {
         if (book.get() == &home) continue;
         try {
-            if (Card* card = book->FindByUid(reference)) return Resolved{book.get(), card};
+            if (Card* card = book->FindByUid(reference, keyHash)) return Resolved{book.get(), card};
         } catch (const ServiceError&) {
             // An unreadable book holds no member; opening it directly reports why.
         }

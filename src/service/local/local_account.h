@@ -32,8 +32,10 @@ class LocalAccount {
         Card* card;
     };
     // The card a member reference ("urn:uuid:X" or a bare UID) names: in home first, then
-    // in the account's other books. Books that cannot be read are passed over.
-    [[nodiscard]] std::optional<Resolved> Resolve(LocalBook& home, std::string_view reference);
+    // in the account's other books. Books that cannot be read are passed over. keyHash is
+    // UidKeyHash(reference).
+    [[nodiscard]] std::optional<Resolved> Resolve(LocalBook& home, std::string_view reference,
+                                                  std::uint64_t keyHash);
 
     // Writes back every changed book; the first failure is thrown after all were tried.
     void WriteBack();

@@ -82,8 +82,8 @@ std::vector<Card*> LocalBook::NamedIgnoringCase(std::string_view name) {
     return order_.NamedIgnoringCase(name);
 }
 
-Card* LocalBook::FindByUid(std::string_view uidOrReference) {
-    return BuiltUidIndex().Find(uidOrReference);
+Card* LocalBook::FindByUid(std::string_view uidOrReference, std::uint64_t keyHash) {
+    return BuiltUidIndex().Find(keyHash, uidOrReference);
 }
 
 UidIndex& LocalBook::BuiltUidIndex() {

@@ -37,8 +37,9 @@ class LocalBook {
     [[nodiscard]] int FirstPositionOf(std::string_view name);
     // Entries whose names equal name ignoring the case of a to z, in display order.
     [[nodiscard]] std::vector<Card*> NamedIgnoringCase(std::string_view name);
-    // The card whose UID has the key of uidOrReference (see UidKey), or null.
-    [[nodiscard]] Card* FindByUid(std::string_view uidOrReference);
+    // The card whose UID has the key of uidOrReference (see UidKey), or null; keyHash is
+    // UidKeyHash(uidOrReference).
+    [[nodiscard]] Card* FindByUid(std::string_view uidOrReference, std::uint64_t keyHash);
     // The index FindByUid reads, built on first use; for its prefetch hints.
     [[nodiscard]] const UidIndex& ByUid() { return BuiltUidIndex(); }
 

@@ -90,7 +90,8 @@ class LocalMember : public Member {
   private:
     std::optional<LocalAccount::Resolved> Resolve() {
         auto& resolved = member_.resolved;
-        if (!resolved) resolved = account_->Resolve(group_->Book(), member_.value.reference);
+        if (!resolved)
+            resolved = account_->Resolve(group_->Book(), member_.value.reference, member_.uidHash);
         if (*resolved && (*resolved)->card->deleted) return std::nullopt;
         return *resolved;
     }

@@ -27,9 +27,11 @@ void UidIndex::Insert(Card& card) {
     ++size_;
 }
 
-Card* UidIndex::Find(std::string_view uid) {
+Card* UidIndex::Find(std::string_view uid) { return Find(UidKeyHash(uid), uid); }
+
+Card* UidIndex::Find(std::uint64_t hash, std::string_view uid) {
     if (slots_.empty()) return nullptr;
-    return slots_[SlotFor(UidKeyHash(uid), uid)].card;
+    return slots_[SlotFor(hash, uid)].card;
 }
 
 void UidIndex::PrefetchSlot(std::uint64_t hash) const {

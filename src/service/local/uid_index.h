@@ -17,6 +17,8 @@ class UidIndex {
     // Indexes the card unless it has no UID or a card with the same key is indexed.
     void Insert(Card& card);
     [[nodiscard]] Card* Find(std::string_view uidOrReference);
+    // The same, for a caller that has the key's hash (UidKeyHash) already.
+    [[nodiscard]] Card* Find(std::uint64_t hash, std::string_view uidOrReference);
     // Removes the card when it is the one indexed under its key.
     void Erase(const Card& card);
 
