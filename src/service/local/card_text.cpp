@@ -15,6 +15,8 @@ bool IsAscii(std::string_view text) {
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
+bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
+
 // A text value as the version writes it: escaped in 3.0 and 4.0; in 2.1, which has no
 // escapes, with line breaks dropped. A view of text when it needs no change, else of storage.
 std::string_view EncodedText(std::string_view text, int version, std::string& storage) {
@@ -23,10 +25,9 @@ std::string_view EncodedText(std::string_view text, int version, std::string& st
         storage = vcard::EscapeText(text);
         return storage;
     }
-    if (std::none_of(text.begin(), text.end(), [](char c) { return c == '\r' || c == '\n'; }))
-        return text;
+    if (std::none_of(text.begin(), text.end(), IsLineBreak)) return text;
     storage = text;
-    std::erase_if(storage, [](char c) { return c == '\r' || c == '\n'; });
+    std::erase_if(storage, IsLineBreak);
     return storage;
 }
 
@@ -50,8 +51,8 @@ void NewUserCard(std::string_view displayName, std::string_view emailAddress, st
                  int version, const ContentLineSink& line) {
     line("BEGIN:VCARD", {});
     line(version >= 4 ? "VERSION:4.0" : version == 3 ? "VERSION:3.0" : "VERSION:2.1", {});
-    std::string storage;
-    const std::string_view name = EncodedText(displayName, version, storage);
+    std::string nameStorage;
+    const std::string_view name = EncodedText(displayName, version, nameStorage);
     // 2.1 declares a name that is not ASCII.
     const std::string_view separator =
         version < 3 && !IsAscii(displayName) ? ";CHARSET=UTF-8:" : ":";
@@ -61,7 +62,8 @@ void NewUserCard(std::string_view displayName, std::string_view emailAddress, st
     }
     line(Concat({"FN", separator}), name);
     line("UID:", uid);
-    line(EmailHead(version), EncodedText(emailAddress, version, storage));
+    std::string addressStorage;
+    line(EmailHead(version), EncodedText(emailAddress, version, addressStorage));
     line("END:VCARD", {});
 }
 

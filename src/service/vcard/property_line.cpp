@@ -233,7 +233,6 @@ bool NeedsEscape(std::string_view text) {
 }
 
 std::string EscapeText(std::string_view text) {
-    if (!NeedsEscape(text)) return std::string(text);
     std::string value;
     value.reserve(text.size());
     for (const char c : text) {
