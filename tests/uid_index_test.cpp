@@ -17,6 +17,7 @@ Card& CardWithUid(std::deque<Card>& cards, std::deque<std::string>& lines, const
     Card& card = cards.emplace_back();
     card.version = 4;
     card.uidLine = lines.emplace_back("UID:" + uid + "\r\n");
+    orvantis::local::HashUid(card);
     return card;
 }
 
@@ -71,4 +72,21 @@ TEST(uid_index, hash_ignores_the_urn_prefix_and_letter_case) {
     EXPECT_EQ(UidKeyHash("urn:uuid:AbC-1"), UidKeyHash("abc-1"));
     EXPECT_EQ(UidKeyHash("URN:UUID:abc-1"), UidKeyHash("ABC-1"));
     EXPECT_NE(UidKeyHash("abc-1"), UidKeyHash("abc-2"));
+}
+
+// A card is placed by the hash it carries; two keys with one hash are told apart by the UIDs.
+TEST(uid_index, keys_that_share_a_hash_are_told_apart_by_their_uids) {
+    std::deque<Card> cards;
+    std::deque<std::string> lines;
+    UidIndex index;
+    Card& first = CardWithUid(cards, lines, "urn:uuid:first");
+    Card& second = CardWithUid(cards, lines, "urn:uuid:second");
+    second.uidKeyHash = first.uidKeyHash;
+    index.Insert(first);
+    index.Insert(second);
+    EXPECT_EQ(index.Find(first.uidKeyHash, "FIRST"), &first);
+    EXPECT_EQ(index.Find(first.uidKeyHash, "second"), &second);
+    EXPECT_EQ(index.Find(first.uidKeyHash, "third"), nullptr);
+    index.Erase(first);
+    EXPECT_EQ(index.Find(first.uidKeyHash, "second"), &second);
 }

@@ -140,6 +140,11 @@ std::string_view UidOf(const Card& card, std::string& storage) {
                                 : TextValueView(card.uidLine, card.version, storage);
 }
 
+void HashUid(Card& card) {
+    std::string storage;
+    card.uidKeyHash = UidKeyHash(UidOf(card, storage));
+}
+
 void ReadCardFields(Card& card, TextArena& decoded) {
     std::optional<std::string_view> kindLine;
     std::string storage;
@@ -150,7 +155,7 @@ void ReadCardFields(Card& card, TextArena& decoded) {
         const auto raw = card.lines[index];
         const auto name = vcard::PropertyNameOf(raw, storage);
         if (AsciiEqualsIgnoreCase(name, "VERSION")) {
-            card.version = VersionOf(TextValue(raw, 4));
+            card.version = static_cast<std::int8_t>(VersionOf(TextValue(raw, 4)));
         } else if (AsciiEqualsIgnoreCase(name, "FN")) {
             nameStorage.clear();
             card.displayName = TextValueView(raw, card.version, nameStorage);
@@ -167,7 +172,10 @@ void ReadCardFields(Card& card, TextArena& decoded) {
             if (emails++ == 0) firstEmail = static_cast<int>(index);
         }
     }
-    card.kind = kindLine ? KindOf(TextValue(*kindLine, card.version)) : kUserEntry;
+    card.kind = static_cast<std::int8_t>(kindLine ? KindOf(TextValue(*kindLine, card.version))
+                                                  : kUserEntry);
+    // Hashed here, on the thread that read the card, so that indexing it reads no text.
+    if (!card.uidLine.empty()) HashUid(card);
     // Found now, while the lines are at hand; with several addresses the preferences decide.
     card.emailLine = emails > 1 ? FindPreferredEmailLine(card) : firstEmail;
 }

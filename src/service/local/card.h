@@ -16,10 +16,11 @@ struct Card {
     std::vector<std::string_view> lines;  // logical lines with their endings, BEGIN first
     std::string_view displayName;         // FN, decoded: a view of its line or of decoded text
     std::string_view uidLine;             // the UID line, empty when the card has none
+    std::uint64_t uidKeyHash = 0;         // UidKeyHash of the UID; set with uidLine (HashUid)
     std::uint64_t arrival = 0;            // file order, then order of creation
-    int version = 3;                      // 2 (2.1), 3 or 4
-    int kind = 1;                         // an EntryKind value
     int emailLine = kUnknownLine;         // PreferredEmailLine, remembered; reset when lines move
+    std::int8_t version = 3;              // 2 (2.1), 3 or 4
+    std::int8_t kind = 1;                 // an EntryKind value
     bool appleGroup = false;  // kind given by X-ADDRESSBOOKSERVER-KIND (the 3.0 dialect)
     bool deleted = false;
 
@@ -45,6 +46,8 @@ void ReadCardFields(Card& card, TextArena& decoded);
 [[nodiscard]] std::uint64_t UidKeyHash(std::string_view uidOrReference) noexcept;
 // The card's UID, decoded: a view of its UID line or of storage; empty when it has none.
 [[nodiscard]] std::string_view UidOf(const Card& card, std::string& storage);
+// Sets uidKeyHash from the card's UID line: done wherever uidLine is set.
+void HashUid(Card& card);
 
 // Position of the preferred EMAIL line in card.lines (lowest PREF, or TYPE=pref, else the
 // first), or -1 when the card has none. An EMAIL line without a value (no ':') is no

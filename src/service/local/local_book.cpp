@@ -103,7 +103,7 @@ Card& LocalBook::AddUser(std::string_view displayName, std::string_view emailAdd
     Load();
     RequireWritable();
     Card& added = cards_.Create();
-    added.version = version_;
+    added.version = static_cast<std::int8_t>(version_);
     added.displayName = madeLines_.Keep(displayName);
     added.arrival = nextArrival_++;
     const UuidReference uid;
@@ -113,6 +113,7 @@ Card& LocalBook::AddUser(std::string_view displayName, std::string_view emailAdd
                     added.lines.push_back(KeepLine(head, tail));
                     if (head == "UID:") added.uidLine = added.lines.back();
                 });
+    HashUid(added);
     Index(added);
     order_.Insert(&added);
     changed_ = true;
@@ -170,6 +171,7 @@ std::string LocalBook::ReferenceTo(Card& entry) {
     RequireWritable();
     const UuidReference uid;
     entry.uidLine = *entry.lines.insert(entry.lines.end() - 1, KeepLine("UID:", uid.Text()));
+    HashUid(entry);
     Index(entry);
     changed_ = true;
     return std::string(uid.Text());

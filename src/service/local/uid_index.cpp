@@ -9,6 +9,20 @@ namespace {
 
 constexpr std::size_t kMinimumSlots = 16;
 
+// Reads the card's UID for SlotFor.
+auto UidReader(const Card& card) {
+    return [&card](std::string& storage) { return UidOf(card, storage); };
+}
+
+// Whether the card has a UID with a key. Its hash says so unless it is the empty key's; only
+// then is the UID read.
+bool HasKey(const Card& card) {
+    static const std::uint64_t emptyKeyHash = UidKeyHash({});
+    if (card.uidLine.empty()) return false;
+    std::string storage;
+    return card.uidKeyHash != emptyKeyHash || !UidKey(UidOf(card, storage)).empty();
+}
+
 }  // namespace
 
 void UidIndex::Reserve(std::size_t cards) {
@@ -16,14 +30,11 @@ void UidIndex::Reserve(std::size_t cards) {
 }
 
 void UidIndex::Insert(Card& card) {
-    std::string storage;
-    const std::string_view uid = UidOf(card, storage);
-    if (UidKey(uid).empty()) return;
+    if (!HasKey(card)) return;
     if (Full(size_ + 1)) Grow();
-    const std::uint64_t hash = UidKeyHash(uid);
-    Slot& slot = slots_[SlotFor(hash, uid)];
+    Slot& slot = slots_[SlotFor(card.uidKeyHash, UidReader(card))];
     if (slot.card != nullptr) return;
-    slot = {hash, &card};
+    slot = {card.uidKeyHash, &card};
     ++size_;
 }
 
@@ -31,7 +42,7 @@ Card* UidIndex::Find(std::string_view uid) { return Find(UidKeyHash(uid), uid); 
 
 Card* UidIndex::Find(std::uint64_t hash, std::string_view uid) {
     if (slots_.empty()) return nullptr;
-    return slots_[SlotFor(hash, uid)].card;
+    return slots_[SlotFor(hash, [uid](std::string&) { return uid; })].card;
 }
 
 void UidIndex::PrefetchSlot(std::uint64_t hash) const {
@@ -56,10 +67,8 @@ const Card* UidIndex::Candidate(std::uint64_t hash) const {
 }
 
 void UidIndex::Erase(const Card& card) {
-    std::string storage;
-    const std::string_view uid = UidOf(card, storage);
-    if (slots_.empty() || UidKey(uid).empty()) return;
-    std::size_t hole = SlotFor(UidKeyHash(uid), uid);
+    if (slots_.empty() || !HasKey(card)) return;
+    std::size_t hole = SlotFor(card.uidKeyHash, UidReader(card));
     if (slots_[hole].card != &card) return;
     // Backward-shift deletion: later slots of the probe run move up, so that no run breaks.
     const std::size_t mask = slots_.size() - 1;
@@ -76,13 +85,16 @@ void UidIndex::Erase(const Card& card) {
     --size_;
 }
 
-std::size_t UidIndex::SlotFor(std::uint64_t hash, std::string_view uid) {
+template <typename ReadUid>
+std::size_t UidIndex::SlotFor(std::uint64_t hash, const ReadUid& readUid) {
     const std::size_t mask = slots_.size() - 1;
     std::string storage;
+    std::string uidStorage;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot& slot = slots_[i];
         if (slot.card == nullptr) return i;
-        if (slot.hash == hash && SameUidKey(UidOf(*slot.card, storage), uid)) return i;
+        if (slot.hash == hash && SameUidKey(UidOf(*slot.card, storage), readUid(uidStorage)))
+            return i;
     }
 }
 

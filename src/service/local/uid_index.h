@@ -9,8 +9,8 @@
 namespace orvantis::local {
 
 // Cards by the key of their UID (see UidKey); the first card indexed under a key wins. An
-// open-addressing table of (hash, card) pairs: no key is copied, and when a hash matches,
-// the card's own UID line confirms it.
+// open-addressing table of (hash, card) pairs: no key is copied, a card is placed by the
+// hash it carries, and when a hash matches, the cards' own UID lines confirm it.
 class UidIndex {
   public:
     void Reserve(std::size_t cards);
@@ -35,8 +35,10 @@ class UidIndex {
         Card* card = nullptr;
     };
 
-    // The slot of the card whose UID has uid's key, or the empty slot where it would go.
-    [[nodiscard]] std::size_t SlotFor(std::uint64_t hash, std::string_view uid);
+    // The slot of the card whose UID has the key looked for, or the empty slot where it would
+    // go. readUid(storage) gives the UID looked for; it is called only when a hash matches.
+    template <typename ReadUid>
+    [[nodiscard]] std::size_t SlotFor(std::uint64_t hash, const ReadUid& readUid);
     // The card in the first slot of the hash when that slot holds the hash: unconfirmed, so
     // for hints only.
     [[nodiscard]] const Card* Candidate(std::uint64_t hash) const;
