@@ -289,6 +289,19 @@ TEST_F(LocalService, group_members_snapshot_and_references) {
     EXPECT_EQ(fresh->Item(6)->DisplayName(), "Bo");
 }
 
+// A member finds its card by the UID's value, also when the UID line is folded and comes
+// before VERSION.
+TEST_F(LocalService, members_find_cards_by_the_decoded_uid) {
+    Write("Book.vcf",
+          "BEGIN:VCARD\r\nUID:urn:uuid:fold\r\n ed-uid\r\nVERSION:4.0\r\nFN:Folded\r\nEND:VCARD\r\n"
+          "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:g1\r\nKIND:group\r\nFN:Team\r\n"
+          "MEMBER:urn:uuid:FOLDED-UID\r\nEND:VCARD\r\n");
+    auto session = Open();
+    auto group = Entries(session)->Item(2);
+    ASSERT_EQ(group->ObjType(), kGroupEntry);
+    EXPECT_EQ(group->Members()->Item(1)->DisplayName(), "Folded");
+}
+
 TEST_F(LocalService, adding_a_member_gives_the_entry_a_uid_in_the_groups_dialect) {
     Write("Book.vcf",
           "BEGIN:VCARD\nVERSION:3.0\nFN:No Uid\nN:Uid;No;;;\nEMAIL:n@x\nEND:VCARD\n"

@@ -135,18 +135,17 @@ std::uint64_t UidKeyHash(std::string_view uid) noexcept {
     return hash;
 }
 
-std::string_view UidOf(const Card& card, std::string& storage) {
-    return card.uidLine.empty() ? std::string_view()
-                                : TextValueView(card.uidLine, card.version, storage);
-}
-
-void HashUid(Card& card) {
+void ReadUid(Card& card, std::string_view rawLine, TextArena& decoded) {
     std::string storage;
-    card.uidKeyHash = UidKeyHash(UidOf(card, storage));
+    card.uid = TextValueView(rawLine, card.version, storage);
+    // Storage is used only when the value is not the line's own bytes.
+    if (!storage.empty()) card.uid = decoded.Keep(card.uid);
+    card.uidKeyHash = UidKeyHash(card.uid);
 }
 
 void ReadCardFields(Card& card, TextArena& decoded) {
     std::optional<std::string_view> kindLine;
+    std::optional<std::string_view> uidLine;
     std::string storage;
     std::string nameStorage;
     int firstEmail = -1;
@@ -162,7 +161,7 @@ void ReadCardFields(Card& card, TextArena& decoded) {
             // Storage is used only when the value is not the line's own bytes.
             if (!nameStorage.empty()) card.displayName = decoded.Keep(card.displayName);
         } else if (AsciiEqualsIgnoreCase(name, "UID")) {
-            card.uidLine = raw;
+            uidLine = raw;
         } else if (AsciiEqualsIgnoreCase(name, "KIND")) {
             kindLine = raw;
         } else if (AsciiEqualsIgnoreCase(name, "X-ADDRESSBOOKSERVER-KIND")) {
@@ -174,8 +173,9 @@ void ReadCardFields(Card& card, TextArena& decoded) {
     }
     card.kind = static_cast<std::int8_t>(kindLine ? KindOf(TextValue(*kindLine, card.version))
                                                   : kUserEntry);
-    // Hashed here, on the thread that read the card, so that indexing it reads no text.
-    if (!card.uidLine.empty()) HashUid(card);
+    // Decoded and hashed here, on the thread that read the card, so that indexing it and
+    // looking it up read no line.
+    if (uidLine) ReadUid(card, *uidLine, decoded);
     // Found now, while the lines are at hand; with several addresses the preferences decide.
     card.emailLine = emails > 1 ? FindPreferredEmailLine(card) : firstEmail;
 }

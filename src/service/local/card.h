@@ -15,8 +15,8 @@ namespace orvantis::local {
 struct Card {
     std::vector<std::string_view> lines;  // logical lines with their endings, BEGIN first
     std::string_view displayName;         // FN, decoded: a view of its line or of decoded text
-    std::string_view uidLine;             // the UID line, empty when the card has none
-    std::uint64_t uidKeyHash = 0;         // UidKeyHash of the UID; set with uidLine (HashUid)
+    std::string_view uid;                 // UID, decoded like displayName; empty when none
+    std::uint64_t uidKeyHash = 0;         // UidKeyHash(uid); set with uid (ReadUid)
     std::uint64_t arrival = 0;            // file order, then order of creation
     int emailLine = kUnknownLine;         // PreferredEmailLine, remembered; reset when lines move
     std::int8_t version = 3;              // 2 (2.1), 3 or 4
@@ -27,7 +27,7 @@ struct Card {
     static constexpr int kUnknownLine = -2;
 };
 
-// Reads version, display name, kind, the UID line and the preferred EMAIL line from the
+// Reads version, display name, kind, the UID and the preferred EMAIL line from the
 // card's lines. A display name that had to be decoded is kept in decoded.
 void ReadCardFields(Card& card, TextArena& decoded);
 
@@ -44,10 +44,9 @@ void ReadCardFields(Card& card, TextArena& decoded);
 [[nodiscard]] bool SameUidKey(std::string_view a, std::string_view b) noexcept;
 // The hash of the folded key, equal for any two UIDs that SameUidKey takes as equal.
 [[nodiscard]] std::uint64_t UidKeyHash(std::string_view uidOrReference) noexcept;
-// The card's UID, decoded: a view of its UID line or of storage; empty when it has none.
-[[nodiscard]] std::string_view UidOf(const Card& card, std::string& storage);
-// Sets uidKeyHash from the card's UID line: done wherever uidLine is set.
-void HashUid(Card& card);
+// Sets the card's uid and uidKeyHash from its UID line; a UID that had to be decoded is kept
+// in decoded.
+void ReadUid(Card& card, std::string_view rawLine, TextArena& decoded);
 
 // Position of the preferred EMAIL line in card.lines (lowest PREF, or TYPE=pref, else the
 // first), or -1 when the card has none. An EMAIL line without a value (no ':') is no

@@ -111,9 +111,8 @@ Card& LocalBook::AddUser(std::string_view displayName, std::string_view emailAdd
     NewUserCard(displayName, emailAddress, uid.Text(), version_,
                 [&](std::string_view head, std::string_view tail) {
                     added.lines.push_back(KeepLine(head, tail));
-                    if (head == "UID:") added.uidLine = added.lines.back();
+                    if (head == "UID:") ReadUid(added, added.lines.back(), madeLines_);
                 });
-    HashUid(added);
     Index(added);
     order_.Insert(&added);
     changed_ = true;
@@ -165,13 +164,11 @@ bool LocalBook::RemoveLine(Card& card, const char* lineId) {
 }
 
 std::string LocalBook::ReferenceTo(Card& entry) {
-    std::string storage;
-    if (const std::string_view uid = UidOf(entry, storage); !UidKey(uid).empty())
-        return Concat({"urn:uuid:", UidKey(uid)});
+    if (!UidKey(entry.uid).empty()) return Concat({"urn:uuid:", UidKey(entry.uid)});
     RequireWritable();
     const UuidReference uid;
-    entry.uidLine = *entry.lines.insert(entry.lines.end() - 1, KeepLine("UID:", uid.Text()));
-    HashUid(entry);
+    ReadUid(entry, *entry.lines.insert(entry.lines.end() - 1, KeepLine("UID:", uid.Text())),
+            madeLines_);
     Index(entry);
     changed_ = true;
     return std::string(uid.Text());

@@ -9,19 +9,7 @@ namespace {
 
 constexpr std::size_t kMinimumSlots = 16;
 
-// Reads the card's UID for SlotFor.
-auto UidReader(const Card& card) {
-    return [&card](std::string& storage) { return UidOf(card, storage); };
-}
-
-// Whether the card has a UID with a key. Its hash says so unless it is the empty key's; only
-// then is the UID read.
-bool HasKey(const Card& card) {
-    static const std::uint64_t emptyKeyHash = UidKeyHash({});
-    if (card.uidLine.empty()) return false;
-    std::string storage;
-    return card.uidKeyHash != emptyKeyHash || !UidKey(UidOf(card, storage)).empty();
-}
+bool HasKey(const Card& card) { return !UidKey(card.uid).empty(); }
 
 }  // namespace
 
@@ -32,7 +20,7 @@ void UidIndex::Reserve(std::size_t cards) {
 void UidIndex::Insert(Card& card) {
     if (!HasKey(card)) return;
     if (Full(size_ + 1)) Grow();
-    Slot& slot = slots_[SlotFor(card.uidKeyHash, UidReader(card))];
+    Slot& slot = slots_[SlotFor(card.uidKeyHash, card.uid)];
     if (slot.card != nullptr) return;
     slot = {card.uidKeyHash, &card};
     ++size_;
@@ -42,7 +30,7 @@ Card* UidIndex::Find(std::string_view uid) { return Find(UidKeyHash(uid), uid); 
 
 Card* UidIndex::Find(std::uint64_t hash, std::string_view uid) {
     if (slots_.empty()) return nullptr;
-    return slots_[SlotFor(hash, [uid](std::string&) { return uid; })].card;
+    return slots_[SlotFor(hash, uid)].card;
 }
 
 void UidIndex::PrefetchSlot(std::uint64_t hash) const {
@@ -55,7 +43,7 @@ void UidIndex::PrefetchCard(std::uint64_t hash) const {
 
 void UidIndex::PrefetchCardText(std::uint64_t hash) const {
     if (const Card* card = Candidate(hash)) {
-        __builtin_prefetch(card->uidLine.data());
+        __builtin_prefetch(card->uid.data());
         __builtin_prefetch(card->displayName.data());
     }
 }
@@ -68,7 +56,7 @@ const Card* UidIndex::Candidate(std::uint64_t hash) const {
 
 void UidIndex::Erase(const Card& card) {
     if (slots_.empty() || !HasKey(card)) return;
-    std::size_t hole = SlotFor(card.uidKeyHash, UidReader(card));
+    std::size_t hole = SlotFor(card.uidKeyHash, card.uid);
     if (slots_[hole].card != &card) return;
     // Backward-shift deletion: later slots of the probe run move up, so that no run breaks.
     const std::size_t mask = slots_.size() - 1;
@@ -85,16 +73,12 @@ void UidIndex::Erase(const Card& card) {
     --size_;
 }
 
-template <typename ReadUid>
-std::size_t UidIndex::SlotFor(std::uint64_t hash, const ReadUid& readUid) {
+std::size_t UidIndex::SlotFor(std::uint64_t hash, std::string_view uid) {
     const std::size_t mask = slots_.size() - 1;
-    std::string storage;
-    std::string uidStorage;
     for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
         const Slot& slot = slots_[i];
         if (slot.card == nullptr) return i;
-        if (slot.hash == hash && SameUidKey(UidOf(*slot.card, storage), readUid(uidStorage)))
-            return i;
+        if (slot.hash == hash && SameUidKey(slot.card->uid, uid)) return i;
     }
 }
 

@@ -10,7 +10,7 @@ namespace orvantis::local {
 
 // Cards by the key of their UID (see UidKey); the first card indexed under a key wins. An
 // open-addressing table of (hash, card) pairs: no key is copied, a card is placed by the
-// hash it carries, and when a hash matches, the cards' own UID lines confirm it.
+// hash it carries, and when a hash matches, the cards' own UIDs confirm it.
 class UidIndex {
   public:
     void Reserve(std::size_t cards);
@@ -24,7 +24,7 @@ class UidIndex {
 
     // Hints for a later Find of a key with this hash (UidKeyHash), so that the memory it reads
     // is fetched while other work runs; they change nothing. First the slot; once it has
-    // arrived, the card it holds; once that has arrived, the card's UID line and name.
+    // arrived, the card it holds; once that has arrived, the card's UID and name.
     void PrefetchSlot(std::uint64_t hash) const;
     void PrefetchCard(std::uint64_t hash) const;
     void PrefetchCardText(std::uint64_t hash) const;
@@ -35,10 +35,8 @@ class UidIndex {
         Card* card = nullptr;
     };
 
-    // The slot of the card whose UID has the key looked for, or the empty slot where it would
-    // go. readUid(storage) gives the UID looked for; it is called only when a hash matches.
-    template <typename ReadUid>
-    [[nodiscard]] std::size_t SlotFor(std::uint64_t hash, const ReadUid& readUid);
+    // The slot of the card whose UID has uid's key, or the empty slot where it would go.
+    [[nodiscard]] std::size_t SlotFor(std::uint64_t hash, std::string_view uid);
     // The card in the first slot of the hash when that slot holds the hash: unconfirmed, so
     // for hints only.
     [[nodiscard]] const Card* Candidate(std::uint64_t hash) const;
