@@ -30,6 +30,7 @@ TerminalRunHost::TerminalRunHost(const Streams& streams, RunState& state,
 }
 
 TerminalRunHost::~TerminalRunHost() {
+    FlushLog();
     ClearProgress();
     sigaction(SIGINT, &previousHandler_, nullptr);
 }
@@ -41,6 +42,7 @@ void TerminalRunHost::ProcessPendingEvents() {
 }
 
 bool TerminalRunHost::Confirm(const std::string& question) {
+    FlushLog();
     ClearProgress();
     streams_.err << question << " [y/N] " << std::flush;
     std::string answer;
@@ -50,6 +52,7 @@ bool TerminalRunHost::Confirm(const std::string& question) {
 
 // Ctrl-C already said to stop: the question is answered OK.
 bool TerminalRunHost::ConfirmStop(const std::string& question) {
+    FlushLog();
     ClearProgress();
     streams_.err << question << " OK (Ctrl-C)\n";
     return true;
@@ -57,8 +60,15 @@ bool TerminalRunHost::ConfirmStop(const std::string& question) {
 
 void TerminalRunHost::AppendLog(const std::string& line) {
     ClearProgress();
-    streams_.out.write(line.data(), static_cast<std::streamsize>(line.size())).put('\n');
+    pending_.append(line).push_back('\n');
+    if (pending_.size() >= kPendingMax) FlushLog();
     log_.Append(line);
+}
+
+void TerminalRunHost::FlushLog() {
+    if (pending_.empty()) return;
+    streams_.out.write(pending_.data(), static_cast<std::streamsize>(pending_.size())).flush();
+    pending_.clear();
 }
 
 bool TerminalRunHost::BookRowSelected(int row) {
@@ -66,7 +76,10 @@ bool TerminalRunHost::BookRowSelected(int row) {
 }
 
 void TerminalRunHost::ShowProgress(const std::string& bookName, int entry, int count) {
-    if (!showProgress_ || count == 0 || (entry != count && entry % 100 != 1)) return;
+    // Every hundredth entry and at the end of a run (count 0), the log lines so far go out.
+    if (count != 0 && entry != count && entry % 100 != 1) return;
+    FlushLog();
+    if (!showProgress_ || count == 0) return;
     streams_.err << "\r\x1b[K" << bookName << ": entry " << entry << " of " << count << std::flush;
     progressShown_ = true;
 }

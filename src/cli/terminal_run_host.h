@@ -11,7 +11,7 @@
 
 namespace orvantis::cli {
 
-// The terminal as a run host: log lines go to standard output as they are appended,
+// The terminal as a run host: log lines go to standard output as the run goes,
 // questions are asked on the terminal (y/N) when prompting, Ctrl-C is the terminal's "Exit",
 // and a progress line goes to standard error when it is a terminal.
 class TerminalRunHost : public RunHost {
@@ -35,6 +35,11 @@ class TerminalRunHost : public RunHost {
 
   private:
     void ClearProgress();
+    void FlushLog();
+
+    // Log lines wait in pending_ and go out together, a hundred entries at most, before a
+    // question, and at the end of a run: one write each time instead of one a line.
+    static constexpr std::size_t kPendingMax = 1 << 16;
 
     const Streams& streams_;
     RunState& state_;
@@ -45,6 +50,7 @@ class TerminalRunHost : public RunHost {
     bool progressShown_ = false;
     bool ended_ = false;
     RunLog log_;
+    std::string pending_;
     struct sigaction previousHandler_ {};
 };
 
