@@ -80,6 +80,23 @@ TEST(display_order, agrees_with_a_sorted_vector) {
             ASSERT_FALSE(order.Erase(*victim));
             reference.erase(victim);
         }
+        if (step % 20 == 0 && !reference.empty()) {
+            // Exact searches right after a search ignoring case, for names that fold alike.
+            const std::string known(reference[random() % reference.size()]->displayName);
+            std::string lower = known;
+            std::transform(lower.begin(), lower.end(), lower.begin(),
+                           [](char c) { return c >= 'A' && c <= 'Z' ? char(c + 32) : c; });
+            for (const std::string& name : {known, orvantis::AsciiUpperCopy(known), lower}) {
+                const auto exact =
+                    std::find_if(reference.begin(), reference.end(),
+                                 [&](const Card* card) { return card->displayName == name; });
+                (void)order.NamedIgnoringCase(known);
+                ASSERT_EQ(
+                    order.FirstPositionOf(name),
+                    exact == reference.end() ? -1 : static_cast<int>(exact - reference.begin()) + 1)
+                    << "step " << step << ", " << name;
+            }
+        }
         if (step % 500 != 0) continue;
         ASSERT_EQ(order.Size(), reference.size());
         for (std::size_t i = 0; i < reference.size(); ++i)

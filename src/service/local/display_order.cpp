@@ -27,9 +27,7 @@ bool DisplayOrder::SamePrefix(const Slot& a, const Slot& b) {
     return a.prefix[0] == b.prefix[0] && a.prefix[1] == b.prefix[1];
 }
 
-bool DisplayOrder::Less(const Slot& a, const Slot& b) {
-    if (a.prefix[0] != b.prefix[0]) return a.prefix[0] < b.prefix[0];
-    if (a.prefix[1] != b.prefix[1]) return a.prefix[1] < b.prefix[1];
+bool DisplayOrder::LessByName(const Slot& a, const Slot& b) {
     // Byte order of the upper-cased names is the order of a to z folded.
     if (const int folded = AsciiCompareIgnoreCase(a.card->displayName, b.card->displayName);
         folded != 0)
@@ -42,7 +40,7 @@ bool DisplayOrder::Less(const Slot& a, const Slot& b) {
 DisplayOrder::SortedRun::SortedRun(std::span<Card> cards) {
     slots_.reserve(cards.size());
     for (Card& card : cards) slots_.push_back(SlotOf(&card));
-    std::sort(slots_.begin(), slots_.end(), Less);
+    std::sort(slots_.begin(), slots_.end(), kLess);
 }
 
 void DisplayOrder::Assign(std::vector<SortedRun> runs) {
@@ -55,7 +53,7 @@ void DisplayOrder::Assign(std::vector<SortedRun> runs) {
         }
         merged.resize(slots.size() + run.slots_.size());
         std::merge(slots.begin(), slots.end(), run.slots_.begin(), run.slots_.end(), merged.begin(),
-                   Less);
+                   kLess);
         slots.swap(merged);
         run.slots_ = {};
     }
@@ -67,6 +65,7 @@ void DisplayOrder::Assign(std::vector<SortedRun> runs) {
     }
     size_ = slots.size();
     cursorValid_ = false;
+    folded_.valid = false;
     lasts_.clear();
     for (const Block& block : blocks_) lasts_.push_back(block.back());
     RebuildCounts();
@@ -75,6 +74,7 @@ void DisplayOrder::Assign(std::vector<SortedRun> runs) {
 void DisplayOrder::Insert(Card* card) {
     const Slot slot = SlotOf(card);
     cursorValid_ = false;
+    folded_.valid = false;
     ++size_;
     if (blocks_.empty()) {
         blocks_.push_back({slot});
@@ -104,6 +104,7 @@ bool DisplayOrder::Erase(Card* card) {
     const Place place = LowerBound(SlotOf(card));
     if (AtEnd(place) || blocks_[place.block][place.offset].card != card) return false;
     cursorValid_ = false;
+    folded_.valid = false;
     --size_;
     Block& block = blocks_[place.block];
     block.erase(block.begin() + static_cast<std::ptrdiff_t>(place.offset));
@@ -133,11 +134,17 @@ Card* DisplayOrder::At(std::size_t index) {
 }
 
 int DisplayOrder::FirstPositionOf(std::string_view name) {
-    const Slot probe = Probe(name);
-    const Place place = LowerBound(probe);
+    // Right after a search for the same name ignoring case, no second search is needed: the
+    // cards whose names fold alike start where it found them, in byte order of their names.
+    const bool afterFolded = folded_.valid && AsciiEqualsIgnoreCase(probeName_, name);
+    Place place = afterFolded ? folded_.place : LowerBound(Probe(name));
+    folded_.valid = false;
+    for (; !AtEnd(place); Advance(place)) {
+        const std::string_view found = blocks_[place.block][place.offset].card->displayName;
+        if (found == name) break;
+        if (!AsciiEqualsIgnoreCase(found, name) || found > name) return -1;
+    }
     if (AtEnd(place)) return -1;
-    const Slot& found = blocks_[place.block][place.offset];
-    if (!SamePrefix(found, probe) || found.card->displayName != name) return -1;
     // Remembered as the cursor: the caller reads the entry at this position next.
     cursor_ = place;
     cursorIndex_ = IndexOf(place);
@@ -149,11 +156,11 @@ std::vector<Card*> DisplayOrder::NamedIgnoringCase(std::string_view name) {
     // Of the names that fold alike, the one with every letter upper-cased sorts first.
     const Slot probe = UpperCasedProbe(name);
     std::vector<Card*> cards;
-    for (Place place = LowerBound(probe); !AtEnd(place);) {
+    folded_ = {true, LowerBound(probe)};
+    for (Place place = folded_.place; !AtEnd(place); Advance(place)) {
         const Slot& slot = blocks_[place.block][place.offset];
         if (!SamePrefix(slot, probe) || !AsciiEqualsIgnoreCase(slot.card->displayName, name)) break;
         cards.push_back(slot.card);
-        if (++place.offset == blocks_[place.block].size()) place = {place.block + 1, 0};
     }
     return cards;
 }
@@ -164,8 +171,12 @@ DisplayOrder::Place DisplayOrder::LowerBound(const Slot& key) const {
     const auto index = static_cast<std::size_t>(last - lasts_.begin());
     if (index == blocks_.size()) return {blocks_.size(), 0};
     const Block& block = blocks_[index];
-    const auto slot = std::lower_bound(block.begin(), block.end(), key, Less);
+    const auto slot = std::lower_bound(block.begin(), block.end(), key, kLess);
     return {index, static_cast<std::size_t>(slot - block.begin())};
+}
+
+void DisplayOrder::Advance(Place& place) const {
+    if (++place.offset == blocks_[place.block].size()) place = {place.block + 1, 0};
 }
 
 std::size_t DisplayOrder::IndexOf(const Place& place) const {

@@ -61,11 +61,19 @@ class DisplayOrder {
     static constexpr std::size_t kBlockFill = 64;
 
     static Slot SlotOf(Card* card);
-    static bool Less(const Slot& a, const Slot& b);
+    // Most comparisons are decided by the prefixes, inline; only equal ones visit the cards.
+    static bool Less(const Slot& a, const Slot& b) {
+        if (a.prefix[0] != b.prefix[0]) return a.prefix[0] < b.prefix[0];
+        if (a.prefix[1] != b.prefix[1]) return a.prefix[1] < b.prefix[1];
+        return LessByName(a, b);
+    }
+    static bool LessByName(const Slot& a, const Slot& b);
+    static constexpr auto kLess = [](const Slot& a, const Slot& b) { return Less(a, b); };
     // False proves that the names differ with a to z folded; true leaves it open.
     static bool SamePrefix(const Slot& a, const Slot& b);
     [[nodiscard]] Place LowerBound(const Slot& key) const;
     [[nodiscard]] bool AtEnd(const Place& place) const { return place.block == blocks_.size(); }
+    void Advance(Place& place) const;
     [[nodiscard]] std::size_t IndexOf(const Place& place) const;
     [[nodiscard]] Place Locate(std::size_t index) const;
     void RebuildCounts();
@@ -84,6 +92,12 @@ class DisplayOrder {
     // Reused for lookups by name, so that a lookup allocates nothing.
     std::string probeName_;
     Card probe_;
+    // Where the last NamedIgnoringCase began, for a FirstPositionOf of the same name; forgotten
+    // whenever the order changes.
+    struct {
+        bool valid = false;
+        Place place{0, 0};
+    } folded_;
     // The last position read and its place; forgotten whenever the order changes.
     bool cursorValid_ = false;
     std::size_t cursorIndex_ = 0;
