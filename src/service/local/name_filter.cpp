@@ -7,6 +7,12 @@ namespace orvantis::local {
 std::optional<std::string> ParseNameFilter(std::string_view filter) {
     constexpr std::string_view kHead = "(NAME MATCHES \"";
     if (!filter.starts_with(kHead)) return std::nullopt;
+    // Without escapes, the name is all that stands between the quotes.
+    if (const auto end = filter.find_first_of("\"\\", kHead.size());
+        end != std::string_view::npos && filter[end] == '"') {
+        if (filter.substr(end + 1) != ")") return std::nullopt;
+        return std::string(filter.substr(kHead.size(), end - kHead.size()));
+    }
     std::string text;
     text.reserve(filter.size() - kHead.size());
     for (std::size_t i = kHead.size(); i < filter.size(); ++i) {
