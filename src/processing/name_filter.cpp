@@ -7,7 +7,7 @@ namespace orvantis {
 std::string NameFilter(std::string_view displayName) {
     constexpr std::string_view kHead = "(NAME MATCHES \"";
     constexpr std::string_view kTail = "\")";
-    if (displayName.find_first_of("\"\\") == std::string_view::npos)
+    if (FindQuoteOrBackslash(displayName) == std::string_view::npos)
         return Concat({kHead, displayName, kTail});
     std::string filter(kHead);
     for (const char c : displayName) {

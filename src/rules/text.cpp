@@ -1,6 +1,7 @@
 #include "text.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace orvantis {
 
@@ -13,10 +14,22 @@ std::string AsciiUpperCopy(std::string_view text) {
 std::string Concat(std::initializer_list<std::string_view> pieces) {
     std::size_t size = 0;
     for (const auto piece : pieces) size += piece.size();
-    std::string text;
-    text.reserve(size);
-    for (const auto piece : pieces) text.append(piece);
+    // Sized once and filled by copies: no piece checks for room.
+    std::string text(size, '\0');
+    char* at = text.data();
+    for (const auto piece : pieces) {
+        if (piece.empty()) continue;  // an empty view may have no data at all
+        std::memcpy(at, piece.data(), piece.size());
+        at += piece.size();
+    }
     return text;
+}
+
+std::size_t FindQuoteOrBackslash(std::string_view text, std::size_t from) noexcept {
+    for (std::size_t i = from; i < text.size(); ++i) {
+        if (text[i] == '"' || text[i] == '\\') return i;
+    }
+    return std::string_view::npos;
 }
 
 bool AsciiEqualsIgnoreCase(std::string_view a, std::string_view b) noexcept {

@@ -41,6 +41,11 @@ namespace orvantis {
 // The pieces one after the other, made with a single allocation.
 [[nodiscard]] std::string Concat(std::initializer_list<std::string_view> pieces);
 
+// Position of the first '"' or '\\' from from on, or npos: where a quoted text ends or escapes.
+// (find_first_of would search the set once for every byte.)
+[[nodiscard]] std::size_t FindQuoteOrBackslash(std::string_view text,
+                                               std::size_t from = 0) noexcept;
+
 // Same length and the same bytes once a to z are upper-cased on both sides.
 [[nodiscard]] bool AsciiEqualsIgnoreCase(std::string_view a, std::string_view b) noexcept;
 

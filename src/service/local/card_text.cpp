@@ -37,14 +37,16 @@ std::string_view EmailHead(int version) {
 
 }  // namespace
 
-std::string EncodeValue(std::string_view text, std::string_view params, int version) {
-    if (vcard::IsQuotedPrintable(params)) return vcard::EncodeQuotedPrintable(text);
-    std::string storage;
-    return std::string(EncodedText(text, version, storage));
+std::string_view EncodeValue(std::string_view text, std::string_view params, int version,
+                             std::string& storage) {
+    if (!vcard::IsQuotedPrintable(params)) return EncodedText(text, version, storage);
+    storage = vcard::EncodeQuotedPrintable(text);
+    return storage;
 }
 
 std::string NewEmailLine(std::string_view emailAddress, int version) {
-    return std::string(EmailHead(version)) + EncodeValue(emailAddress, "", version);
+    std::string storage;
+    return Concat({EmailHead(version), EncodedText(emailAddress, version, storage)});
 }
 
 void NewUserCard(std::string_view displayName, std::string_view emailAddress, std::string_view uid,

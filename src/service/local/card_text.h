@@ -9,8 +9,10 @@ namespace orvantis::local {
 // Content lines (without endings) that a book of the given vCard version writes.
 
 // A value encoded for a line whose parameters are params: quoted-printable when they say
-// so, escaped text in 3.0 and 4.0, as it is in 2.1.
-[[nodiscard]] std::string EncodeValue(std::string_view text, std::string_view params, int version);
+// so, escaped text in 3.0 and 4.0, as it is in 2.1. A view of text when it needs no change,
+// else of storage.
+[[nodiscard]] std::string_view EncodeValue(std::string_view text, std::string_view params,
+                                           int version, std::string& storage);
 
 // Receives a content line as a head and a tail to be joined: a fixed head and an encoded value.
 using ContentLineSink = std::function<void(std::string_view head, std::string_view tail)>;

@@ -146,8 +146,9 @@ void LocalBook::SetEmailAddress(Card& card, std::string_view address) {
         const auto line = UnfoldLine(card.lines[static_cast<std::size_t>(index)], storage);
         const auto property = vcard::ParsePropertyLine(line);
         const std::string_view head = line.substr(0, line.size() - property->value.size());
+        std::string valueStorage;
         card.lines[static_cast<std::size_t>(index)] =
-            KeepLine(head, EncodeValue(address, property->params, card.version));
+            KeepLine(head, EncodeValue(address, property->params, card.version, valueStorage));
     }
     changed_ = true;
 }
@@ -163,15 +164,20 @@ bool LocalBook::RemoveLine(Card& card, const char* lineId) {
     return true;
 }
 
-std::string LocalBook::ReferenceTo(Card& entry) {
-    if (!UidKey(entry.uid).empty()) return Concat({"urn:uuid:", UidKey(entry.uid)});
+std::string_view LocalBook::ReferenceTo(Card& entry) {
+    constexpr std::string_view kUrnUuid = "urn:uuid:";
+    if (const std::string_view key = UidKey(entry.uid); !key.empty()) {
+        // A UID in the form of a reference (lower-case "urn:uuid:" first) serves as it is.
+        if (entry.uid.starts_with(kUrnUuid)) return entry.uid;
+        return madeLines_.Keep({kUrnUuid, key});
+    }
     RequireWritable();
     const UuidReference uid;
     ReadUid(entry, *entry.lines.insert(entry.lines.end() - 1, KeepLine("UID:", uid.Text())),
             madeLines_);
     Index(entry);
     changed_ = true;
-    return std::string(uid.Text());
+    return entry.uid;
 }
 
 void LocalBook::AddMemberReference(Card& group, std::string_view reference) {

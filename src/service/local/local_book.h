@@ -51,8 +51,8 @@ class LocalBook {
     // Removes the line whose text starts at lineId; false when the card no longer has it.
     bool RemoveLine(Card& card, const char* lineId);
     // The reference a group member holds to entry ("urn:uuid:..."); an entry without a UID
-    // is given one first.
-    [[nodiscard]] std::string ReferenceTo(Card& entry);
+    // is given one first. The text lives as long as the book.
+    [[nodiscard]] std::string_view ReferenceTo(Card& entry);
     // Appends a member line in the group's own dialect (MEMBER, or the 3.0
     // X-ADDRESSBOOKSERVER-MEMBER).
     void AddMemberReference(Card& group, std::string_view reference);

@@ -123,7 +123,7 @@ class LocalMembers : public MemberCollection, public std::enable_shared_from_thi
         auto* local = dynamic_cast<LocalEntry*>(entry.get());
         if (local == nullptr)
             throw ServiceError("Only entries of this account can become group members");
-        const std::string reference = local->Book().ReferenceTo(local->Live());
+        const std::string_view reference = local->Book().ReferenceTo(local->Live());
         group_->Book().AddMemberReference(group_->Live(), reference);
     }
 

@@ -2,13 +2,15 @@
 
 #include <utility>
 
+#include "rules/text.h"
+
 namespace orvantis::local {
 
 std::optional<std::string> ParseNameFilter(std::string_view filter) {
     constexpr std::string_view kHead = "(NAME MATCHES \"";
     if (!filter.starts_with(kHead)) return std::nullopt;
     // Without escapes, the name is all that stands between the quotes.
-    if (const auto end = filter.find_first_of("\"\\", kHead.size());
+    if (const auto end = FindQuoteOrBackslash(filter, kHead.size());
         end != std::string_view::npos && filter[end] == '"') {
         if (filter.substr(end + 1) != ")") return std::nullopt;
         return std::string(filter.substr(kHead.size(), end - kHead.size()));
