@@ -31,3 +31,28 @@ TEST(text, upper_bytes_agrees_with_upper_for_every_byte) {
         }
     }
 }
+
+// Word-wise comparison: differences in the first word, the last whole word and a short tail,
+// bytes 0x20 apart that are not letters, and bytes above ASCII.
+TEST(text, equals_ignoring_case_compares_every_byte) {
+    struct Case {
+        std::string_view a;
+        std::string_view b;
+        bool equal;
+    };
+    const Case cases[] = {
+        {"", "", true},
+        {"urn:uuid:AB", "URN:UUID:ab", true},
+        {"Person Number 12", "PERSON NUMBER 12", true},
+        {"Person Number 12", "Person Number 13", false},
+        {"urn:uuid:ab", "urn:uuid:ac", false},
+        {"abcdefgh", "abcdefg", false},
+        {"@[\\]^", "`{|}~", false},
+        {"\xC3\xA9t\xC3\xA9", "\xC3\x89T\xC3\x89", false},
+        {"\xC3\xA9t\xC3\xA9", "\xC3\xA9T\xC3\xA9", true},
+    };
+    for (const auto& [a, b, equal] : cases) {
+        EXPECT_EQ(orvantis::AsciiEqualsIgnoreCase(a, b), equal) << a << " / " << b;
+        EXPECT_EQ(orvantis::AsciiEqualsIgnoreCase(b, a), equal) << b << " / " << a;
+    }
+}

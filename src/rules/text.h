@@ -21,8 +21,10 @@ namespace orvantis {
 // Up to eight bytes of text from offset at, as they lie in memory, zero-filled past the end.
 [[nodiscard]] inline std::uint64_t LoadBytes(std::string_view text, std::size_t at) noexcept {
     std::uint64_t word = 0;
-    if (at < text.size())
-        std::memcpy(&word, text.data() + at, std::min<std::size_t>(8, text.size() - at));
+    if (at + 8 <= text.size())
+        std::memcpy(&word, text.data() + at, 8);  // a fixed size: one load
+    else if (at < text.size())
+        std::memcpy(&word, text.data() + at, text.size() - at);
     return word;
 }
 
