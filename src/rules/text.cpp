@@ -34,11 +34,8 @@ std::size_t FindQuoteOrBackslash(std::string_view text, std::size_t from) noexce
 
 bool AsciiEqualsIgnoreCase(std::string_view a, std::string_view b) noexcept {
     if (a.size() != b.size()) return false;
-    // Eight bytes at a time; words that are equal as they are need no folding.
-    for (std::size_t at = 0; at < a.size(); at += 8) {
-        const std::uint64_t wordA = LoadBytes(a, at);
-        const std::uint64_t wordB = LoadBytes(b, at);
-        if (wordA != wordB && AsciiUpperBytes(wordA) != AsciiUpperBytes(wordB)) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (a[i] != b[i] && AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
     }
     return true;
 }
