@@ -58,50 +58,6 @@ struct MemberLine {
     std::optional<std::optional<LocalAccount::Resolved>> resolved;
 };
 
-class LocalMember : public Member {
-  public:
-    // snapshot owns member and stays alive as long as the handle.
-    LocalMember(std::shared_ptr<LocalEntry> group, std::shared_ptr<const void> snapshot,
-                MemberLine& member, AccountPtr account)
-        : group_(std::move(group)),
-          snapshot_(std::move(snapshot)),
-          member_(member),
-          account_(std::move(account)) {}
-
-    std::string DisplayName() override {
-        const MemberValue& value = member_.value;
-        if (value.free) return value.displayName;
-        const auto card = Resolve();
-        if (card) return std::string(card->card->displayName);
-        return value.displayName.empty() ? value.reference : value.displayName;
-    }
-    std::string EmailAddress() override {
-        if (member_.value.free) return member_.value.address;
-        const auto card = Resolve();
-        return card ? card->book->EmailAddressOf(*card->card) : std::string();
-    }
-    void Delete() override {
-        if (!group_->Book().RemoveLine(group_->Live(), member_.line.data())) {
-            throw ServiceError("The member " + DisplayName() + " was already removed from " +
-                               group_->DisplayName());
-        }
-    }
-
-  private:
-    std::optional<LocalAccount::Resolved> Resolve() {
-        auto& resolved = member_.resolved;
-        if (!resolved)
-            resolved = account_->Resolve(group_->Book(), member_.value.reference, member_.uidHash);
-        if (*resolved && (*resolved)->card->deleted) return std::nullopt;
-        return *resolved;
-    }
-
-    std::shared_ptr<LocalEntry> group_;
-    std::shared_ptr<const void> snapshot_;
-    MemberLine& member_;
-    AccountPtr account_;
-};
-
 class LocalMembers : public MemberCollection, public std::enable_shared_from_this<LocalMembers> {
   public:
     // The group's lines are copied now; picking out and reading its member lines waits
@@ -112,13 +68,7 @@ class LocalMembers : public MemberCollection, public std::enable_shared_from_thi
           groupLines_(group_->Live().lines) {}
 
     int Count() override { return static_cast<int>(Members().size()); }
-    std::shared_ptr<Member> Item(int position) override {
-        auto& members = Members();
-        const std::size_t index = CheckedIndex(
-            position, members.size(), [&] { return "The members of " + group_->DisplayName(); });
-        HintAhead(index);
-        return std::make_shared<LocalMember>(group_, shared_from_this(), members[index], account_);
-    }
+    std::shared_ptr<Member> Item(int position) override;
     void Add(const std::shared_ptr<Entry>& entry) override {
         auto* local = dynamic_cast<LocalEntry*>(entry.get());
         if (local == nullptr)
@@ -126,6 +76,9 @@ class LocalMembers : public MemberCollection, public std::enable_shared_from_thi
         const std::string_view reference = local->Book().ReferenceTo(local->Live());
         group_->Book().AddMemberReference(group_->Live(), reference);
     }
+
+    LocalEntry& Group() { return *group_; }
+    LocalAccount& Account() { return *account_; }
 
   private:
     // Filled once, so references to its elements stay valid. The run looks the members'
@@ -164,6 +117,54 @@ class LocalMembers : public MemberCollection, public std::enable_shared_from_thi
         groupLines_;  // as the group had them when the collection was taken
     std::optional<std::vector<MemberLine>> members_;
 };
+
+class LocalMember : public Member {
+  public:
+    // The handle keeps its collection, and so the member, the group and the account, alive.
+    LocalMember(std::shared_ptr<LocalMembers> collection, MemberLine& member)
+        : collection_(std::move(collection)), member_(member) {}
+
+    std::string DisplayName() override {
+        const MemberValue& value = member_.value;
+        if (value.free) return value.displayName;
+        const auto card = Resolve();
+        if (card) return std::string(card->card->displayName);
+        return value.displayName.empty() ? value.reference : value.displayName;
+    }
+    std::string EmailAddress() override {
+        if (member_.value.free) return member_.value.address;
+        const auto card = Resolve();
+        return card ? card->book->EmailAddressOf(*card->card) : std::string();
+    }
+    void Delete() override {
+        LocalEntry& group = collection_->Group();
+        if (!group.Book().RemoveLine(group.Live(), member_.line.data())) {
+            throw ServiceError("The member " + DisplayName() + " was already removed from " +
+                               group.DisplayName());
+        }
+    }
+
+  private:
+    std::optional<LocalAccount::Resolved> Resolve() {
+        auto& resolved = member_.resolved;
+        if (!resolved)
+            resolved = collection_->Account().Resolve(collection_->Group().Book(),
+                                                      member_.value.reference, member_.uidHash);
+        if (*resolved && (*resolved)->card->deleted) return std::nullopt;
+        return *resolved;
+    }
+
+    std::shared_ptr<LocalMembers> collection_;
+    MemberLine& member_;
+};
+
+std::shared_ptr<Member> LocalMembers::Item(int position) {
+    auto& members = Members();
+    const std::size_t index = CheckedIndex(
+        position, members.size(), [&] { return "The members of " + group_->DisplayName(); });
+    HintAhead(index);
+    return std::make_shared<LocalMember>(shared_from_this(), members[index]);
+}
 
 std::shared_ptr<MemberCollection> LocalEntry::Members() {
     Live();
