@@ -86,7 +86,7 @@ class LocalMembers : public MemberCollection, public std::enable_shared_from_thi
     // their lookups do not each wait for it in turn.
     std::vector<MemberLine>& Members() {
         if (!members_) {
-            members_.emplace();
+            members_.emplace().reserve(groupLines_.size());  // never grown, never moved
             const UidIndex& uids = group_->Book().ByUid();
             for (const auto line : groupLines_) {
                 if (!IsMemberLine(line)) continue;
