@@ -289,6 +289,25 @@ TEST_F(LocalService, group_members_snapshot_and_references) {
     EXPECT_EQ(fresh->Item(6)->DisplayName(), "Bo");
 }
 
+// Of cards that share a UID, the first in the file is the one members refer to, whether the
+// others follow at once or further on.
+TEST_F(LocalService, a_shared_uid_refers_to_the_first_card_with_it) {
+    std::string book = Card4("urn:uuid:dup-1", "Alpha", "") + Card4("dup-2", "Beta", "") +
+                       Card4("urn:uuid:DUP-2", "Gamma", "");
+    for (int i = 0; i < 12; ++i) book += Card4("filler-" + std::to_string(i), "Filler", "");
+    book += Card4("DUP-1", "Omega", "") +
+            "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:g1\r\nKIND:group\r\nFN:Team\r\n"
+            "MEMBER:urn:uuid:dup-1\r\nMEMBER:urn:uuid:dup-2\r\nEND:VCARD\r\n";
+    Write("Book.vcf", book);
+    auto session = Open();
+    auto entries = Entries(session);
+    auto group = entries->Item(entries->Count());  // Team, last by name
+    ASSERT_EQ(group->DisplayName(), "Team");
+    auto members = group->Members();
+    EXPECT_EQ(members->Item(1)->DisplayName(), "Alpha");
+    EXPECT_EQ(members->Item(2)->DisplayName(), "Beta");
+}
+
 // A member finds its card by the UID's value, also when the UID line is folded and comes
 // before VERSION.
 TEST_F(LocalService, members_find_cards_by_the_decoded_uid) {

@@ -13,10 +13,12 @@ using orvantis::local::UidKeyHash;
 
 namespace {
 
-Card& CardWithUid(std::deque<Card>& cards, std::deque<std::string>& uids, const std::string& uid) {
+// A card read from a UID line, as a book reads it.
+Card& CardWithUid(std::deque<Card>& cards, std::deque<std::string>& lines, const std::string& uid) {
+    static orvantis::TextArena decoded;
     Card& card = cards.emplace_back();
-    card.uid = uids.emplace_back(uid);
-    card.uidKeyHash = UidKeyHash(card.uid);
+    card.version = 4;
+    orvantis::local::ReadUid(card, lines.emplace_back("UID:" + uid + "\r\n"), decoded);
     return card;
 }
 
@@ -28,7 +30,7 @@ Card& CardWithUid(std::deque<Card>& cards, std::deque<std::string>& uids, const 
 TEST(uid_index, agrees_with_a_map) {
     std::mt19937 random(11);
     std::deque<Card> cards;
-    std::deque<std::string> uids;
+    std::deque<std::string> lines;
     UidIndex index;
     std::map<std::string, Card*> reference;
     const auto randomKey = [&] { return "k" + std::to_string(random() % 400); };
@@ -40,10 +42,10 @@ TEST(uid_index, agrees_with_a_map) {
     for (int step = 0; step < 20000; ++step) {
         const std::string key = randomKey();
         if (random() % 3 != 0) {
-            index.Insert(CardWithUid(cards, uids, written(key)));
+            index.Insert(CardWithUid(cards, lines, written(key)));
             reference.try_emplace(key, &cards.back());  // the first card of a key wins
         } else if (const auto it = reference.find(key); it != reference.end()) {
-            index.Erase(CardWithUid(cards, uids, written(key)));  // not the indexed card
+            index.Erase(CardWithUid(cards, lines, written(key)));  // not the indexed card
             index.Erase(*it->second);
             reference.erase(it);
         }
@@ -58,11 +60,11 @@ TEST(uid_index, agrees_with_a_map) {
 
 TEST(uid_index, cards_without_a_usable_uid_are_not_indexed) {
     std::deque<Card> cards;
-    std::deque<std::string> uids;
+    std::deque<std::string> lines;
     UidIndex index;
     index.Insert(cards.emplace_back());  // no UID line
-    index.Insert(CardWithUid(cards, uids, ""));
-    index.Insert(CardWithUid(cards, uids, "urn:uuid:"));
+    index.Insert(CardWithUid(cards, lines, ""));
+    index.Insert(CardWithUid(cards, lines, "urn:uuid:"));
     EXPECT_EQ(index.Find(""), nullptr);
     EXPECT_EQ(index.Find("urn:uuid:"), nullptr);
 }
@@ -76,10 +78,10 @@ TEST(uid_index, hash_ignores_the_urn_prefix_and_letter_case) {
 // A card is placed by the hash it carries; two keys with one hash are told apart by the UIDs.
 TEST(uid_index, keys_that_share_a_hash_are_told_apart_by_their_uids) {
     std::deque<Card> cards;
-    std::deque<std::string> uids;
+    std::deque<std::string> lines;
     UidIndex index;
-    Card& first = CardWithUid(cards, uids, "urn:uuid:first");
-    Card& second = CardWithUid(cards, uids, "urn:uuid:second");
+    Card& first = CardWithUid(cards, lines, "urn:uuid:first");
+    Card& second = CardWithUid(cards, lines, "urn:uuid:second");
     second.uidKeyHash = first.uidKeyHash;
     index.Insert(first);
     index.Insert(second);

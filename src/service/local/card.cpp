@@ -140,6 +140,8 @@ void ReadUid(Card& card, std::string_view rawLine, TextArena& decoded) {
     card.uid = TextValueView(rawLine, card.version, storage);
     // Storage is used only when the value is not the line's own bytes.
     if (!storage.empty()) card.uid = decoded.Keep(card.uid);
+    // A UID without a key ("" or a bare "urn:uuid:") identifies nothing: the card has none.
+    if (UidKey(card.uid).empty()) card.uid = {};
     card.uidKeyHash = UidKeyHash(card.uid);
 }
 

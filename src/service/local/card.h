@@ -15,7 +15,8 @@ namespace orvantis::local {
 struct Card {
     std::vector<std::string_view> lines;  // logical lines with their endings, BEGIN first
     std::string_view displayName;         // FN, decoded: a view of its line or of decoded text
-    std::string_view uid;                 // UID, decoded like displayName; empty when none
+    std::string_view uid;                 // UID, decoded like displayName; empty when none,
+                                          // or when it has no key (see UidKey)
     std::uint64_t uidKeyHash = 0;         // UidKeyHash(uid); set with uid (ReadUid)
     std::uint64_t arrival = 0;            // file order, then order of creation
     int emailLine = kUnknownLine;         // PreferredEmailLine, remembered; reset when lines move

@@ -9,8 +9,6 @@ namespace {
 
 constexpr std::size_t kMinimumSlots = 16;
 
-bool HasKey(const Card& card) { return !UidKey(card.uid).empty(); }
-
 }  // namespace
 
 void UidIndex::Reserve(std::size_t cards) {
@@ -18,7 +16,7 @@ void UidIndex::Reserve(std::size_t cards) {
 }
 
 void UidIndex::Insert(Card& card) {
-    if (!HasKey(card)) return;
+    if (card.uid.empty()) return;
     if (Full(size_ + 1)) Grow();
     Slot& slot = slots_[SlotFor(card.uidKeyHash, card.uid)];
     if (slot.card != nullptr) return;
@@ -55,7 +53,7 @@ const Card* UidIndex::Candidate(std::uint64_t hash) const {
 }
 
 void UidIndex::Erase(const Card& card) {
-    if (slots_.empty() || !HasKey(card)) return;
+    if (slots_.empty() || card.uid.empty()) return;
     std::size_t hole = SlotFor(card.uidKeyHash, card.uid);
     if (slots_[hole].card != &card) return;
     // Backward-shift deletion: later slots of the probe run move up, so that no run breaks.
