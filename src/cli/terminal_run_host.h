@@ -37,8 +37,8 @@ class TerminalRunHost : public RunHost {
     void ClearProgress();
     void FlushLog();
 
-    // Log lines wait in pending_ and go out together, a hundred entries at most, before a
-    // question, and at the end of a run: one write each time instead of one a line.
+    // Log lines wait in pending_ and go out together, in one write: every hundred entries,
+    // before a question, at the end of a run, and whenever kPendingMax bytes have gathered.
     static constexpr std::size_t kPendingMax = 1 << 16;
 
     const Streams& streams_;
