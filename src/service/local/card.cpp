@@ -73,6 +73,15 @@ int FindPreferredEmailLine(const Card& card) {
     return best;
 }
 
+// The decoded text value of a line: a view of the line's own bytes, or of its decoding kept
+// in decoded.
+std::string_view KeptTextValue(std::string_view rawLine, int version, TextArena& decoded) {
+    std::string storage;
+    const std::string_view value = TextValueView(rawLine, version, storage);
+    // Storage is used only when the value is not the line's own bytes.
+    return storage.empty() ? value : decoded.Keep(value);
+}
+
 }  // namespace
 
 std::string_view UnfoldLine(std::string_view rawLine, std::string& storage) {
@@ -136,10 +145,7 @@ std::uint64_t UidKeyHash(std::string_view uid) noexcept {
 }
 
 void ReadUid(Card& card, std::string_view rawLine, TextArena& decoded) {
-    std::string storage;
-    card.uid = TextValueView(rawLine, card.version, storage);
-    // Storage is used only when the value is not the line's own bytes.
-    if (!storage.empty()) card.uid = decoded.Keep(card.uid);
+    card.uid = KeptTextValue(rawLine, card.version, decoded);
     // A UID without a key ("" or a bare "urn:uuid:") identifies nothing: the card has none.
     if (UidKey(card.uid).empty()) card.uid = {};
     card.uidKeyHash = UidKeyHash(card.uid);
@@ -149,7 +155,6 @@ void ReadCardFields(Card& card, TextArena& decoded) {
     std::optional<std::string_view> kindLine;
     std::optional<std::string_view> uidLine;
     std::string storage;
-    std::string nameStorage;
     int firstEmail = -1;
     int emails = 0;
     for (std::size_t index = 0; index < card.lines.size(); ++index) {
@@ -158,10 +163,7 @@ void ReadCardFields(Card& card, TextArena& decoded) {
         if (AsciiEqualsIgnoreCase(name, "VERSION")) {
             card.version = static_cast<std::int8_t>(VersionOf(TextValue(raw, 4)));
         } else if (AsciiEqualsIgnoreCase(name, "FN")) {
-            nameStorage.clear();
-            card.displayName = TextValueView(raw, card.version, nameStorage);
-            // Storage is used only when the value is not the line's own bytes.
-            if (!nameStorage.empty()) card.displayName = decoded.Keep(card.displayName);
+            card.displayName = KeptTextValue(raw, card.version, decoded);
         } else if (AsciiEqualsIgnoreCase(name, "UID")) {
             uidLine = raw;
         } else if (AsciiEqualsIgnoreCase(name, "KIND")) {
