@@ -1,0 +1,94 @@
+// Runs one processing run over an account of one address book, as orvantis-cli run does
+// without a terminal (nothing asked, the log file written), and prints the seconds of its
+// phases: opening the book, pass 1, pass 2, and the end (write back and log file). The run
+// shows its phases only through the progress it reports, where each pass counts from entry 1.
+//
+//   run_bench ACCOUNT_DIR RULES_FILE LOG_FILE
+#include <chrono>
+#include <exception>
+#include <iostream>
+#include <vector>
+
+#include "processing/address_book_processor.h"
+#include "rewrite/address_rewriter.h"
+#include "rules/rule_list.h"
+#include "service/session_factory.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Answers nothing, keeps the log, and notes when each pass starts and when the passes end.
+class PhaseHost : public orvantis::RunHost {
+  public:
+    explicit PhaseHost(int books) : books_(books) {}
+
+    void ProcessPendingEvents() override {}
+    bool PromptTicked() override { return false; }
+    bool Confirm(const std::string&) override { return false; }
+    bool ConfirmStop(const std::string&) override { return false; }
+    void AppendLog(const std::string& line) override { log_.Append(line); }
+    const orvantis::RunLog& LogLines() override { return log_; }
+    int BookRowCount() override { return books_; }
+    bool BookRowSelected(int) override { return true; }
+    void ShowProgress(const std::string&, int entry, int count) override {
+        if (count == 0) {
+            passesEnd_ = Clock::now();
+        } else if (entry == 1) {
+            passStarts_.push_back(Clock::now());
+        }
+    }
+    void EndProgram() override {}
+
+    [[nodiscard]] const std::vector<Clock::time_point>& PassStarts() const { return passStarts_; }
+    [[nodiscard]] Clock::time_point PassesEnd() const { return passesEnd_; }
+
+  private:
+    int books_;
+    orvantis::RunLog log_;
+    std::vector<Clock::time_point> passStarts_;
+    Clock::time_point passesEnd_;
+};
+
+double Seconds(Clock::time_point from, Clock::time_point to) {
+    return std::chrono::duration<double>(to - from).count();
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 4) {
+        std::cerr << "usage: run_bench ACCOUNT_DIR RULES_FILE LOG_FILE\n";
+        return 2;
+    }
+    orvantis::RuleList rules;
+    orvantis::LoadRules(argv[2], rules);
+    orvantis::AddressRewriter rewriter(rules);
+
+    const auto start = Clock::now();
+    auto session = orvantis::CreateSession(std::string("local:") + argv[1]);
+    session->Login();
+    auto bookList = session->RootAccount()->AddressBooks();
+    PhaseHost host(bookList->Count() - 1);  // position 1 is the system book, not a row
+    orvantis::RunState state;
+    orvantis::AddressBookProcessor processor(state, host, rewriter, session.get(), bookList,
+                                             {argv[3], false});
+    try {
+        processor.ProcessAddressBooks();
+    } catch (const std::exception& failure) {
+        std::cerr << "run_bench: " << failure.what() << '\n';
+        return 1;
+    }
+    const auto end = Clock::now();
+
+    const auto& starts = host.PassStarts();
+    if (starts.size() != 2) {
+        std::cerr << "run_bench: expected one book with two passes, saw " << starts.size()
+                  << " passes\n";
+        return 1;
+    }
+    std::cout << "open " << Seconds(start, starts[0]) << " pass1 " << Seconds(starts[0], starts[1])
+              << " pass2 " << Seconds(starts[1], host.PassesEnd()) << " end "
+              << Seconds(host.PassesEnd(), end) << " total " << Seconds(start, end) << '\n';
+    return 0;
+}
