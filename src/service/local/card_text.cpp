@@ -31,6 +31,15 @@ std::string_view EncodedText(std::string_view text, int version, std::string& st
     return storage;
 }
 
+// Writes the low hexadecimal digits of value, as many as digits, highest first and
+// lower-case; returns the end.
+char* HexDigits(char* out, std::uint64_t value, int digits) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
+        *out++ = kHex[(value >> shift) & 0xF];
+    return out;
+}
+
 std::string_view EmailHead(int version) {
     return version >= 4 ? "EMAIL:" : version == 3 ? "EMAIL;TYPE=INTERNET:" : "EMAIL;INTERNET:";
 }
@@ -74,14 +83,17 @@ UuidReference::UuidReference() {
     // Version 4: random but for the version nibble (4) and the variant bits (10).
     const std::uint64_t high = (generator() & 0xFFFFFFFFFFFF0FFFull) | 0x0000000000004000ull;
     const std::uint64_t low = (generator() & 0x3FFFFFFFFFFFFFFFull) | 0x8000000000000000ull;
-    static constexpr char kHex[] = "0123456789abcdef";
     static constexpr std::string_view kUrn = "urn:uuid:";
     char* out = std::copy(kUrn.begin(), kUrn.end(), text_);
-    for (int nibble = 0; nibble < 32; ++nibble) {
-        if (nibble == 8 || nibble == 12 || nibble == 16 || nibble == 20) *out++ = '-';
-        const std::uint64_t word = nibble < 16 ? high : low;
-        *out++ = kHex[(word >> (60 - 4 * (nibble % 16))) & 0xF];
-    }
+    out = HexDigits(out, high >> 32, 8);
+    *out++ = '-';
+    out = HexDigits(out, high >> 16, 4);
+    *out++ = '-';
+    out = HexDigits(out, high, 4);
+    *out++ = '-';
+    out = HexDigits(out, low >> 48, 4);
+    *out++ = '-';
+    HexDigits(out, low, 12);
 }
 
 }  // namespace orvantis::local
