@@ -5,8 +5,8 @@
 #include <chrono>
 #include <iostream>
 
+#include "bench_setup.h"
 #include "rewrite/address_rewriter.h"
-#include "service/session_factory.h"
 
 int main(int argc, char** argv) {
     if (argc < 3) {
@@ -17,13 +17,11 @@ int main(int argc, char** argv) {
     const auto seconds = [](Clock::time_point from) {
         return std::chrono::duration<double>(Clock::now() - from).count();
     };
-    orvantis::RuleList rules;
-    orvantis::LoadRules(argv[2], rules);
+    const orvantis::RuleList rules = RulesFrom(argv[2]);
     orvantis::AddressRewriter rewriter(rules);
 
     const auto start = Clock::now();
-    auto session = orvantis::CreateSession(std::string("local:") + argv[1]);
-    session->Login();
+    auto session = LocalAccountSession(argv[1]);
     auto entries = session->RootAccount()->AddressBooks()->Item(2)->AddressBookEntries();
     const int count = entries->Count();
     const double opened = seconds(start);

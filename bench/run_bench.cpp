@@ -9,10 +9,9 @@
 #include <iostream>
 #include <vector>
 
+#include "bench_setup.h"
 #include "processing/address_book_processor.h"
 #include "rewrite/address_rewriter.h"
-#include "rules/rule_list.h"
-#include "service/session_factory.h"
 
 namespace {
 
@@ -61,13 +60,11 @@ int main(int argc, char** argv) {
         std::cerr << "usage: run_bench ACCOUNT_DIR RULES_FILE LOG_FILE\n";
         return 2;
     }
-    orvantis::RuleList rules;
-    orvantis::LoadRules(argv[2], rules);
+    const orvantis::RuleList rules = RulesFrom(argv[2]);
     orvantis::AddressRewriter rewriter(rules);
 
     const auto start = Clock::now();
-    auto session = orvantis::CreateSession(std::string("local:") + argv[1]);
-    session->Login();
+    auto session = LocalAccountSession(argv[1]);
     auto bookList = session->RootAccount()->AddressBooks();
     PhaseHost host(bookList->Count() - 1);  // position 1 is the system book, not a row
     orvantis::RunState state;
