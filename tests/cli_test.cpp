@@ -285,6 +285,48 @@ class InterruptingInput : public std::streambuf {
 
 }  // namespace
 
+namespace {
+
+// Standard input that answers yes to every question and notes what standard output held
+// each time an answer was read.
+class WitnessingInput : public std::streambuf {
+  public:
+    explicit WitnessingInput(const std::ostringstream& out) : out_(out) {}
+    std::vector<std::string> seen;
+
+  protected:
+    int_type underflow() override {
+        seen.push_back(out_.str());
+        setg(answer_, answer_, answer_ + 2);
+        return traits_type::to_int_type(*gptr());
+    }
+
+  private:
+    const std::ostringstream& out_;
+    char answer_[2] = {'y', '\n'};
+};
+
+}  // namespace
+
+// Log lines go out together, but every line logged before a question is out before it.
+TEST_F(CliRun, log_lines_are_out_before_each_question) {
+    std::ostringstream out;
+    std::ostringstream err;
+    WitnessingInput input(out);
+    std::istream in(&input);
+    const int status =
+        orvantis::cli::RunCli({"run", "--prompt", "--account", Folder().string(), "--rules",
+                               ORVANTIS_EXAMPLES "/ORVANTIS.SRI", "--book", "Friends"},
+                              {in, out, err});
+    ASSERT_EQ(status, 0) << err.str();
+    ASSERT_GE(input.seen.size(), 2u);
+    EXPECT_EQ(input.seen[0], "");
+    EXPECT_EQ(input.seen[1],
+              "Ann Lee was ann.lee@sales.olddomain.example now ann.lee@newdomain.example\n"
+              "Jin Park is jin@olddomain.example (unchanged).\n"
+              "GROUP--> Book Club\n");
+}
+
 TEST_F(CliRun, ctrl_c_stops_between_entries_and_keeps_what_was_stored) {
     WriteRulesFile();
     InterruptingInput input;
