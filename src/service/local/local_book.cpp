@@ -3,9 +3,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <array>
 #include <iterator>
-#include <utility>
 
 #include "rules/text.h"
 #include "service/local/card_text.h"
@@ -94,21 +92,11 @@ UidIndex& LocalBook::BuiltUidIndex() {
         // Built on first use: only group members need it.
         byUid_.emplace();
         byUid_->Reserve(cards_.Size());
-        // Each insert waits for its slot; asking for the slots of the next few cards first
-        // lets those waits overlap. The cards still go in in order: the first of a key wins.
-        constexpr std::size_t kAhead = 8;
-        std::array<Card*, kAhead> waiting{};
-        std::size_t count = 0;
-        const auto insertWaiting = [&](std::size_t at) {
-            if (Card* card = std::exchange(waiting[at % kAhead], nullptr)) byUid_->Insert(*card);
-        };
-        cards_.ForEach([&](Card& card) {
-            if (card.deleted) return;
-            byUid_->PrefetchSlot(card.uidKeyHash);
-            insertWaiting(count);
-            waiting[count++ % kAhead] = &card;
+        byUid_->InsertInTurn([&](const auto& insert) {
+            cards_.ForEach([&](Card& card) {
+                if (!card.deleted) insert(card);
+            });
         });
-        for (std::size_t at = count; at < count + kAhead; ++at) insertWaiting(at);
     }
     return *byUid_;
 }

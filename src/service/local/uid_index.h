@@ -1,7 +1,9 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "service/local/card.h"
@@ -16,6 +18,24 @@ class UidIndex {
     void Reserve(std::size_t cards);
     // Indexes the card unless it has no UID or a card with the same key is indexed.
     void Insert(Card& card);
+    // Inserts, in turn, the cards that forEachCard passes to the function it is given. Each
+    // insert waits for its slot; asking for the slots of the next few cards first lets those
+    // waits overlap, and the cards still go in in order, so the first of a key wins.
+    template <typename ForEachCard>
+    void InsertInTurn(const ForEachCard& forEachCard) {
+        constexpr std::size_t kAhead = 8;
+        std::array<Card*, kAhead> waiting{};
+        std::size_t count = 0;
+        const auto insertWaiting = [&](std::size_t at) {
+            if (Card* card = std::exchange(waiting[at % kAhead], nullptr)) Insert(*card);
+        };
+        forEachCard([&](Card& card) {
+            PrefetchSlot(card.uidKeyHash);
+            insertWaiting(count);
+            waiting[count++ % kAhead] = &card;
+        });
+        for (std::size_t at = count; at < count + kAhead; ++at) insertWaiting(at);
+    }
     [[nodiscard]] Card* Find(std::string_view uidOrReference);
     // The same, for a caller that has the key's hash (UidKeyHash) already.
     [[nodiscard]] Card* Find(std::uint64_t hash, std::string_view uidOrReference);
