@@ -126,18 +126,20 @@ TEST(display_order, agrees_with_a_sorted_vector) {
 }
 
 // Cards that arrive in name order all land at the end, through block splits; each is found
-// by its name at once, and the earlier ones still are.
+// by its name at once, and the earlier ones still are, in books of hundreds of blocks.
 TEST(display_order, cards_added_in_name_order_are_found) {
     std::deque<Card> cards;
     std::deque<std::string> names;
     DisplayOrder order;
-    for (int i = 0; i < 1000; ++i) {
+    for (int i = 0; i < 20000; ++i) {
         Card& card = cards.emplace_back();
         card.displayName = names.emplace_back(
-            "Name " + std::string(4 - std::to_string(i).size(), '0') + std::to_string(i));
+            "Name " + std::string(5 - std::to_string(i).size(), '0') + std::to_string(i));
         card.arrival = static_cast<std::uint64_t>(i);
         order.Insert(&card);
         ASSERT_EQ(order.FirstPositionOf(card.displayName), i + 1);
-        ASSERT_EQ(order.NamedIgnoringCase(names[static_cast<std::size_t>(i / 2)]).size(), 1u);
+        const std::string& earlier = names[static_cast<std::size_t>(i / 2)];
+        ASSERT_EQ(order.NamedIgnoringCase(earlier).size(), 1u) << earlier;
+        ASSERT_EQ(order.FirstPositionOf(earlier), i / 2 + 1) << earlier;
     }
 }

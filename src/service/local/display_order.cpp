@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <bit>
+#include <memory>
+#include <ranges>
 
 #include "rules/text.h"
 
@@ -166,13 +168,28 @@ std::vector<Card*> DisplayOrder::NamedIgnoringCase(std::string_view name) {
 }
 
 DisplayOrder::Place DisplayOrder::LowerBound(const Slot& key) const {
-    const auto last = std::partition_point(
-        lasts_.begin(), lasts_.end(), [&](const Slot& candidate) { return Less(candidate, key); });
-    const auto index = static_cast<std::size_t>(last - lasts_.begin());
+    const auto before = [&](const Slot& candidate) { return Less(candidate, key); };
+    // Every search reads the lasts of every kLastsRun-th block, so those stay in cache; they
+    // pick a run of lasts, whose lines are asked for at once rather than one probe at a time.
+    const auto runs = std::views::iota(std::size_t{0}, lasts_.size() / kLastsRun);
+    const std::size_t run = *std::ranges::partition_point(
+        runs, [&](std::size_t r) { return before(lasts_[(r + 1) * kLastsRun - 1]); });
+    const auto first = lasts_.begin() + static_cast<std::ptrdiff_t>(run * kLastsRun);
+    const auto end = run * kLastsRun + kLastsRun < lasts_.size() ? first + kLastsRun : lasts_.end();
+    PrefetchSlots(std::to_address(first), static_cast<std::size_t>(end - first));
+    const auto index =
+        static_cast<std::size_t>(std::partition_point(first, end, before) - lasts_.begin());
     if (index == blocks_.size()) return {blocks_.size(), 0};
     const Block& block = blocks_[index];
+    PrefetchSlots(block.data(), block.size());
     const auto slot = std::lower_bound(block.begin(), block.end(), key, kLess);
     return {index, static_cast<std::size_t>(slot - block.begin())};
+}
+
+void DisplayOrder::PrefetchSlots(const Slot* slots, std::size_t count) {
+    const auto* bytes = reinterpret_cast<const char*>(slots);
+    for (std::size_t at = 0; at < count * sizeof(Slot); at += kCacheLine)
+        __builtin_prefetch(bytes + at);
 }
 
 void DisplayOrder::Advance(Place& place) const {

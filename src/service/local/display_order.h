@@ -59,6 +59,8 @@ class DisplayOrder {
 
     static constexpr std::size_t kBlockMax = 128;
     static constexpr std::size_t kBlockFill = 64;
+    static constexpr std::size_t kLastsRun = 64;
+    static constexpr std::size_t kCacheLine = 64;
 
     static Slot SlotOf(Card* card);
     // Most comparisons are decided by the prefixes, inline; only equal ones visit the cards.
@@ -72,6 +74,8 @@ class DisplayOrder {
     // False proves that the names differ with a to z folded; true leaves it open.
     static bool SamePrefix(const Slot& a, const Slot& b);
     [[nodiscard]] Place LowerBound(const Slot& key) const;
+    // Asks for the cache lines of the slots, which a search of them would miss one at a time.
+    static void PrefetchSlots(const Slot* slots, std::size_t count);
     [[nodiscard]] bool AtEnd(const Place& place) const { return place.block == blocks_.size(); }
     void Advance(Place& place) const;
     [[nodiscard]] std::size_t IndexOf(const Place& place) const;
