@@ -174,8 +174,10 @@ DisplayOrder::Place DisplayOrder::LowerBound(const Slot& key) const {
     const auto runs = std::views::iota(std::size_t{0}, lasts_.size() / kLastsRun);
     const std::size_t run = *std::ranges::partition_point(
         runs, [&](std::size_t r) { return before(lasts_[(r + 1) * kLastsRun - 1]); });
-    const auto first = lasts_.begin() + static_cast<std::ptrdiff_t>(run * kLastsRun);
-    const auto end = run * kLastsRun + kLastsRun < lasts_.size() ? first + kLastsRun : lasts_.end();
+    const std::size_t from = run * kLastsRun;
+    const auto first = lasts_.begin() + static_cast<std::ptrdiff_t>(from);
+    const auto end =
+        lasts_.begin() + static_cast<std::ptrdiff_t>(std::min(lasts_.size(), from + kLastsRun));
     PrefetchSlots(std::to_address(first), static_cast<std::size_t>(end - first));
     const auto index =
         static_cast<std::size_t>(std::partition_point(first, end, before) - lasts_.begin());
