@@ -6,6 +6,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <string_view>
 
 using orvantis::local::Card;
 using orvantis::local::UidIndex;
@@ -20,6 +21,11 @@ Card& CardWithUid(std::deque<Card>& cards, std::deque<std::string>& lines, const
     card.version = 4;
     orvantis::local::ReadUid(card, lines.emplace_back("UID:" + uid + "\r\n"), decoded);
     return card;
+}
+
+// A lookup as a member makes it, with the hash of what it names.
+Card* Find(UidIndex& index, std::string_view uidOrReference) {
+    return index.Find(UidKeyHash(uidOrReference), uidOrReference);
 }
 
 }  // namespace
@@ -51,11 +57,11 @@ TEST(uid_index, agrees_with_a_map) {
         }
         const std::string probe = randomKey();
         const auto expected = reference.find(probe);
-        ASSERT_EQ(index.Find(written(probe)),
+        ASSERT_EQ(Find(index, written(probe)),
                   expected == reference.end() ? nullptr : expected->second)
             << "step " << step << ", key " << probe;
     }
-    for (const auto& [key, card] : reference) ASSERT_EQ(index.Find(key), card) << key;
+    for (const auto& [key, card] : reference) ASSERT_EQ(Find(index, key), card) << key;
 }
 
 TEST(uid_index, cards_without_a_usable_uid_are_not_indexed) {
@@ -65,8 +71,8 @@ TEST(uid_index, cards_without_a_usable_uid_are_not_indexed) {
     index.Insert(cards.emplace_back());  // no UID line
     index.Insert(CardWithUid(cards, lines, ""));
     index.Insert(CardWithUid(cards, lines, "urn:uuid:"));
-    EXPECT_EQ(index.Find(""), nullptr);
-    EXPECT_EQ(index.Find("urn:uuid:"), nullptr);
+    EXPECT_EQ(Find(index, ""), nullptr);
+    EXPECT_EQ(Find(index, "urn:uuid:"), nullptr);
 }
 
 TEST(uid_index, hash_ignores_the_urn_prefix_and_letter_case) {

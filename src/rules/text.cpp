@@ -11,17 +11,24 @@ std::string AsciiUpperCopy(std::string_view text) {
     return upper;
 }
 
-std::string Concat(std::initializer_list<std::string_view> pieces) {
+std::size_t TotalSize(std::initializer_list<std::string_view> pieces) noexcept {
     std::size_t size = 0;
     for (const auto piece : pieces) size += piece.size();
-    // Sized once and filled by copies: no piece checks for room.
-    std::string text(size, '\0');
-    char* at = text.data();
+    return size;
+}
+
+void CopyPieces(std::initializer_list<std::string_view> pieces, char* out) noexcept {
     for (const auto piece : pieces) {
         if (piece.empty()) continue;  // an empty view may have no data at all
-        std::memcpy(at, piece.data(), piece.size());
-        at += piece.size();
+        std::memcpy(out, piece.data(), piece.size());
+        out += piece.size();
     }
+}
+
+std::string Concat(std::initializer_list<std::string_view> pieces) {
+    // Sized once and filled by copies: no piece checks for room.
+    std::string text(TotalSize(pieces), '\0');
+    CopyPieces(pieces, text.data());
     return text;
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -42,6 +41,10 @@ namespace orvantis {
 
 // The pieces one after the other, made with a single allocation.
 [[nodiscard]] std::string Concat(std::initializer_list<std::string_view> pieces);
+// The size of the pieces together.
+[[nodiscard]] std::size_t TotalSize(std::initializer_list<std::string_view> pieces) noexcept;
+// Copies the pieces one after the other to out, which has room for TotalSize(pieces) bytes.
+void CopyPieces(std::initializer_list<std::string_view> pieces, char* out) noexcept;
 
 // Position of the first '"' or '\\' from from on, or npos: where a quoted text ends or escapes.
 // (find_first_of would search the set once for every byte.)

@@ -1,24 +1,19 @@
 #include "text_arena.h"
 
 #include <algorithm>
-#include <cstring>
 #include <iterator>
+
+#include "rules/text.h"
 
 namespace orvantis {
 
 std::string_view TextArena::Keep(std::string_view text) { return Keep({text}); }
 
 std::string_view TextArena::Keep(std::initializer_list<std::string_view> pieces) {
-    std::size_t size = 0;
-    for (const auto piece : pieces) size += piece.size();
+    const std::size_t size = TotalSize(pieces);
     if (size == 0) return {};
     char* const start = Allocate(size);
-    char* at = start;
-    for (const auto piece : pieces) {
-        if (piece.empty()) continue;  // an empty view may have no data at all
-        std::memcpy(at, piece.data(), piece.size());
-        at += piece.size();
-    }
+    CopyPieces(pieces, start);
     return {start, size};
 }
 

@@ -12,7 +12,6 @@ namespace orvantis::local {
 
 namespace {
 
-constexpr std::string_view kUrnUuid = "urn:uuid:";
 constexpr int kNoPreference = 101;
 
 int KindOf(std::string_view value) {

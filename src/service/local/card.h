@@ -39,6 +39,9 @@ void ReadCardFields(Card& card, TextArena& decoded);
 [[nodiscard]] std::string_view TextValueView(std::string_view rawLine, int version,
                                              std::string& storage);
 
+// What a member reference written by this program starts with.
+inline constexpr std::string_view kUrnUuid = "urn:uuid:";
+
 // A member reference finds the card whose UID has the same key: the UID or reference
 // without "urn:uuid:", compared with a to z folded. So "urn:uuid:AB" finds the bare "ab".
 [[nodiscard]] std::string_view UidKey(std::string_view uidOrReference) noexcept;

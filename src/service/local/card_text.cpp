@@ -4,6 +4,7 @@
 #include <random>
 
 #include "rules/text.h"
+#include "service/local/card.h"
 #include "service/vcard/property_line.h"
 
 namespace orvantis::local {
@@ -83,8 +84,7 @@ UuidReference::UuidReference() {
     // Version 4: random but for the version nibble (4) and the variant bits (10).
     const std::uint64_t high = (generator() & 0xFFFFFFFFFFFF0FFFull) | 0x0000000000004000ull;
     const std::uint64_t low = (generator() & 0x3FFFFFFFFFFFFFFFull) | 0x8000000000000000ull;
-    static constexpr std::string_view kUrn = "urn:uuid:";
-    char* out = std::copy(kUrn.begin(), kUrn.end(), text_);
+    char* out = std::copy(kUrnUuid.begin(), kUrnUuid.end(), text_);
     out = HexDigits(out, high >> 32, 8);
     *out++ = '-';
     out = HexDigits(out, high >> 16, 4);

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <memory>
-#include <ranges>
 
 #include "rules/text.h"
 
@@ -66,8 +64,7 @@ void DisplayOrder::Assign(std::vector<SortedRun> runs) {
                              slots.begin() + static_cast<std::ptrdiff_t>(end));
     }
     size_ = slots.size();
-    cursorValid_ = false;
-    folded_.valid = false;
+    ForgetPlaces();
     lasts_.clear();
     for (const Block& block : blocks_) lasts_.push_back(block.back());
     RebuildCounts();
@@ -75,8 +72,7 @@ void DisplayOrder::Assign(std::vector<SortedRun> runs) {
 
 void DisplayOrder::Insert(Card* card) {
     const Slot slot = SlotOf(card);
-    cursorValid_ = false;
-    folded_.valid = false;
+    ForgetPlaces();
     ++size_;
     if (blocks_.empty()) {
         blocks_.push_back({slot});
@@ -105,8 +101,7 @@ void DisplayOrder::Insert(Card* card) {
 bool DisplayOrder::Erase(Card* card) {
     const Place place = LowerBound(SlotOf(card));
     if (AtEnd(place) || blocks_[place.block][place.offset].card != card) return false;
-    cursorValid_ = false;
-    folded_.valid = false;
+    ForgetPlaces();
     --size_;
     Block& block = blocks_[place.block];
     block.erase(block.begin() + static_cast<std::ptrdiff_t>(place.offset));
@@ -168,19 +163,9 @@ std::vector<Card*> DisplayOrder::NamedIgnoringCase(std::string_view name) {
 }
 
 DisplayOrder::Place DisplayOrder::LowerBound(const Slot& key) const {
-    const auto before = [&](const Slot& candidate) { return Less(candidate, key); };
-    // Every search reads the lasts of every kLastsRun-th block, so those stay in cache; they
-    // pick a run of lasts, whose lines are asked for at once rather than one probe at a time.
-    const auto runs = std::views::iota(std::size_t{0}, lasts_.size() / kLastsRun);
-    const std::size_t run = *std::ranges::partition_point(
-        runs, [&](std::size_t r) { return before(lasts_[(r + 1) * kLastsRun - 1]); });
-    const std::size_t from = run * kLastsRun;
-    const auto first = lasts_.begin() + static_cast<std::ptrdiff_t>(from);
-    const auto end =
-        lasts_.begin() + static_cast<std::ptrdiff_t>(std::min(lasts_.size(), from + kLastsRun));
-    PrefetchSlots(std::to_address(first), static_cast<std::size_t>(end - first));
-    const auto index =
-        static_cast<std::size_t>(std::partition_point(first, end, before) - lasts_.begin());
+    const auto last = std::partition_point(
+        lasts_.begin(), lasts_.end(), [&](const Slot& candidate) { return Less(candidate, key); });
+    const auto index = static_cast<std::size_t>(last - lasts_.begin());
     if (index == blocks_.size()) return {blocks_.size(), 0};
     const Block& block = blocks_[index];
     PrefetchSlots(block.data(), block.size());
@@ -192,6 +177,11 @@ void DisplayOrder::PrefetchSlots(const Slot* slots, std::size_t count) {
     const auto* bytes = reinterpret_cast<const char*>(slots);
     for (std::size_t at = 0; at < count * sizeof(Slot); at += kCacheLine)
         __builtin_prefetch(bytes + at);
+}
+
+void DisplayOrder::ForgetPlaces() {
+    cursorValid_ = false;
+    folded_.valid = false;
 }
 
 void DisplayOrder::Advance(Place& place) const {

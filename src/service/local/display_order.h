@@ -59,7 +59,6 @@ class DisplayOrder {
 
     static constexpr std::size_t kBlockMax = 128;
     static constexpr std::size_t kBlockFill = 64;
-    static constexpr std::size_t kLastsRun = 64;
     static constexpr std::size_t kCacheLine = 64;
 
     static Slot SlotOf(Card* card);
@@ -74,8 +73,11 @@ class DisplayOrder {
     // False proves that the names differ with a to z folded; true leaves it open.
     static bool SamePrefix(const Slot& a, const Slot& b);
     [[nodiscard]] Place LowerBound(const Slot& key) const;
-    // Asks for the cache lines of the slots, which a search of them would miss one at a time.
+    // Asks for the cache lines of the slots at once, which a search of them would otherwise
+    // wait for one probe at a time.
     static void PrefetchSlots(const Slot* slots, std::size_t count);
+    // Forgets the remembered cursor and folded search: the order changed.
+    void ForgetPlaces();
     [[nodiscard]] bool AtEnd(const Place& place) const { return place.block == blocks_.size(); }
     void Advance(Place& place) const;
     [[nodiscard]] std::size_t IndexOf(const Place& place) const;

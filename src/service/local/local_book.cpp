@@ -167,7 +167,6 @@ bool LocalBook::RemoveLine(Card& card, const char* lineId) {
 }
 
 std::string_view LocalBook::ReferenceTo(Card& entry) {
-    constexpr std::string_view kUrnUuid = "urn:uuid:";
     if (const std::string_view key = UidKey(entry.uid); !key.empty()) {
         // A UID in the form of a reference (lower-case "urn:uuid:" first) serves as it is.
         if (entry.uid.starts_with(kUrnUuid)) return entry.uid;

@@ -24,8 +24,6 @@ void UidIndex::Insert(Card& card) {
     ++size_;
 }
 
-Card* UidIndex::Find(std::string_view uid) { return Find(UidKeyHash(uid), uid); }
-
 Card* UidIndex::Find(std::uint64_t hash, std::string_view uid) {
     if (slots_.empty()) return nullptr;
     return slots_[SlotFor(hash, uid)].card;

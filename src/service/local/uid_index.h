@@ -36,8 +36,7 @@ class UidIndex {
         });
         for (std::size_t at = count; at < count + kAhead; ++at) insertWaiting(at);
     }
-    [[nodiscard]] Card* Find(std::string_view uidOrReference);
-    // The same, for a caller that has the key's hash (UidKeyHash) already.
+    // The card indexed under the key of uidOrReference, whose UidKeyHash is hash; or null.
     [[nodiscard]] Card* Find(std::uint64_t hash, std::string_view uidOrReference);
     // Removes the card when it is the one indexed under its key.
     void Erase(const Card& card);
