@@ -1,7 +1,7 @@
 // libFuzzer target: any bytes as an address book file, put through a whole processing run
-// (both passes, written back), then opened again. The book must then hold the
-// entries it held before, plus those the log says were created, minus those it says were
-// deleted: a run never loses or doubles an entry behind the log's back.
+// (both passes, written back), then opened again. The book must then hold the entries it held
+// before, plus those the log says were created, minus those it says were deleted: a run never
+// loses or doubles an entry behind the log's back.
 #include <unistd.h>
 
 #include <cstddef>
@@ -9,7 +9,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "processing/address_book_processor.h"
 #include "rules_from_text.h"
