@@ -345,6 +345,47 @@ TEST_F(LocalService, adding_a_member_gives_the_entry_a_uid_in_the_groups_dialect
     EXPECT_EQ(reopened->Item(1)->Members()->Item(1)->EmailAddress(), "n@x");
 }
 
+// Exports put together give a book of mixed line endings: every line written into a card
+// (a new address, folded or not, a new UID, a new member) ends as that card's lines do.
+TEST_F(LocalService, lines_written_into_a_card_keep_its_line_ending) {
+    const std::string longUser(80, 'u');
+    Write("Book.vcf",
+          "BEGIN:VCARD\nVERSION:3.0\nFN:Lf\nEMAIL:lf@x\nEND:VCARD\n"
+          "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Crlf\r\nEMAIL:crlf@x\r\nEND:VCARD\r\n"
+          "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Crlf No Mail\r\nEND:VCARD\r\n"
+          "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Crlf Team\r\nKIND:group\r\nEND:VCARD\r\n");
+    {
+        auto session = Open();
+        auto entries = Entries(session);
+        ASSERT_EQ(Names(*entries),
+                  (std::vector<std::string>{"Crlf", "Crlf No Mail", "Crlf Team", "Lf"}));
+        entries->Item(1)->SetEmailAddress(longUser + "@x");
+        entries->Item(2)->SetEmailAddress("new@x");
+        entries->Item(3)->Members()->Add(entries->Item(1));
+        entries->Item(4)->SetEmailAddress("lf.new@x");
+        session->WriteBack();
+    }
+    const auto text = Read("Book.vcf");
+    const std::string lfEnd = "END:VCARD\n";
+    const auto split = text.find(lfEnd);
+    ASSERT_NE(split, std::string::npos);
+    const std::string lfCard = text.substr(0, split + lfEnd.size());
+    const std::string crlfCards = text.substr(split + lfEnd.size());
+    EXPECT_EQ(lfCard.find('\r'), std::string::npos);
+    EXPECT_THAT(lfCard, HasSubstr("\nEMAIL:lf.new@x\n"));
+    // In the CRLF cards every line feed follows a carriage return, folds included.
+    EXPECT_EQ(std::count(crlfCards.begin(), crlfCards.end(), '\n'),
+              std::count(crlfCards.begin(), crlfCards.end(), '\r'));
+    EXPECT_EQ(crlfCards.find("\r\r"), std::string::npos);
+    for (const char* piece : {"\r\n ", "\r\nEMAIL;TYPE=INTERNET:new@x\r\n",
+                              "\r\nUID:urn:uuid:", "\r\nMEMBER:urn:uuid:"}) {
+        EXPECT_THAT(crlfCards, HasSubstr(piece));
+    }
+    auto reopened = Entries(Open());
+    EXPECT_EQ(reopened->Item(1)->EmailAddress(), longUser + "@x");
+    EXPECT_EQ(reopened->Item(3)->Members()->Item(1)->DisplayName(), "Crlf");
+}
+
 // A new user card follows the version of the book's first card: 3.0 and 2.1 add the N that
 // they require, 2.1 declares a name that is not ASCII and escapes nothing.
 TEST_F(LocalService, new_user_cards_follow_the_books_version) {

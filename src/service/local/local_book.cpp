@@ -112,7 +112,7 @@ Card& LocalBook::AddUser(std::string_view displayName, std::string_view emailAdd
     added.lines.reserve(6);
     NewUserCard(displayName, emailAddress, uid.Text(), version_,
                 [&](std::string_view head, std::string_view tail) {
-                    added.lines.push_back(KeepLine(head, tail));
+                    added.lines.push_back(KeepLine(head, tail, eol_));
                     if (head == "UID:") ReadUid(added, added.lines.back(), madeLines_);
                 });
     Index(added);
@@ -141,16 +141,18 @@ void LocalBook::SetEmailAddress(Card& card, std::string_view address) {
     RequireWritable();
     const int index = PreferredEmailLine(card);
     if (index < 0) {
-        card.lines.insert(card.lines.end() - 1, KeepLine(NewEmailLine(address, card.version)));
+        card.lines.insert(card.lines.end() - 1, KeepLine(NewEmailLine(address, card.version), {},
+                                                         EndingOf(card.lines.back())));
         card.emailLine = static_cast<int>(card.lines.size()) - 2;
     } else {
+        std::string_view& stored = card.lines[static_cast<std::size_t>(index)];
         std::string storage;
-        const auto line = UnfoldLine(card.lines[static_cast<std::size_t>(index)], storage);
+        const auto line = UnfoldLine(stored, storage);
         const auto property = vcard::ParsePropertyLine(line);
         const std::string_view head = line.substr(0, line.size() - property->value.size());
         std::string valueStorage;
-        card.lines[static_cast<std::size_t>(index)] =
-            KeepLine(head, EncodeValue(address, property->params, card.version, valueStorage));
+        stored = KeepLine(head, EncodeValue(address, property->params, card.version, valueStorage),
+                          EndingOf(stored));
     }
     changed_ = true;
 }
@@ -174,8 +176,8 @@ std::string_view LocalBook::ReferenceTo(Card& entry) {
     }
     RequireWritable();
     const UuidReference uid;
-    ReadUid(entry, *entry.lines.insert(entry.lines.end() - 1, KeepLine("UID:", uid.Text())),
-            madeLines_);
+    const std::string_view line = KeepLine("UID:", uid.Text(), EndingOf(entry.lines.back()));
+    ReadUid(entry, *entry.lines.insert(entry.lines.end() - 1, line), madeLines_);
     Index(entry);
     changed_ = true;
     return entry.uid;
@@ -184,7 +186,8 @@ std::string_view LocalBook::ReferenceTo(Card& entry) {
 void LocalBook::AddMemberReference(Card& group, std::string_view reference) {
     RequireWritable();
     const std::string_view property = group.appleGroup ? "X-ADDRESSBOOKSERVER-MEMBER:" : "MEMBER:";
-    group.lines.insert(group.lines.end() - 1, KeepLine(property, reference));
+    group.lines.insert(group.lines.end() - 1,
+                       KeepLine(property, reference, EndingOf(group.lines.back())));
     changed_ = true;
 }
 
@@ -253,11 +256,18 @@ void LocalBook::Serialize(const std::function<void(std::string_view)>& sink) con
     if (!pending.empty()) sink(pending);
 }
 
-std::string_view LocalBook::KeepLine(std::string_view head, std::string_view tail) {
-    // A line short enough needs no fold: it is kept as it comes, with the book's ending.
+std::string_view LocalBook::KeepLine(std::string_view head, std::string_view tail,
+                                     std::string_view ending) {
+    // A line short enough needs no fold: it is kept as it comes, with its ending.
     if (head.size() + tail.size() <= vcard::kMaxLineOctets)
-        return madeLines_.Keep({head, tail, eol_});
-    return madeLines_.Keep(vcard::FoldLine(Concat({head, tail}), eol_));
+        return madeLines_.Keep({head, tail, ending});
+    return madeLines_.Keep(vcard::FoldLine(Concat({head, tail}), ending));
+}
+
+std::string_view LocalBook::EndingOf(std::string_view line) const {
+    if (line.ends_with("\r\n")) return "\r\n";
+    if (line.ends_with('\n')) return "\n";
+    return eol_;
 }
 
 void LocalBook::Index(Card& card) {

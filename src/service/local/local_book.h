@@ -65,9 +65,13 @@ class LocalBook {
     // Writes the changes to NAME.vcf.unsaved-... beside the book and throws, naming both.
     [[noreturn]] void DivertToSideFile();
     void Serialize(const std::function<void(std::string_view)>& sink) const;
-    // The content line head + tail, folded and ended as the book's lines are, kept in the
-    // book's arena.
-    std::string_view KeepLine(std::string_view head, std::string_view tail = {});
+    // The content line head + tail, folded and ended with ending, kept in the book's arena.
+    std::string_view KeepLine(std::string_view head, std::string_view tail,
+                              std::string_view ending);
+    // The ending of line, or the book's when it has none (the file's last line). Lines written
+    // into a card take the ending of the line they replace or stand beside, so that a card
+    // keeps the endings it came with in a book of mixed endings (exports put together).
+    [[nodiscard]] std::string_view EndingOf(std::string_view line) const;
     UidIndex& BuiltUidIndex();
     void Index(Card& card);
 
