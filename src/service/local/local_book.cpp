@@ -141,8 +141,7 @@ void LocalBook::SetEmailAddress(Card& card, std::string_view address) {
     RequireWritable();
     const int index = PreferredEmailLine(card);
     if (index < 0) {
-        card.lines.insert(card.lines.end() - 1, KeepLine(NewEmailLine(address, card.version), {},
-                                                         EndingOf(card.lines.back())));
+        AddLine(card, NewEmailLine(address, card.version), {});
         card.emailLine = static_cast<int>(card.lines.size()) - 2;
     } else {
         std::string_view& stored = card.lines[static_cast<std::size_t>(index)];
@@ -176,8 +175,7 @@ std::string_view LocalBook::ReferenceTo(Card& entry) {
     }
     RequireWritable();
     const UuidReference uid;
-    const std::string_view line = KeepLine("UID:", uid.Text(), EndingOf(entry.lines.back()));
-    ReadUid(entry, *entry.lines.insert(entry.lines.end() - 1, line), madeLines_);
+    ReadUid(entry, AddLine(entry, "UID:", uid.Text()), madeLines_);
     Index(entry);
     changed_ = true;
     return entry.uid;
@@ -186,8 +184,7 @@ std::string_view LocalBook::ReferenceTo(Card& entry) {
 void LocalBook::AddMemberReference(Card& group, std::string_view reference) {
     RequireWritable();
     const std::string_view property = group.appleGroup ? "X-ADDRESSBOOKSERVER-MEMBER:" : "MEMBER:";
-    group.lines.insert(group.lines.end() - 1,
-                       KeepLine(property, reference, EndingOf(group.lines.back())));
+    AddLine(group, property, reference);
     changed_ = true;
 }
 
@@ -262,6 +259,11 @@ std::string_view LocalBook::KeepLine(std::string_view head, std::string_view tai
     if (head.size() + tail.size() <= vcard::kMaxLineOctets)
         return madeLines_.Keep({head, tail, ending});
     return madeLines_.Keep(vcard::FoldLine(Concat({head, tail}), ending));
+}
+
+std::string_view LocalBook::AddLine(Card& card, std::string_view head, std::string_view tail) {
+    const std::string_view line = KeepLine(head, tail, EndingOf(card.lines.back()));
+    return *card.lines.insert(card.lines.end() - 1, line);
 }
 
 std::string_view LocalBook::EndingOf(std::string_view line) const {

@@ -68,6 +68,8 @@ class LocalBook {
     // The content line head + tail, folded and ended with ending, kept in the book's arena.
     std::string_view KeepLine(std::string_view head, std::string_view tail,
                               std::string_view ending);
+    // Adds the line head + tail to card before its END line and returns it as kept.
+    std::string_view AddLine(Card& card, std::string_view head, std::string_view tail);
     // The ending of line, or the book's when it has none (the file's last line). Lines written
     // into a card take the ending of the line they replace or stand beside, so that a card
     // keeps the endings it came with in a book of mixed endings (exports put together).
