@@ -281,12 +281,17 @@ TEST_F(LocalService, group_members_snapshot_and_references) {
     }
     members->Item(1)->Delete();
     EXPECT_THROW(members->Item(1)->Delete(), ServiceError);
-    group->Members()->Add(entries->Item(2));  // Bo
+    group->Members()->Add(entries->Item(2));  // Bo, in the place Ann's line left
     EXPECT_EQ(members->Count(), 6);           // the snapshot keeps its numbering
     EXPECT_EQ(members->Item(2)->DisplayName(), "Bo");
+    // The old handle does not reach the line that now stands where Ann's was.
+    EXPECT_THROW(members->Item(1)->Delete(), ServiceError);
+    group->Members()->Add(entries->Item(1));  // Ann again: no place left empty, so last
     const auto fresh = group->Members();
-    ASSERT_EQ(fresh->Count(), 6);
-    EXPECT_EQ(fresh->Item(6)->DisplayName(), "Bo");
+    ASSERT_EQ(fresh->Count(), 7);
+    EXPECT_EQ(fresh->Item(1)->DisplayName(), "Bo");
+    EXPECT_EQ(fresh->Item(2)->DisplayName(), "Bo");
+    EXPECT_EQ(fresh->Item(7)->DisplayName(), "Ann");
 }
 
 // Of cards that share a UID, the first in the file is the one members refer to, whether the

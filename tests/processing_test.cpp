@@ -101,7 +101,7 @@ TEST_F(Processing, example_account_run_logs_and_stores_every_change) {
                     "az <carla.diaz@sales.olddomain.example.org>",
                     "Dan Ortiz <dan.ortiz@newdomain.example>",
                     "Desk Sales <desk@newdomain.example>", "Night Shift <night@newdomain.example>",
-                    "group Sales Team: eve@partner.example Desk Sales Ann Lee Dan Ortiz"));
+                    "group Sales Team: Desk Sales Ann Lee Dan Ortiz eve@partner.example"));
 }
 
 TEST_F(Processing, no_selected_row_writes_an_empty_log) {

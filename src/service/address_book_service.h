@@ -51,7 +51,8 @@ class Entry {
     [[nodiscard]] virtual std::string DisplayName() = 0;
     [[nodiscard]] virtual std::string EmailAddress() = 0;
     virtual void SetEmailAddress(const std::string& address) = 0;
-    // The group's current members, as a snapshot: later changes do not renumber it.
+    // The group's members, as a snapshot taken when the collection is first read (Count or
+    // Item): later changes do not renumber it.
     [[nodiscard]] virtual std::shared_ptr<MemberCollection> Members() = 0;
     // Removes the entry from its address book.
     virtual void Delete() = 0;

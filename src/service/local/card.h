@@ -13,7 +13,8 @@ namespace orvantis::local {
 // made for a changed or added line; the card is written back by joining them.
 // The members are ordered by size, so that a book's many cards take no padding.
 struct Card {
-    std::vector<std::string_view> lines;  // logical lines with their endings, BEGIN first
+    std::vector<std::string_view> lines;  // logical lines with their endings, BEGIN first;
+                                          // a removed member line leaves an empty one
     std::string_view displayName;         // FN, decoded: a view of its line or of decoded text
     std::string_view uid;                 // UID, decoded like displayName; empty when none,
                                           // or when it has no key (see UidKey)

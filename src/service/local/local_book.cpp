@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <iterator>
 
 #include "rules/text.h"
@@ -156,13 +155,11 @@ void LocalBook::SetEmailAddress(Card& card, std::string_view address) {
     changed_ = true;
 }
 
-bool LocalBook::RemoveLine(Card& card, const char* lineId) {
+bool LocalBook::RemoveMemberLine(Card& group, std::size_t index, const char* lineId) {
     RequireWritable();
-    const auto it = std::find_if(card.lines.begin(), card.lines.end(),
-                                 [&](std::string_view line) { return line.data() == lineId; });
-    if (it == card.lines.end()) return false;
-    card.lines.erase(it);
-    card.emailLine = Card::kUnknownLine;
+    if (index >= group.lines.size() || group.lines[index].data() != lineId) return false;
+    group.lines[index] = {};
+    lastRemoved_ = {&group, index};
     changed_ = true;
     return true;
 }
@@ -184,7 +181,14 @@ std::string_view LocalBook::ReferenceTo(Card& entry) {
 void LocalBook::AddMemberReference(Card& group, std::string_view reference) {
     RequireWritable();
     const std::string_view property = group.appleGroup ? "X-ADDRESSBOOKSERVER-MEMBER:" : "MEMBER:";
-    AddLine(group, property, reference);
+    const auto [removedFrom, index] = lastRemoved_;
+    lastRemoved_ = {};
+    if (removedFrom == &group && group.lines[index].empty()) {
+        // Ended as the card's END line is, like a line added before it.
+        group.lines[index] = KeepLine(property, reference, EndingOf(group.lines.back()));
+    } else {
+        AddLine(group, property, reference);
+    }
     changed_ = true;
 }
 

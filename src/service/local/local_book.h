@@ -48,13 +48,17 @@ class LocalBook {
 
     [[nodiscard]] std::string EmailAddressOf(Card& card) const;
     void SetEmailAddress(Card& card, std::string_view address);
-    // Removes the line whose text starts at lineId; false when the card no longer has it.
-    bool RemoveLine(Card& card, const char* lineId);
+    // Removes the member line at index, whose text starts at lineId; false when the card no
+    // longer has it there. The line leaves an empty place, so that no other line moves and
+    // removing costs the same in a group of any size.
+    bool RemoveMemberLine(Card& group, std::size_t index, const char* lineId);
     // The reference a group member holds to entry ("urn:uuid:..."); an entry without a UID
     // is given one first. The text lives as long as the book.
     [[nodiscard]] std::string_view ReferenceTo(Card& entry);
-    // Appends a member line in the group's own dialect (MEMBER, or the 3.0
-    // X-ADDRESSBOOKSERVER-MEMBER).
+    // Adds a member line in the group's own dialect (MEMBER, or the 3.0
+    // X-ADDRESSBOOKSERVER-MEMBER): in the place of the member line removed last from the book,
+    // when that was one of this group's and its place is still empty, else before END. So a
+    // member that is removed and added again keeps its place in the file.
     void AddMemberReference(Card& group, std::string_view reference);
 
     // Stores the changes (see the account's documentation for the guarantees).
@@ -94,6 +98,11 @@ class LocalBook {
     DisplayOrder order_;             // live cards
     std::optional<UidIndex> byUid_;  // UID key to first card
     TextArena madeLines_;  // text of changed and added lines, and of decoded display names
+    // The place of the member line removed last, for AddMemberReference to fill.
+    struct {
+        const Card* group = nullptr;
+        std::size_t index = 0;
+    } lastRemoved_;
     std::string eol_ = "\r\n";
     int version_ = 4;
     std::uint64_t nextArrival_ = 0;

@@ -49,10 +49,11 @@ class LocalEntry : public Entry, public std::enable_shared_from_this<LocalEntry>
     Card& card_;
 };
 
-// A member line of a snapshot: its text, what it says, and the card it refers to, looked up
-// once for every handle of that member.
+// A member line of a snapshot: its text and place in the group, what it says, and the card it
+// refers to, looked up once for every handle of that member.
 struct MemberLine {
     std::string_view line;
+    std::size_t index;
     MemberValue value;
     std::uint64_t uidHash = 0;  // of a card reference
     std::optional<std::optional<LocalAccount::Resolved>> resolved;
@@ -60,12 +61,10 @@ struct MemberLine {
 
 class LocalMembers : public MemberCollection, public std::enable_shared_from_this<LocalMembers> {
   public:
-    // The group's lines are copied now; picking out and reading its member lines waits
-    // until they are asked for (adding a member needs neither).
+    // The member lines are picked out and read when they are first asked for, so that a
+    // collection taken only to add a member costs nothing in a group of any size.
     LocalMembers(std::shared_ptr<LocalEntry> group, AccountPtr account)
-        : group_(std::move(group)),
-          account_(std::move(account)),
-          groupLines_(group_->Live().lines) {}
+        : group_(std::move(group)), account_(std::move(account)) {}
 
     int Count() override { return static_cast<int>(Members().size()); }
     std::shared_ptr<Member> Item(int position) override;
@@ -86,12 +85,14 @@ class LocalMembers : public MemberCollection, public std::enable_shared_from_thi
     // their lookups do not each wait for it in turn.
     std::vector<MemberLine>& Members() {
         if (!members_) {
-            members_.emplace().reserve(groupLines_.size());  // never grown, never moved
+            const auto& lines = group_->Live().lines;
+            members_.emplace().reserve(lines.size());  // never grown, never moved
             const UidIndex& uids = group_->Book().ByUid();
-            for (const auto line : groupLines_) {
+            for (std::size_t index = 0; index < lines.size(); ++index) {
+                const std::string_view line = lines[index];
                 if (!IsMemberLine(line)) continue;
                 auto& member = members_->emplace_back(
-                    MemberLine{line, ReadMemberValue(line), 0, std::nullopt});
+                    MemberLine{line, index, ReadMemberValue(line), 0, std::nullopt});
                 if (member.value.free) continue;
                 member.uidHash = UidKeyHash(member.value.reference);
                 uids.PrefetchSlot(member.uidHash);
@@ -113,8 +114,6 @@ class LocalMembers : public MemberCollection, public std::enable_shared_from_thi
 
     std::shared_ptr<LocalEntry> group_;
     AccountPtr account_;
-    std::vector<std::string_view>
-        groupLines_;  // as the group had them when the collection was taken
     std::optional<std::vector<MemberLine>> members_;
 };
 
@@ -138,7 +137,7 @@ class LocalMember : public Member {
     }
     void Delete() override {
         LocalEntry& group = collection_->Group();
-        if (!group.Book().RemoveLine(group.Live(), member_.line.data())) {
+        if (!group.Book().RemoveMemberLine(group.Live(), member_.index, member_.line.data())) {
             throw ServiceError("The member " + DisplayName() + " was already removed from " +
                                group.DisplayName());
         }
