@@ -153,6 +153,27 @@ TEST_F(LocalService, find_by_name_with_quotes_and_backslashes) {
     }
 }
 
+// A search repeated with no entry added or deleted in between may reuse the last result; every
+// change must show in the next search, and a result once given keeps what it held.
+TEST_F(LocalService, a_search_sees_every_entry_added_or_deleted_before_it) {
+    Write("Book.vcf",
+          Card4("u1", "Ann", "a@x") + Card4("u2", "ann", "b@x") + Card4("u3", "Bo", "c@x"));
+    auto session = Open();
+    auto entries = Entries(session);
+    const std::string filter = R"((NAME MATCHES "ANN"))";
+    const auto first = entries->Find(filter);
+    EXPECT_EQ(first->Count(), 2);
+    EXPECT_EQ(entries->Find(filter)->Count(), 2);
+    (void)entries->Add("ANN", "d@x", "", kUserEntry);
+    EXPECT_EQ(entries->Find(filter)->Count(), 3);
+    EXPECT_EQ(first->Count(), 2);
+    entries->Item(1)->Delete();  // "ANN", which sorts before "Ann" and "ann"
+    const auto after = entries->Find(filter);
+    ASSERT_EQ(after->Count(), 2);
+    EXPECT_EQ(after->Item(1)->EmailAddress(), "a@x");
+    EXPECT_EQ(after->Item(2)->EmailAddress(), "b@x");
+}
+
 TEST_F(LocalService, preferred_address_is_read_and_written_in_place) {
     Write("Book.vcf",
           Card4("u1", "Pref", "", "EMAIL;PREF=2:two@x\r\nitem1.EMAIL;PREF=1;TYPE=work:one@x\r\n") +

@@ -180,6 +180,7 @@ void DisplayOrder::PrefetchSlots(const Slot* slots, std::size_t count) {
 }
 
 void DisplayOrder::ForgetPlaces() {
+    ++changes_;
     cursorValid_ = false;
     folded_.valid = false;
 }

@@ -43,6 +43,8 @@ class DisplayOrder {
     bool Erase(Card* card);
 
     [[nodiscard]] std::size_t Size() const { return size_; }
+    // How many times the order has changed: while it reads the same, so does every search.
+    [[nodiscard]] std::uint64_t Changes() const { return changes_; }
     [[nodiscard]] Card* At(std::size_t index);
 
     // 1-based position of the first card named exactly name, or -1.
@@ -76,7 +78,7 @@ class DisplayOrder {
     // Asks for the cache lines of the slots at once, which a search of them would otherwise
     // wait for one probe at a time.
     static void PrefetchSlots(const Slot* slots, std::size_t count);
-    // Forgets the remembered cursor and folded search: the order changed.
+    // Forgets the remembered cursor and folded search, and counts a change: the order changed.
     void ForgetPlaces();
     [[nodiscard]] bool AtEnd(const Place& place) const { return place.block == blocks_.size(); }
     void Advance(Place& place) const;
@@ -95,6 +97,7 @@ class DisplayOrder {
     std::vector<Slot> lasts_;
     std::vector<std::size_t> counts_;  // Fenwick tree of block sizes, 1-based
     std::size_t size_ = 0;
+    std::uint64_t changes_ = 0;
     // Reused for lookups by name, so that a lookup allocates nothing.
     std::string probeName_;
     Card probe_;

@@ -76,9 +76,15 @@ int LocalBook::FirstPositionOf(std::string_view name) {
     return order_.FirstPositionOf(name);
 }
 
-std::vector<Card*> LocalBook::NamedIgnoringCase(std::string_view name) {
+std::shared_ptr<const std::vector<Card*>> LocalBook::NamedIgnoringCase(std::string_view name) {
     Load();
-    return order_.NamedIgnoringCase(name);
+    auto& last = lastSearch_;
+    if (!last.cards || last.orderChanges != order_.Changes() || last.name != name) {
+        last.cards = std::make_shared<const std::vector<Card*>>(order_.NamedIgnoringCase(name));
+        last.name = name;
+        last.orderChanges = order_.Changes();
+    }
+    return last.cards;
 }
 
 Card* LocalBook::FindByUid(std::string_view uidOrReference, std::uint64_t keyHash) {

@@ -35,8 +35,11 @@ class LocalBook {
     [[nodiscard]] Card& At(std::size_t index);  // 0-based, in display order
     // 1-based position of the first entry named exactly name, or -1.
     [[nodiscard]] int FirstPositionOf(std::string_view name);
-    // Entries whose names equal name ignoring the case of a to z, in display order.
-    [[nodiscard]] std::vector<Card*> NamedIgnoringCase(std::string_view name);
+    // Entries whose names equal name ignoring the case of a to z, in display order. A search
+    // for the name searched last, with no entry added or deleted since, shares that result, so
+    // that the members of a group who all bear a name many entries share cost one search.
+    [[nodiscard]] std::shared_ptr<const std::vector<Card*>> NamedIgnoringCase(
+        std::string_view name);
     // The card whose UID has the key of uidOrReference (see UidKey), or null; keyHash is
     // UidKeyHash(uidOrReference).
     [[nodiscard]] Card* FindByUid(std::string_view uidOrReference, std::uint64_t keyHash);
@@ -98,6 +101,12 @@ class LocalBook {
     DisplayOrder order_;             // live cards
     std::optional<UidIndex> byUid_;  // UID key to first card
     TextArena madeLines_;  // text of changed and added lines, and of decoded display names
+    // The last search by name and the order it was made in (see NamedIgnoringCase).
+    struct {
+        std::string name;
+        std::uint64_t orderChanges = 0;
+        std::shared_ptr<const std::vector<Card*>> cards;
+    } lastSearch_;
     // The place of the member line removed last, for AddMemberReference to fill.
     struct {
         const Card* group = nullptr;

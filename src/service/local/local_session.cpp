@@ -172,13 +172,15 @@ std::shared_ptr<MemberCollection> LocalEntry::Members() {
 
 class FoundEntries : public EntryCollection {
   public:
-    FoundEntries(AccountPtr account, LocalBook& book, std::vector<Card*> cards)
+    FoundEntries(AccountPtr account, LocalBook& book,
+                 std::shared_ptr<const std::vector<Card*>> cards)
         : account_(std::move(account)), book_(book), cards_(std::move(cards)) {}
 
-    int Count() override { return static_cast<int>(cards_.size()); }
+    int Count() override { return static_cast<int>(cards_->size()); }
     std::shared_ptr<Entry> Item(int position) override {
+        const auto& cards = *cards_;
         return std::make_shared<LocalEntry>(account_, book_,
-                                            *cards_[CheckedIndex(position, cards_.size(), [] {
+                                            *cards[CheckedIndex(position, cards.size(), [] {
                                                 return std::string("The search result");
                                             })]);
     }
@@ -193,7 +195,7 @@ class FoundEntries : public EntryCollection {
   private:
     AccountPtr account_;
     LocalBook& book_;
-    std::vector<Card*> cards_;
+    std::shared_ptr<const std::vector<Card*>> cards_;
 };
 
 class BookEntries : public EntryCollection {
