@@ -1,10 +1,12 @@
 #pragma once
 
-// What the benchmarks of a whole book share: the rules and a session on the account.
+// What the benchmarks of a whole book share: the rules, a session on the account, and a
+// run host for unattended runs.
 
 #include <memory>
 #include <string>
 
+#include "processing/run_host.h"
 #include "rules/rule_list.h"
 #include "service/session_factory.h"
 
@@ -21,3 +23,25 @@ inline std::shared_ptr<orvantis::Session> LocalAccountSession(const char* folder
     session->Login();
     return session;
 }
+
+// A host for a run as orvantis-cli runs it without a terminal: every listed book selected,
+// nothing asked, the log kept for the log file.
+class UnattendedHost : public orvantis::RunHost {
+  public:
+    explicit UnattendedHost(int books) : books_(books) {}
+
+    void ProcessPendingEvents() override {}
+    bool PromptTicked() override { return false; }
+    bool Confirm(const std::string&) override { return false; }
+    bool ConfirmStop(const std::string&) override { return false; }
+    void AppendLog(const std::string& line) override { log_.Append(line); }
+    const orvantis::RunLog& LogLines() override { return log_; }
+    int BookRowCount() override { return books_; }
+    bool BookRowSelected(int) override { return true; }
+    void ShowProgress(const std::string&, int, int) override {}
+    void EndProgram() override {}
+
+  private:
+    int books_;
+    orvantis::RunLog log_;
+};

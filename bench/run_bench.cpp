@@ -17,19 +17,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Answers nothing, keeps the log, and notes when each pass starts and when the passes end.
-class PhaseHost : public orvantis::RunHost {
+// An unattended host that notes when each pass starts and when the passes end.
+class PhaseHost : public UnattendedHost {
   public:
-    explicit PhaseHost(int books) : books_(books) {}
+    using UnattendedHost::UnattendedHost;
 
-    void ProcessPendingEvents() override {}
-    bool PromptTicked() override { return false; }
-    bool Confirm(const std::string&) override { return false; }
-    bool ConfirmStop(const std::string&) override { return false; }
-    void AppendLog(const std::string& line) override { log_.Append(line); }
-    const orvantis::RunLog& LogLines() override { return log_; }
-    int BookRowCount() override { return books_; }
-    bool BookRowSelected(int) override { return true; }
     void ShowProgress(const std::string&, int entry, int count) override {
         if (count == 0) {
             passesEnd_ = Clock::now();
@@ -37,14 +29,11 @@ class PhaseHost : public orvantis::RunHost {
             passStarts_.push_back(Clock::now());
         }
     }
-    void EndProgram() override {}
 
     [[nodiscard]] const std::vector<Clock::time_point>& PassStarts() const { return passStarts_; }
     [[nodiscard]] Clock::time_point PassesEnd() const { return passesEnd_; }
 
   private:
-    int books_;
-    orvantis::RunLog log_;
     std::vector<Clock::time_point> passStarts_;
     Clock::time_point passesEnd_;
 };
