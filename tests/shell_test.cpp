@@ -231,6 +231,39 @@ class ShellTest : public QObject {
         QCOMPARE(Find<QListView>(*form, "ListBox1")->model()->rowCount(), 1);
     }
 
+    void a_question_is_asked_with_the_log_so_far_on_screen() {
+        auto form = MakeForm();
+        form->FormActivate();
+        Find<QListWidget>(*form, "ListBox2")->selectAll();
+        Find<QCheckBox>(*form, "CheckBox1")->setChecked(true);
+        auto* log = Find<QListView>(*form, "ListBox1");
+        std::vector<int> rowsAtQuestions;
+        dialogs_.onQuestion = [&] { rowsAtQuestions.push_back(log->model()->rowCount()); };
+        form->Button1Click();
+        // Ann is asked about first; Cy after the lines of Ann (declined) and Bo.
+        QCOMPARE(rowsAtQuestions, (std::vector<int>{0, 2}));
+        QCOMPARE(log->model()->rowCount(), 3);
+    }
+
+    // Lines and progress reach the screen together, a moment after they come, and at once
+    // when the run ends; not one repaint for each.
+    void run_display_shows_lines_and_progress_soon_and_at_the_end() {
+        LogModel log;
+        QStatusBar status;
+        RunDisplay display(log, status);
+        display.ShowProgress("B", 1, 2);
+        display.AppendLog("first");
+        display.AppendLog("second");
+        QCOMPARE(log.rowCount(), 0);
+        QTRY_COMPARE(log.rowCount(), 2);
+        QCOMPARE(status.currentMessage(), QStringLiteral("B: entry 1 of 2"));
+        display.ShowProgress("B", 2, 2);
+        display.AppendLog("third");
+        display.ShowProgress({}, 0, 0);
+        QCOMPARE(log.rowCount(), 3);
+        QVERIFY(status.currentMessage().isEmpty());
+    }
+
     void exit_during_a_run_asks_and_exit_when_idle_ends() {
         auto form = MakeForm();
         form->FormActivate();

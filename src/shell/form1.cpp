@@ -90,6 +90,7 @@ void TForm1::BuildLayout() {
     grid->setColumnStretch(0, 1);
     setCentralWidget(central);
     statusBar()->setSizeGripEnabled(true);
+    display_ = std::make_unique<RunDisplay>(*log_, *statusBar());
     resize(680, 540);
 
     setTabOrder(ListBox2, Button1);
@@ -258,26 +259,26 @@ void TForm1::ProcessPendingEvents() { QCoreApplication::processEvents(); }
 
 bool TForm1::PromptTicked() { return CheckBox1->isChecked(); }
 
-// After a close request nobody is expected to answer: questions are declined at once.
+// After a close request nobody is expected to answer: questions are declined at once. A
+// question is asked with the log and progress so far on the screen.
 bool TForm1::Confirm(const std::string& question) {
-    return !closeRequested_ && dialogs_.AskYesNo(this, Text(question));
+    if (closeRequested_) return false;
+    display_->Refresh();
+    return dialogs_.AskYesNo(this, Text(question));
 }
 
 bool TForm1::ConfirmStop(const std::string& question) {
-    return !closeRequested_ && dialogs_.AskOkCancel(this, Text(question));
+    if (closeRequested_) return false;
+    display_->Refresh();
+    return dialogs_.AskOkCancel(this, Text(question));
 }
 
-void TForm1::AppendLog(const std::string& line) { log_->Append(line); }
+void TForm1::AppendLog(const std::string& line) { display_->AppendLog(line); }
 
 int TForm1::BookRowCount() { return ListBox2->count(); }
 
 bool TForm1::BookRowSelected(int row) { return ListBox2->item(row)->isSelected(); }
 
 void TForm1::ShowProgress(const std::string& bookName, int entry, int count) {
-    if (count == 0) {
-        statusBar()->clearMessage();
-        return;
-    }
-    statusBar()->showMessage(
-        QStringLiteral("%1: entry %2 of %3").arg(Text(bookName)).arg(entry).arg(count));
+    display_->ShowProgress(bookName, entry, count);
 }

@@ -13,6 +13,7 @@
 #include "service/address_book_service.h"
 #include "shell/dialogs.h"
 #include "shell/log_model.h"
+#include "shell/run_display.h"
 
 class QCheckBox;
 class QLabel;
@@ -94,6 +95,7 @@ class TForm1 : public QMainWindow, public orvantis::RunHost {
     QPushButton* Button2;
     QCheckBox* CheckBox1;
     LogModel* log_;
+    std::unique_ptr<RunDisplay> display_;
     QString openDialogFolder_;
 
     bool activated_ = false;

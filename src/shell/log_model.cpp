@@ -1,8 +1,6 @@
 #include "log_model.h"
 
-int LogModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : static_cast<int>(lines_.Size());
-}
+int LogModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : rows_; }
 
 QVariant LogModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.row() >= rowCount() ||
@@ -13,15 +11,19 @@ QVariant LogModel::data(const QModelIndex& index, int role) const {
     return QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
 }
 
-void LogModel::Append(const std::string& line) {
-    const int row = rowCount();
-    beginInsertRows({}, row, row);
-    lines_.Append(line);
+void LogModel::Append(const std::string& line) { lines_.Append(line); }
+
+void LogModel::Publish() {
+    const auto lines = static_cast<int>(lines_.Size());
+    if (rows_ == lines) return;
+    beginInsertRows({}, rows_, lines - 1);
+    rows_ = lines;
     endInsertRows();
 }
 
 void LogModel::Clear() {
     beginResetModel();
     lines_.Clear();
+    rows_ = 0;
     endResetModel();
 }

@@ -1,0 +1,42 @@
+#include "run_display.h"
+
+#include <QStatusBar>
+
+RunDisplay::RunDisplay(LogModel& log, QStatusBar& status) : log_(log), status_(status) {
+    timer_.setSingleShot(true);
+    timer_.setInterval(kRefreshIntervalMs);
+    QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { Refresh(); });
+}
+
+void RunDisplay::AppendLog(const std::string& line) {
+    log_.Append(line);
+    RefreshSoon();
+}
+
+void RunDisplay::ShowProgress(const std::string& bookName, int entry, int count) {
+    book_ = bookName;
+    entry_ = entry;
+    count_ = count;
+    if (count == 0) {
+        Refresh();
+        return;
+    }
+    RefreshSoon();
+}
+
+void RunDisplay::Refresh() {
+    timer_.stop();
+    log_.Publish();
+    if (count_ == 0) {
+        status_.clearMessage();
+        return;
+    }
+    status_.showMessage(QStringLiteral("%1: entry %2 of %3")
+                            .arg(QString::fromStdString(book_))
+                            .arg(entry_)
+                            .arg(count_));
+}
+
+void RunDisplay::RefreshSoon() {
+    if (!timer_.isActive()) timer_.start();
+}

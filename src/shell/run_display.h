@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QTimer>
+#include <string>
+
+#include "shell/log_model.h"
+
+class QStatusBar;
+
+// What a run shows while it goes: its log lines in the log list and where it is in the status
+// bar. A run writes thousands of lines a second and lets the window's events run before every
+// entry and member; putting each line on the screen at once would repaint the window each
+// time, at a cost far above the run's own work. So what the run shows reaches the screen at
+// most every kRefreshInterval, and at once when the run asks a question or ends.
+class RunDisplay {
+  public:
+    RunDisplay(LogModel& log, QStatusBar& status);
+
+    void AppendLog(const std::string& line);
+    // Entry i of n in the book; a count of 0 means the run has ended.
+    void ShowProgress(const std::string& bookName, int entry, int count);
+    // Puts on the screen what waits to be shown.
+    void Refresh();
+
+  private:
+    static constexpr int kRefreshIntervalMs = 50;
+
+    void RefreshSoon();
+
+    LogModel& log_;
+    QStatusBar& status_;
+    QTimer timer_;
+    std::string book_;
+    int entry_ = 0;
+    int count_ = 0;
+};
