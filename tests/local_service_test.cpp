@@ -489,6 +489,35 @@ TEST_F(LocalService, unchanged_books_are_never_rewritten_and_changed_ones_are_ba
     EXPECT_THAT(backups[0].filename().string(),
                 testing::MatchesRegex("Changed-[0-9]{8}-[0-9]{6}\\.vcf"));
     EXPECT_THAT(Read("Changed.vcf"), HasSubstr("EMAIL:second@x"));
+    // Back to the bytes first read: the file holds others now, so it is written.
+    changed->SetEmailAddress("c@x");
+    session->WriteBack();
+    EXPECT_EQ(Read("Changed.vcf"), original);
+}
+
+// Changes that cancel out before the book is written (a member removed and added again, an
+// address changed and changed back) leave the file untouched: no write, no backup.
+TEST_F(LocalService, a_book_whose_changes_cancel_out_is_not_rewritten) {
+    Write("Book.vcf", Card4("urn:uuid:a1", "Ann", "a@x") +
+                          "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:g1\r\nKIND:group\r\nFN:Team\r\n"
+                          "MEMBER:urn:uuid:a1\r\nEND:VCARD\r\n");
+    const auto stamp = std::filesystem::last_write_time(Folder() / "Book.vcf");
+    auto session = Open();
+    auto entries = Entries(session);
+    auto ann = entries->Item(1);
+    ann->SetEmailAddress("other@x");
+    ann->SetEmailAddress("a@x");
+    auto group = entries->Item(2);
+    group->Members()->Item(1)->Delete();
+    group->Members()->Add(ann);
+    session->WriteBack();
+    EXPECT_EQ(std::filesystem::last_write_time(Folder() / "Book.vcf"), stamp);
+    EXPECT_FALSE(std::filesystem::exists(Folder() / ".backup"));
+    // A change that stays is written.
+    ann->SetEmailAddress("new@x");
+    session->WriteBack();
+    EXPECT_THAT(Read("Book.vcf"), HasSubstr("EMAIL:new@x\r\nEND:VCARD\r\nBEGIN:VCARD"));
+    EXPECT_TRUE(std::filesystem::exists(Folder() / ".backup"));
 }
 
 TEST_F(LocalService, a_symlinked_book_is_written_where_it_points) {

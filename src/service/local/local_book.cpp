@@ -200,21 +200,30 @@ void LocalBook::AddMemberReference(Card& group, std::string_view reference) {
 
 void LocalBook::WriteBack(const std::filesystem::path& backupFolder) {
     if (!changed_) return;
+    if (!rewritten_ && WritesBackAsRead()) {
+        // Every change was undone by a later one (a second run repoints members to the
+        // entries they already had): the file is left as it is, its time stamp included.
+        changed_ = false;
+        return;
+    }
     std::error_code error;
     if (!std::filesystem::exists(path_, error) || StampOf(path_) != stamp_) DivertToSideFile();
     // A book that is a symbolic link is written where the link points: the link stays a link,
     // and the backup holds the bytes, not a second link.
     const auto target = std::filesystem::canonical(path_, error);
     if (error) throw ServiceError("Cannot write " + path_.string() + ": " + error.message());
-    if (!backedUp_) {
+    if (!rewritten_) {
         KeepTimestampedCopy(backupFolder, path_.stem().string(), path_.extension().string(), target,
                             bytes_.View());
-        backedUp_ = true;
+        rewritten_ = true;
     }
     struct stat status {};
     const mode_t mode = ::stat(target.c_str(), &status) == 0 ? (status.st_mode & 07777) : 0644;
     DurableFile file(target, mode);
-    Serialize([&](std::string_view bytes) { file.Append(bytes); });
+    Serialize([&](std::string_view bytes) {
+        file.Append(bytes);
+        return true;
+    });
     file.Commit();
     stamp_ = StampOf(path_);
     changed_ = false;
@@ -222,7 +231,10 @@ void LocalBook::WriteBack(const std::filesystem::path& backupFolder) {
 
 void LocalBook::DivertToSideFile() {
     std::string content;
-    Serialize([&](std::string_view bytes) { content.append(bytes); });
+    Serialize([&](std::string_view bytes) {
+        content.append(bytes);
+        return true;
+    });
     const auto side = WriteNewTimestampedFile(path_.parent_path(),
                                               path_.filename().string() + ".unsaved", "", content);
     changed_ = false;  // the changes are stored, beside the book
@@ -231,11 +243,27 @@ void LocalBook::DivertToSideFile() {
                        "the changes were saved to " + side.string());
 }
 
+bool LocalBook::WritesBackAsRead() const {
+    const std::string_view read = bytes_.View();
+    std::size_t at = 0;
+    bool same = true;
+    Serialize([&](std::string_view bytes) {
+        // Unchanged stretches are views of the bytes read, at the same offset once all before
+        // them matched: most pieces compare by their address alone.
+        same = at + bytes.size() <= read.size() &&
+               (bytes.data() == read.data() + at || read.substr(at, bytes.size()) == bytes);
+        at += bytes.size();
+        return same;
+    });
+    return same && at == read.size();
+}
+
 void LocalBook::RequireWritable() const {
     if (readOnly_) throw ServiceError("The " + name_ + " is read-only");
 }
 
-void LocalBook::Serialize(const std::function<void(std::string_view)>& sink) const {
+void LocalBook::Serialize(const std::function<bool(std::string_view)>& sink) const {
+    bool wanted = true;
     bool atLineStart = true;
     // Views that follow each other in memory (the unchanged stretches of the file) go to the
     // sink as one.
@@ -247,11 +275,12 @@ void LocalBook::Serialize(const std::function<void(std::string_view)>& sink) con
             pending = {pending.data(), pending.size() + bytes.size()};
             return;
         }
-        if (!pending.empty()) sink(pending);
+        if (!pending.empty()) wanted = sink(pending);
         pending = bytes;
     };
     std::size_t index = 0;
     cards_.ForEach([&](const Card& card) {
+        if (!wanted) return;
         const bool loaded = index < loadedCards_;
         if (loaded) emit(gaps_[index]);
         ++index;
@@ -260,7 +289,7 @@ void LocalBook::Serialize(const std::function<void(std::string_view)>& sink) con
         for (const auto line : card.lines) emit(line);
     });
     emit(gaps_.back());
-    if (!pending.empty()) sink(pending);
+    if (wanted && !pending.empty()) sink(pending);
 }
 
 std::string_view LocalBook::KeepLine(std::string_view head, std::string_view tail,

@@ -69,9 +69,13 @@ class LocalBook {
 
   private:
     void RequireWritable() const;
+    // True when the book would be written back as the very bytes that were read (which are
+    // what the file holds only until the book is first written).
+    [[nodiscard]] bool WritesBackAsRead() const;
     // Writes the changes to NAME.vcf.unsaved-... beside the book and throws, naming both.
     [[noreturn]] void DivertToSideFile();
-    void Serialize(const std::function<void(std::string_view)>& sink) const;
+    // Hands the book's bytes to sink, piece by piece, until it returns false.
+    void Serialize(const std::function<bool(std::string_view)>& sink) const;
     // The content line head + tail, folded and ended with ending, kept in the book's arena.
     std::string_view KeepLine(std::string_view head, std::string_view tail,
                               std::string_view ending);
@@ -89,7 +93,7 @@ class LocalBook {
     bool readOnly_;
     bool loaded_ = false;
     bool changed_ = false;
-    bool backedUp_ = false;
+    bool rewritten_ = false;  // written in this session, its original backed up first
     std::optional<std::filesystem::path> sideFile_;
 
     BookBytes bytes_;  // the file as read; lines view it
