@@ -367,6 +367,19 @@ TEST_F(Processing, a_log_file_that_cannot_be_written_fails_the_run_after_the_wor
     EXPECT_THAT(Stored(), ElementsAre("Ann <ann@newdomain.example>"));
 }
 
+// The write back at the end fails (its backup folder cannot be made) and fails again when the
+// failed run writes back: the error is told once, and the book keeps its bytes.
+TEST_F(Processing, a_write_back_that_fails_is_reported_once) {
+    const std::string book = User("u1", "Ann", "ann@sales.olddomain.example");
+    Write("A.vcf", book);
+    Write(".backup", "a file where the backup folder would be");
+    Login();
+    EXPECT_THAT([&] { Run(); }, testing::ThrowsMessage<ServiceError>(testing::MatchesRegex(
+                                    "Cannot create the folder [^;]*/\\.backup: [^;]*")));
+    EXPECT_EQ(Read("A.vcf"), book);
+    EXPECT_FALSE(std::filesystem::exists(LogPath()));
+}
+
 TEST(name_filter, quotes_and_backslashes_are_escaped) {
     EXPECT_EQ(NameFilter("Ann \"Q\" \\ Lee"), R"((NAME MATCHES "Ann \"Q\" \\ Lee"))");
     EXPECT_EQ(NameFilter(""), R"((NAME MATCHES ""))");

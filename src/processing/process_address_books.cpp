@@ -34,8 +34,9 @@ RunOutcome AddressBookProcessor::ProcessAddressBooks() {
     } catch (const std::exception& failure) {
         state_.RunActive = false;
         host_.ShowProgress({}, 0, 0);
+        // A write back that failed once and fails again, the same way, is told once.
         const std::string alsoFailed = WriteBackAfterFailure();
-        if (alsoFailed.empty()) throw;
+        if (alsoFailed.empty() || alsoFailed == failure.what()) throw;
         throw ServiceError(std::string(failure.what()) + "; " + alsoFailed);
     }
 }

@@ -134,9 +134,9 @@ void DurableFile::Fail(const std::string& what) const {
 
 namespace {
 
-// Calls create with folder/stem-YYYYMMDD-HHMMSS[-n]extension for n = 0, 1, ... while it
-// answers that the name is taken (EEXIST); returns the name it created, or nothing when it
-// failed otherwise.
+// Creates the folder when missing, then calls create with
+// folder/stem-YYYYMMDD-HHMMSS[-n]extension for n = 0, 1, ... while it answers that the name is
+// taken (EEXIST); returns the name it created, or nothing when it failed otherwise.
 template <typename Create>
 std::optional<std::filesystem::path> CreateTimestamped(const std::filesystem::path& folder,
                                                        const std::string& stem,
@@ -144,6 +144,8 @@ std::optional<std::filesystem::path> CreateTimestamped(const std::filesystem::pa
                                                        Create create) {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
+    if (error)
+        throw ServiceError("Cannot create the folder " + folder.string() + ": " + error.message());
     const std::string base = stem + "-" + TimeStamp();
     for (int attempt = 0; attempt < 1000; ++attempt) {
         auto path =
