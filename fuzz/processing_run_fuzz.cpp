@@ -1,7 +1,9 @@
 // libFuzzer target: any bytes as an address book file, put through a whole processing run
 // (both passes, written back), then opened again. The book must then hold the entries it held
 // before, plus those the log says were created, minus those it says were deleted: a run never
-// loses or doubles an entry behind the log's back.
+// loses or doubles an entry behind the log's back. Its groups must hold as many members as
+// before, less one for each group the log says was replaced (a group of one member): a member
+// is only ever removed together with one added in its place.
 #include <unistd.h>
 
 #include <cstddef>
@@ -37,19 +39,33 @@ int UserEntries(orvantis::EntryCollection& entries) {
     return users;
 }
 
-// Entries the run's log says it added, less those it says it deleted. Pass 1 writes one line
-// for each user entry, which can say anything (it starts with the entry's name); the lines of
-// pass 2 start with words of the run's own.
-int LoggedGrowth(const std::vector<std::string>& log, int pass1Lines) {
-    int growth = 0;
+int GroupMembers(orvantis::EntryCollection& entries) {
+    int members = 0;
+    for (int p = 1; p <= entries.Count(); ++p) {
+        const auto entry = entries.Item(p);
+        if (entry->ObjType() == orvantis::kGroupEntry) members += entry->Members()->Count();
+    }
+    return members;
+}
+
+// What the run's log says of pass 2. Pass 1 writes one line for each user entry, which can say
+// anything (it starts with the entry's name); the lines of pass 2 start with words of the
+// run's own.
+struct LoggedChanges {
+    int created = 0;
+    int groupsDeleted = 0;
+};
+
+LoggedChanges Logged(const std::vector<std::string>& log, int pass1Lines) {
+    LoggedChanges changes;
     for (std::size_t i = static_cast<std::size_t>(pass1Lines); i < log.size(); ++i) {
         const std::string_view line = log[i];
         if (line.starts_with("   created new user entry ") ||
             line.starts_with("   creating replacement user entry "))
-            ++growth;
-        if (line.starts_with("   deleting group ")) --growth;
+            ++changes.created;
+        if (line.starts_with("   deleting group ")) ++changes.groupsDeleted;
     }
-    return growth;
+    return changes;
 }
 
 }  // namespace
@@ -65,12 +81,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ScriptedHost host;
     int before = 0;
     int users = 0;
+    int members = 0;
     try {
         auto session = orvantis::CreateSession("local:" + folder.string());
         session->Login();
         const auto entries = BookEntries(*session);
         before = entries->Count();
         users = UserEntries(*entries);
+        members = GroupMembers(*entries);
         orvantis::RunState state;
         orvantis::AddressRewriter rewriter(rules);
         host.rows = {true};
@@ -90,6 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     auto reopened = orvantis::CreateSession("local:" + folder.string());
     reopened->Login();
-    if (BookEntries(*reopened)->Count() != before + LoggedGrowth(host.log, users)) std::abort();
+    const auto after = BookEntries(*reopened);
+    const LoggedChanges logged = Logged(host.log, users);
+    if (after->Count() != before + logged.created - logged.groupsDeleted) std::abort();
+    if (GroupMembers(*after) != members - logged.groupsDeleted) std::abort();
     return 0;
 }
