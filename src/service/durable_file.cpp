@@ -134,7 +134,7 @@ void DurableFile::Fail(const std::string& what) const {
 
 namespace {
 
-// Creates the folder when missing, then calls create with
+// Creates the folder when missing (and throws when it cannot), then calls create with
 // folder/stem-YYYYMMDD-HHMMSS[-n]extension for n = 0, 1, ... while it answers that the name is
 // taken (EEXIST); returns the name it created, or nothing when it failed otherwise.
 template <typename Create>
