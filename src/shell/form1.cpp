@@ -261,16 +261,18 @@ bool TForm1::PromptTicked() { return CheckBox1->isChecked(); }
 
 // After a close request nobody is expected to answer: questions are declined at once. A
 // question is asked with the log and progress so far on the screen.
-bool TForm1::Confirm(const std::string& question) {
+bool TForm1::ReadyToAsk() {
     if (closeRequested_) return false;
     display_->Refresh();
-    return dialogs_.AskYesNo(this, Text(question));
+    return true;
+}
+
+bool TForm1::Confirm(const std::string& question) {
+    return ReadyToAsk() && dialogs_.AskYesNo(this, Text(question));
 }
 
 bool TForm1::ConfirmStop(const std::string& question) {
-    if (closeRequested_) return false;
-    display_->Refresh();
-    return dialogs_.AskOkCancel(this, Text(question));
+    return ReadyToAsk() && dialogs_.AskOkCancel(this, Text(question));
 }
 
 void TForm1::AppendLog(const std::string& line) { display_->AppendLog(line); }

@@ -78,6 +78,8 @@ class TForm1 : public QMainWindow, public orvantis::RunHost {
     void RunProcessing();
     void FormDestroy();
     void ShowError(const std::exception& error);
+    // False after a close request; else shows what the run has shown so far, for a question.
+    bool ReadyToAsk();
     // Runs a handler's work; what it raises is shown in the default error box.
     void Guarded(const std::function<void()>& work);
 

@@ -190,8 +190,7 @@ void LocalBook::AddMemberReference(Card& group, std::string_view reference) {
     const auto [removedFrom, index] = lastRemoved_;
     lastRemoved_ = {};
     if (removedFrom == &group && group.lines[index].empty()) {
-        // Ended as the card's END line is, like a line added before it.
-        group.lines[index] = KeepLine(property, reference, EndingOf(group.lines.back()));
+        group.lines[index] = KeepLineFor(group, property, reference);
     } else {
         AddLine(group, property, reference);
     }
@@ -275,7 +274,7 @@ void LocalBook::Serialize(const std::function<bool(std::string_view)>& sink) con
             pending = {pending.data(), pending.size() + bytes.size()};
             return;
         }
-        if (!pending.empty()) wanted = sink(pending);
+        if (wanted && !pending.empty()) wanted = sink(pending);
         pending = bytes;
     };
     std::size_t index = 0;
@@ -300,9 +299,13 @@ std::string_view LocalBook::KeepLine(std::string_view head, std::string_view tai
     return madeLines_.Keep(vcard::FoldLine(Concat({head, tail}), ending));
 }
 
+std::string_view LocalBook::KeepLineFor(const Card& card, std::string_view head,
+                                        std::string_view tail) {
+    return KeepLine(head, tail, EndingOf(card.lines.back()));
+}
+
 std::string_view LocalBook::AddLine(Card& card, std::string_view head, std::string_view tail) {
-    const std::string_view line = KeepLine(head, tail, EndingOf(card.lines.back()));
-    return *card.lines.insert(card.lines.end() - 1, line);
+    return *card.lines.insert(card.lines.end() - 1, KeepLineFor(card, head, tail));
 }
 
 std::string_view LocalBook::EndingOf(std::string_view line) const {

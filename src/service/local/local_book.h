@@ -79,6 +79,8 @@ class LocalBook {
     // The content line head + tail, folded and ended with ending, kept in the book's arena.
     std::string_view KeepLine(std::string_view head, std::string_view tail,
                               std::string_view ending);
+    // The line head + tail kept to stand in card, ended as the card's END line is.
+    std::string_view KeepLineFor(const Card& card, std::string_view head, std::string_view tail);
     // Adds the line head + tail to card before its END line and returns it as kept.
     std::string_view AddLine(Card& card, std::string_view head, std::string_view tail);
     // The ending of line, or the book's when it has none (the file's last line). Lines written
@@ -94,7 +96,6 @@ class LocalBook {
     bool loaded_ = false;
     bool changed_ = false;
     bool rewritten_ = false;  // written in this session, its original backed up first
-    std::optional<std::filesystem::path> sideFile_;
 
     BookBytes bytes_;  // the file as read; lines view it
     FileStamp stamp_;
