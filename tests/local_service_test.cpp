@@ -296,9 +296,13 @@ TEST_F(LocalService, group_members_snapshot_and_references) {
     const std::vector<std::pair<std::string, std::string>> expected{
         {"Ann", "ann@x"},   {"Bo", "bo@x"},        {"Cy: Lee", "cy@x"},
         {"dee@x", "dee@x"}, {"Far Away", "far@x"}, {"urn:uuid:nowhere", ""}};
+    // Only references to entries of the group's own book give their entry.
+    const std::vector<std::string> referenced{"Ann", "Bo", "", "", "", ""};
     for (int j = 1; j <= 6; ++j) {
         EXPECT_EQ(members->Item(j)->DisplayName(), expected[j - 1].first);
         EXPECT_EQ(members->Item(j)->EmailAddress(), expected[j - 1].second);
+        const auto entry = members->Item(j)->ReferencedEntry();
+        EXPECT_EQ(entry ? entry->DisplayName() : "", referenced[j - 1]);
     }
     members->Item(1)->Delete();
     EXPECT_THROW(members->Item(1)->Delete(), ServiceError);
@@ -313,6 +317,8 @@ TEST_F(LocalService, group_members_snapshot_and_references) {
     EXPECT_EQ(fresh->Item(1)->DisplayName(), "Bo");
     EXPECT_EQ(fresh->Item(2)->DisplayName(), "Bo");
     EXPECT_EQ(fresh->Item(7)->DisplayName(), "Ann");
+    entries->Item(1)->Delete();
+    EXPECT_EQ(fresh->Item(7)->ReferencedEntry(), nullptr);
 }
 
 // Of cards that share a UID, the first in the file is the one members refer to, whether the

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "account_fixture.h"
 #include "processing/address_book_processor.h"
 #include "processing/name_filter.h"
@@ -245,6 +247,29 @@ TEST_F(Processing, group_member_cases) {
         ElementsAre("Ann <ann@else.example>", "Moved <mo@newdomain.example>", "group Quiet: Qu",
                     "group Rest: r1@else.example r2@else.example", "Solo <ann@else.example>",
                     "group Team: Ann Zoe", "Zoe <zoe@newdomain.example>"));
+}
+
+TEST_F(Processing, a_member_keeps_its_own_entry_among_namesakes) {
+    // Two people named Sam in A, and a third in B. A member that refers to an entry of its
+    // own book keeps that entry; one that refers to another book's entry is repointed to the
+    // first Sam of its own book.
+    Write("A.vcf", User("urn:uuid:s1", "Sam", "s1@x") + User("urn:uuid:s2", "Sam", "s2@x") +
+                       Group("Team", {":urn:uuid:s2", ":urn:uuid:s3", ":urn:uuid:s1"}));
+    Write("B.vcf", User("urn:uuid:s3", "Sam", "s3@x"));
+    Login();
+    host_.rows = {true, false};
+    Run();
+    EXPECT_EQ(std::count(host_.log.begin(), host_.log.end(),
+                         "   updated Sam to reflect new eMail Address"),
+              3);
+    auto session = CreateSession("local:" + Folder().string());
+    session->Login();
+    auto members =
+        session->RootAccount()->AddressBooks()->Item(2)->AddressBookEntries()->Item(3)->Members();
+    std::vector<std::string> addresses;
+    for (int j = 1; j <= members->Count(); ++j)
+        addresses.push_back(members->Item(j)->EmailAddress());
+    EXPECT_EQ(addresses, (Log{"s2@x", "s1@x", "s1@x"}));
 }
 
 TEST_F(Processing, declined_member_changes_leave_everything_as_it_was) {

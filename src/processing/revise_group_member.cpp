@@ -36,12 +36,18 @@ void AddressBookProcessor::RepointToExistingUser(EntryCollection& entries, Entry
                           " to existing address book user of the same name?"})) {
         return;
     }
-    // The entry is looked up and read before the member is removed, so that a name the
-    // search matched only ignoring case, or a failing read, never loses the member.
-    const int found = FindEntryByName(memberName);
-    if (found == -1) return;
-    const auto entry = entries.Item(found);
-    members.Item(j)->Delete();
+    const auto member = members.Item(j);
+    // Of the entries that share the name, the member keeps the one it refers to, so that a
+    // group never swaps one person for a namesake.
+    auto entry = member->ReferencedEntry();
+    if (entry == nullptr || entry->DisplayName() != memberName) {
+        // Looked up and read before the member is removed, so that a name the search matched
+        // only ignoring case, or a failing read, never loses the member.
+        const int found = FindEntryByName(memberName);
+        if (found == -1) return;
+        entry = entries.Item(found);
+    }
+    member->Delete();
     group.Members()->Add(entry);
     host_.AppendLog(Concat({"   updated ", memberName, " to reflect new eMail Address"}));
 }

@@ -34,6 +34,10 @@ class Member {
     virtual ~Member() = default;
     [[nodiscard]] virtual std::string DisplayName() = 0;
     [[nodiscard]] virtual std::string EmailAddress() = 0;
+    // The entry of the group's own address book that the member refers to; nullptr for a
+    // member that holds only an address, for one whose entry is in another book or gone, and
+    // for a service that cannot tell.
+    [[nodiscard]] virtual std::shared_ptr<Entry> ReferencedEntry() { return nullptr; }
     // Removes the member from its group.
     virtual void Delete() = 0;
 };

@@ -77,7 +77,7 @@ class LocalMembers : public MemberCollection, public std::enable_shared_from_thi
     }
 
     LocalEntry& Group() { return *group_; }
-    LocalAccount& Account() { return *account_; }
+    const AccountPtr& Account() const { return account_; }
 
   private:
     // Filled once, so references to its elements stay valid. The run looks the members'
@@ -135,6 +135,13 @@ class LocalMember : public Member {
         const auto card = Resolve();
         return card ? card->book->EmailAddressOf(*card->card) : std::string();
     }
+    std::shared_ptr<Entry> ReferencedEntry() override {
+        if (member_.value.free) return nullptr;
+        const auto card = Resolve();
+        LocalBook& home = collection_->Group().Book();
+        if (!card || card->book != &home) return nullptr;
+        return std::make_shared<LocalEntry>(collection_->Account(), home, *card->card);
+    }
     void Delete() override {
         LocalEntry& group = collection_->Group();
         if (!group.Book().RemoveMemberLine(group.Live(), member_.index, member_.line.data())) {
@@ -147,8 +154,8 @@ class LocalMember : public Member {
     std::optional<LocalAccount::Resolved> Resolve() {
         auto& resolved = member_.resolved;
         if (!resolved)
-            resolved = collection_->Account().Resolve(collection_->Group().Book(),
-                                                      member_.value.reference, member_.uidHash);
+            resolved = collection_->Account()->Resolve(collection_->Group().Book(),
+                                                       member_.value.reference, member_.uidHash);
         if (*resolved && (*resolved)->card->deleted) return std::nullopt;
         return *resolved;
     }
