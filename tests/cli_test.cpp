@@ -9,6 +9,7 @@
 
 #include "account_fixture.h"
 #include "cli/cli_app.h"
+#include "cli/terminal_run_host.h"
 #include "old_mail_example.h"
 
 namespace {
@@ -243,11 +244,31 @@ TEST_F(CliRun, prompt_answers_come_from_the_terminal) {
                                 ORVANTIS_EXAMPLES "/ORVANTIS.SRI", "--book", "Friends"},
                                "n\n");
     ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_NE(result.err.find("Change Ann Lee from ann.lee@sales.olddomain.example to "
-                              "ann.lee@newdomain.example? [y/N]"),
+    // The answer read, and then the end of the input, end their questions' lines.
+    EXPECT_EQ(result.err.substr(0, result.err.find('\n')),
+              "Change Ann Lee from ann.lee@sales.olddomain.example to "
+              "ann.lee@newdomain.example? [y/N] n");
+    EXPECT_NE(result.err.find("\nRevise group member Ann Lee to existing address book user of "
+                              "the same name? [y/N] \n"),
               std::string::npos);
     EXPECT_EQ(result.out.substr(0, result.out.find('\n')),
               "Ann Lee is ann.lee@sales.olddomain.example (unchanged).");
+}
+
+// The progress line is drawn only on a terminal, and wiped when the run ends, before its
+// closing message.
+TEST(terminal_run_host, progress_line_shows_on_a_terminal_and_goes_at_the_end) {
+    for (const bool terminal : {true, false}) {
+        std::istringstream in;
+        std::ostringstream out;
+        std::ostringstream err;
+        const orvantis::cli::Streams streams{in, out, err};
+        orvantis::RunState state;
+        orvantis::cli::TerminalRunHost host(streams, state, {"Work"}, {}, false, terminal);
+        host.ShowProgress("Work", 1, 3);
+        host.ShowProgress({}, 0, 0);
+        EXPECT_EQ(err.str(), terminal ? "\r\x1b[KWork: entry 1 of 3\r\x1b[K" : "") << terminal;
+    }
 }
 
 TEST_F(CliRun, usage_and_failures) {

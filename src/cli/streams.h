@@ -9,6 +9,7 @@ struct Streams {
     std::istream& in;
     std::ostream& out;
     std::ostream& err;
+    bool inputIsTerminal = false;  // a terminal shows the answers typed at it
 };
 
 // Exit statuses of every command.

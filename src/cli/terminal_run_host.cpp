@@ -46,7 +46,11 @@ bool TerminalRunHost::Confirm(const std::string& question) {
     ClearProgress();
     streams_.err << question << " [y/N] " << std::flush;
     std::string answer;
-    if (!std::getline(streams_.in, answer)) return false;
+    const bool answered = static_cast<bool>(std::getline(streams_.in, answer));
+    // An answer read from a pipe or a file, or the end of the input, is written out, so that
+    // the next question starts a line of its own.
+    if (!answered || !streams_.inputIsTerminal) streams_.err << answer << '\n';
+    if (!answered) return false;
     return answer == "y" || answer == "Y" || answer == "yes" || answer == "Yes" || answer == "YES";
 }
 
@@ -79,7 +83,11 @@ void TerminalRunHost::ShowProgress(const std::string& bookName, int entry, int c
     // Every hundredth entry and at the end of a run (count 0), the log lines so far go out.
     if (count != 0 && entry != count && entry % 100 != 1) return;
     FlushLog();
-    if (!showProgress_ || count == 0) return;
+    if (count == 0) {
+        ClearProgress();  // the run's closing message gets a line of its own
+        return;
+    }
+    if (!showProgress_) return;
     streams_.err << "\r\x1b[K" << bookName << ": entry " << entry << " of " << count << std::flush;
     progressShown_ = true;
 }
