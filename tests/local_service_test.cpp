@@ -338,6 +338,9 @@ TEST_F(LocalService, a_shared_uid_refers_to_the_first_card_with_it) {
     auto members = group->Members();
     EXPECT_EQ(members->Item(1)->DisplayName(), "Alpha");
     EXPECT_EQ(members->Item(2)->DisplayName(), "Beta");
+    // Once the first is deleted, the next card with the UID is the one, as in the file.
+    entries->Item(1)->Delete();  // Alpha
+    EXPECT_EQ(group->Members()->Item(1)->DisplayName(), "Omega");
 }
 
 // A member finds its card by the UID's value, also when the UID line is folded and comes

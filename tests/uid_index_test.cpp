@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 #include <string_view>
+#include <vector>
 
 using orvantis::local::Card;
 using orvantis::local::UidIndex;
@@ -30,15 +31,15 @@ Card* Find(UidIndex& index, std::string_view uidOrReference) {
 
 }  // namespace
 
-// Random inserts, duplicate keys and erases against a map, on keys from a small set so that
-// probe runs are long and erasing from the middle of a run is common. Keys are written in
-// both letter cases, with and without "urn:uuid:".
+// Random inserts, duplicate keys and erases against a map of each key's cards in the order
+// they came, on keys from a small set so that probe runs are long and erasing from the middle
+// of a run is common. Keys are written in both letter cases, with and without "urn:uuid:".
 TEST(uid_index, agrees_with_a_map) {
     std::mt19937 random(11);
     std::deque<Card> cards;
     std::deque<std::string> lines;
     UidIndex index;
-    std::map<std::string, Card*> reference;
+    std::map<std::string, std::vector<Card*>> reference;
     const auto randomKey = [&] { return "k" + std::to_string(random() % 400); };
     const auto written = [&](const std::string& key) {
         std::string uid = random() % 2 ? "urn:uuid:" + key : key;
@@ -49,19 +50,24 @@ TEST(uid_index, agrees_with_a_map) {
         const std::string key = randomKey();
         if (random() % 3 != 0) {
             index.Insert(CardWithUid(cards, lines, written(key)));
-            reference.try_emplace(key, &cards.back());  // the first card of a key wins
+            reference[key].push_back(&cards.back());  // the first card of a key wins
         } else if (const auto it = reference.find(key); it != reference.end()) {
-            index.Erase(CardWithUid(cards, lines, written(key)));  // not the indexed card
-            index.Erase(*it->second);
-            reference.erase(it);
+            index.Erase(CardWithUid(cards, lines, written(key)));  // a card never inserted
+            // The indexed card or one waiting behind it.
+            auto& keyCards = it->second;
+            const auto erased = keyCards.begin() + static_cast<long>(random() % keyCards.size());
+            index.Erase(**erased);
+            keyCards.erase(erased);
+            if (keyCards.empty()) reference.erase(it);
         }
         const std::string probe = randomKey();
         const auto expected = reference.find(probe);
         ASSERT_EQ(Find(index, written(probe)),
-                  expected == reference.end() ? nullptr : expected->second)
+                  expected == reference.end() ? nullptr : expected->second.front())
             << "step " << step << ", key " << probe;
     }
-    for (const auto& [key, card] : reference) ASSERT_EQ(Find(index, key), card) << key;
+    for (const auto& [key, keyCards] : reference)
+        ASSERT_EQ(Find(index, key), keyCards.front()) << key;
 }
 
 TEST(uid_index, cards_without_a_usable_uid_are_not_indexed) {

@@ -19,7 +19,11 @@ void UidIndex::Insert(Card& card) {
     if (card.uid.empty()) return;
     if (Full(size_ + 1)) Grow();
     Slot& slot = slots_[SlotFor(card.uidKeyHash, card.uid)];
-    if (slot.card != nullptr) return;
+    if (slot.card == &card) return;
+    if (slot.card != nullptr) {
+        waiting_[card.uidKeyHash].push_back(&card);
+        return;
+    }
     slot = {card.uidKeyHash, &card};
     ++size_;
 }
@@ -52,8 +56,33 @@ const Card* UidIndex::Candidate(std::uint64_t hash) const {
 
 void UidIndex::Erase(const Card& card) {
     if (slots_.empty() || card.uid.empty()) return;
-    std::size_t hole = SlotFor(card.uidKeyHash, card.uid);
-    if (slots_[hole].card != &card) return;
+    const std::size_t slot = SlotFor(card.uidKeyHash, card.uid);
+    if (slots_[slot].card == &card) {
+        // The next card waiting under the key takes the place.
+        RemoveSlot(slot);
+        if (Card* next = TakeWaiting(
+                card, [&](const Card* other) { return SameUidKey(other->uid, card.uid); }))
+            Insert(*next);
+    } else {
+        // A waiting card leaves the queue: it never takes a place.
+        TakeWaiting(card, [&](const Card* other) { return other == &card; });
+    }
+}
+
+template <typename Matches>
+Card* UidIndex::TakeWaiting(const Card& card, const Matches& matches) {
+    const auto it = waiting_.find(card.uidKeyHash);
+    if (it == waiting_.end()) return nullptr;
+    auto& cards = it->second;
+    const auto found = std::find_if(cards.begin(), cards.end(), matches);
+    if (found == cards.end()) return nullptr;
+    Card* taken = *found;
+    cards.erase(found);
+    if (cards.empty()) waiting_.erase(it);
+    return taken;
+}
+
+void UidIndex::RemoveSlot(std::size_t hole) {
     // Backward-shift deletion: later slots of the probe run move up, so that no run breaks.
     const std::size_t mask = slots_.size() - 1;
     for (std::size_t next = (hole + 1) & mask; slots_[next].card != nullptr;

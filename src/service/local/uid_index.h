@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -10,13 +11,15 @@
 
 namespace orvantis::local {
 
-// Cards by the key of their UID (see UidKey); the first card indexed under a key wins. An
-// open-addressing table of (hash, card) pairs: no key is copied, a card is placed by the
-// hash it carries, and when a hash matches, the cards' own UIDs confirm it.
+// Cards by the key of their UID (see UidKey); the first card indexed under a key wins, and
+// when it is erased the next one indexed under that key takes its place, as when the book is
+// read again. An open-addressing table of (hash, card) pairs: no key is copied, a card is
+// placed by the hash it carries, and when a hash matches, the cards' own UIDs confirm it.
 class UidIndex {
   public:
     void Reserve(std::size_t cards);
-    // Indexes the card unless it has no UID or a card with the same key is indexed.
+    // Indexes the card unless it has no UID; when a card with the same key is indexed, the
+    // card waits behind it.
     void Insert(Card& card);
     // Inserts, in turn, the cards that forEachCard passes to the function it is given. Each
     // insert waits for its slot; asking for the slots of the next few cards first lets those
@@ -38,7 +41,7 @@ class UidIndex {
     }
     // The card indexed under the key of uidOrReference, whose UidKeyHash is hash; or null.
     [[nodiscard]] Card* Find(std::uint64_t hash, std::string_view uidOrReference);
-    // Removes the card when it is the one indexed under its key.
+    // Removes the card, indexed or waiting.
     void Erase(const Card& card);
 
     // Hints for a later Find of a key with this hash (UidKeyHash), so that the memory it reads
@@ -61,9 +64,17 @@ class UidIndex {
     [[nodiscard]] const Card* Candidate(std::uint64_t hash) const;
     [[nodiscard]] bool Full(std::size_t cards) const { return 4 * cards > 3 * slots_.size(); }
     void Grow();
+    void RemoveSlot(std::size_t hole);
+    // Takes the first card waiting under card's hash that matches out of the waiting list;
+    // or null.
+    template <typename Matches>
+    Card* TakeWaiting(const Card& card, const Matches& matches);
 
     std::vector<Slot> slots_;  // a power of two in size, at most three quarters full
     std::size_t size_ = 0;
+    // Cards whose key was taken when they were inserted, by hash, in the order they came.
+    // Empty unless a book gives one UID to several cards.
+    std::unordered_map<std::uint64_t, std::vector<Card*>> waiting_;
 };
 
 }  // namespace orvantis::local
