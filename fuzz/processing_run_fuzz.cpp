@@ -3,9 +3,12 @@
 // before, plus those the log says were created, minus those it says were deleted: a run never
 // loses or doubles an entry behind the log's back. Its groups must hold as many members as
 // before, less one for each group the log says was replaced (a group of one member): a member
-// is only ever removed together with one added in its place.
+// is only ever removed together with one added in its place. And the book read back from disk
+// must read exactly as the session showed it at the end of the run: every entry's kind, name
+// and address, and every group's members in order.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -48,6 +51,37 @@ int GroupMembers(orvantis::EntryCollection& entries) {
     return members;
 }
 
+// A name without line breaks. A new entry keeps the name it was given for the rest of the
+// session, where the run looks it up by that name, while its card holds the name as the book's
+// version can write it: a carriage return, or in 2.1 any line break, is left out. Such a name
+// can also sort elsewhere, so entries are compared in sorted order.
+std::string WithoutLineBreaks(std::string name) {
+    std::erase_if(name, [](char c) { return c == '\r' || c == '\n'; });
+    return name;
+}
+
+// Everything a run can see of a book: for each entry its kind, name and address, then its
+// members in order; the entries sorted.
+std::vector<std::string> Readout(orvantis::EntryCollection& entries) {
+    std::vector<std::string> readout;
+    for (int p = 1; p <= entries.Count(); ++p) {
+        const auto entry = entries.Item(p);
+        std::string text = std::to_string(entry->ObjType()) + '|' +
+                           WithoutLineBreaks(entry->DisplayName()) + '|' + entry->EmailAddress();
+        if (entry->ObjType() == orvantis::kGroupEntry) {
+            const auto members = entry->Members();
+            for (int j = 1; j <= members->Count(); ++j) {
+                const auto member = members->Item(j);
+                text += "\n  " + WithoutLineBreaks(member->DisplayName()) + '|' +
+                        member->EmailAddress();
+            }
+        }
+        readout.push_back(std::move(text));
+    }
+    std::sort(readout.begin(), readout.end());
+    return readout;
+}
+
 // What the run's log says of pass 2. Pass 1 writes one line for each user entry, which can say
 // anything (it starts with the entry's name); the lines of pass 2 start with words of the
 // run's own.
@@ -82,6 +116,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     int before = 0;
     int users = 0;
     int members = 0;
+    std::vector<std::string> shown;
     try {
         auto session = orvantis::CreateSession("local:" + folder.string());
         session->Login();
@@ -103,6 +138,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                  session->RootAccount()->AddressBooks(),
                                                  {folder / "ORVANTIS.LOG"});
         processor.ProcessAddressBooks();
+        shown = Readout(*BookEntries(*session));
     } catch (const orvantis::ServiceError&) {
         return 0;  // refusing a file, or failing a step of the run, is fine
     }
@@ -112,5 +148,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const LoggedChanges logged = Logged(host.log, users);
     if (after->Count() != before + logged.created - logged.groupsDeleted) std::abort();
     if (GroupMembers(*after) != members - logged.groupsDeleted) std::abort();
+    if (Readout(*after) != shown) std::abort();
     return 0;
 }
