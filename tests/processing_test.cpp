@@ -342,6 +342,24 @@ TEST_F(Processing, a_member_whose_exact_name_is_not_found_stays_in_its_group) {
     EXPECT_THAT(Stored(), ElementsAre("Ann <ann@else.example>", "group Team: ann x@else.example"));
 }
 
+TEST_F(Processing, a_new_user_stored_under_another_name_is_found_by_that_name) {
+    // The new entry "Al!" lands at the group's position and moves the group on, which is
+    // therefore visited again, once: only when the run finds the entry by the name it was
+    // stored under is the member repointed, and the next visit finds nothing more to do.
+    Write("A.vcf",
+          Group("Bz", {";CN=Al:mailto:al@sales.olddomain.example", ":mailto:x@else.example"}));
+    Login([](DecoratedEntries& entries) { entries.addedNameSuffix = "!"; });
+    host_.onEvents = [](int event) {
+        if (event > 100) throw ServiceError("the run does not end");
+    };
+    ASSERT_EQ(Run(), RunOutcome::Completed);
+    EXPECT_EQ(host_.log, (Log{"GROUP--> Bz", "   created new user entry Al is al@newdomain.example",
+                              "   updated list members to reflect new eMail Address", "GROUP--> Bz",
+                              "   updated Al! to reflect new eMail Address"}));
+    EXPECT_THAT(Stored(),
+                ElementsAre("Al! <al@newdomain.example>", "group Bz: Al! x@else.example"));
+}
+
 TEST_F(Processing, find_entry_by_name_fast_and_by_scan_agree) {
     Write("A.vcf", User("1", "bob", "1@x") + User("2", "Bob", "2@x") + User("3", "bob", "3@x") +
                        User("4", "Al \"Q\"", "4@x"));

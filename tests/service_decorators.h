@@ -3,6 +3,7 @@
 #include <functional>
 #include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "service/address_book_service.h"
 #include "service/service_error.h"
@@ -16,8 +17,9 @@ class DecoratedEntries : public orvantis::EntryCollection {
 
     bool failFind = false;
     bool hideFastLookup = false;
-    int failAddAfter = -1;   // Add calls that succeed before every later one fails; -1: never
-    int failItemAfter = -1;  // the same for Item
+    int failAddAfter = -1;        // Add calls that succeed before every later one fails; -1: never
+    int failItemAfter = -1;       // the same for Item
+    std::string addedNameSuffix;  // Add stores every name with this after it
 
     int Count() override { return inner_->Count(); }
     std::shared_ptr<orvantis::Entry> Item(int position) override {
@@ -33,7 +35,7 @@ class DecoratedEntries : public orvantis::EntryCollection {
                                          const std::string& reserved, int kind) override {
         if (failAddAfter == 0) throw orvantis::ServiceError("Add failed");
         if (failAddAfter > 0) --failAddAfter;
-        return inner_->Add(name, address, reserved, kind);
+        return inner_->Add(name + addedNameSuffix, address, reserved, kind);
     }
     std::optional<int> PositionOfDisplayName(const std::string& name) override {
         if (hideFastLookup) return std::nullopt;

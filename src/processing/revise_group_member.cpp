@@ -95,10 +95,13 @@ void AddressBookProcessor::NewUserFromListMember(EntryCollection& entries, Entry
                           memberName, "?"})) {
         return;
     }
-    entries.Add(name, newAddress, "", kUserEntry);
+    const auto added = entries.Add(name, newAddress, "", kUserEntry);
     host_.AppendLog(Concat({"   created new user entry ", name, " is ", newAddress}));
-    // Looked up and read before the member is removed (see RepointToExistingUser).
-    const int found = FindEntryByName(name);
+    // Looked up and read before the member is removed (see RepointToExistingUser). A service
+    // that stored the name otherwise is asked for the name it stored: the group position must
+    // count the new entry, or a group that it lands before is visited again without end.
+    int found = FindEntryByName(name);
+    if (found == -1) found = FindEntryByName(added->DisplayName());
     if (found == -1) return;
     const auto entry = entries.Item(found);
     members.Item(j)->Delete();
