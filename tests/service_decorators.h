@@ -8,8 +8,8 @@
 #include "service/address_book_service.h"
 #include "service/service_error.h"
 
-// Entries that delegate to a real collection, with hooks to make calls fail or to hide the
-// service's fast name lookup.
+// Entries that delegate to a real collection, with hooks to make calls fail, to hide the
+// service's fast name lookup, or to store added entries under other names.
 class DecoratedEntries : public orvantis::EntryCollection {
   public:
     explicit DecoratedEntries(std::shared_ptr<orvantis::EntryCollection> inner)
