@@ -262,9 +262,9 @@ TEST(terminal_run_host, progress_line_shows_on_a_terminal_and_goes_at_the_end) {
         std::istringstream in;
         std::ostringstream out;
         std::ostringstream err;
-        const orvantis::cli::Streams streams{in, out, err};
+        const orvantis::cli::Streams streams{in, out, err, false, terminal};
         orvantis::RunState state;
-        orvantis::cli::TerminalRunHost host(streams, state, {"Work"}, {}, false, terminal);
+        orvantis::cli::TerminalRunHost host(streams, state, {"Work"}, {}, false);
         host.ShowProgress("Work", 1, 3);
         host.ShowProgress({}, 0, 0);
         EXPECT_EQ(err.str(), terminal ? "\r\x1b[KWork: entry 1 of 3\r\x1b[K" : "") << terminal;

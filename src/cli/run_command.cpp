@@ -1,7 +1,5 @@
 #include "run_command.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <ostream>
 #include <set>
@@ -75,7 +73,7 @@ int RunCommand::Run(const Streams& streams) const {
     }
 
     RunState state;
-    TerminalRunHost host(streams, state, names, selected, prompt_, ::isatty(STDERR_FILENO) == 1);
+    TerminalRunHost host(streams, state, names, selected, prompt_);
     const auto logFile = log_.empty() ? home / kLogFileName : std::filesystem::path(log_);
     AddressBookProcessor processor(state, host, rewriter, session.get(), bookList,
                                    {logFile, dryRun_});

@@ -9,7 +9,10 @@ struct Streams {
     std::istream& in;
     std::ostream& out;
     std::ostream& err;
-    bool inputIsTerminal = false;  // a terminal shows the answers typed at it
+    // Whether in and err are terminals: a terminal shows the answers typed at it, and only
+    // a terminal gets the progress line.
+    bool inputIsTerminal = false;
+    bool errorIsTerminal = false;
 };
 
 // Exit statuses of every command.

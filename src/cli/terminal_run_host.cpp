@@ -15,13 +15,12 @@ extern "C" void OnInterrupt(int) { interrupted = 1; }
 
 TerminalRunHost::TerminalRunHost(const Streams& streams, RunState& state,
                                  std::vector<std::string> bookNames, std::set<std::string> selected,
-                                 bool prompt, bool showProgress)
+                                 bool prompt)
     : streams_(streams),
       state_(state),
       bookNames_(std::move(bookNames)),
       selected_(std::move(selected)),
-      prompt_(prompt),
-      showProgress_(showProgress) {
+      prompt_(prompt) {
     interrupted = 0;
     struct sigaction action {};
     action.sa_handler = OnInterrupt;
@@ -87,7 +86,7 @@ void TerminalRunHost::ShowProgress(const std::string& bookName, int entry, int c
         ClearProgress();  // the run's closing message gets a line of its own
         return;
     }
-    if (!showProgress_) return;
+    if (!streams_.errorIsTerminal) return;
     streams_.err << "\r\x1b[K" << bookName << ": entry " << entry << " of " << count << std::flush;
     progressShown_ = true;
 }

@@ -17,7 +17,7 @@ namespace orvantis::cli {
 class TerminalRunHost : public RunHost {
   public:
     TerminalRunHost(const Streams& streams, RunState& state, std::vector<std::string> bookNames,
-                    std::set<std::string> selected, bool prompt, bool showProgress);
+                    std::set<std::string> selected, bool prompt);
     ~TerminalRunHost() override;
 
     void ProcessPendingEvents() override;
@@ -46,7 +46,6 @@ class TerminalRunHost : public RunHost {
     std::vector<std::string> bookNames_;  // row r: position r + 2
     std::set<std::string> selected_;      // empty: every book
     bool prompt_;
-    bool showProgress_;
     bool progressShown_ = false;
     bool ended_ = false;
     RunLog log_;
