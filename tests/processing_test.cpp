@@ -411,7 +411,8 @@ TEST_F(Processing, a_log_file_that_cannot_be_written_fails_the_run_after_the_wor
 }
 
 // The write back at the end fails (its backup folder cannot be made) and fails again when the
-// failed run writes back: the error is told once, and the book keeps its bytes.
+// failed run writes back: the error is told once, the book keeps its bytes, and the log,
+// written out while the book was written back, is neither put in place nor left beside it.
 TEST_F(Processing, a_write_back_that_fails_is_reported_once) {
     const std::string book = User("u1", "Ann", "ann@sales.olddomain.example");
     Write("A.vcf", book);
@@ -420,7 +421,10 @@ TEST_F(Processing, a_write_back_that_fails_is_reported_once) {
     EXPECT_THAT([&] { Run(); }, testing::ThrowsMessage<ServiceError>(testing::MatchesRegex(
                                     "Cannot create the folder [^;]*/\\.backup: [^;]*")));
     EXPECT_EQ(Read("A.vcf"), book);
-    EXPECT_FALSE(std::filesystem::exists(LogPath()));
+    std::vector<std::string> files;
+    for (const auto& file : std::filesystem::directory_iterator(Folder()))
+        files.push_back(file.path().filename().string());
+    EXPECT_THAT(files, testing::UnorderedElementsAre("A.vcf", ".backup"));
 }
 
 TEST(name_filter, quotes_and_backslashes_are_escaped) {

@@ -1,3 +1,6 @@
+#include <future>
+#include <optional>
+
 #include "processing/address_book_processor.h"
 #include "processing/run_log_file.h"
 #include "rules/text.h"
@@ -95,8 +98,20 @@ void AddressBookProcessor::RunPass2(const std::string& bookName) {
 
 void AddressBookProcessor::FinishRun() {
     if (settings_.dryRun) return;
-    if (session_ != nullptr) session_->WriteBack();
-    SaveRunLog(settings_.logFile, host_.LogLines());
+    // The books are written back while the log is written out beside its file; the log
+    // replaces its file only once the books are stored, so a failed write back leaves none.
+    auto writeBack = std::async(std::launch::async | std::launch::deferred, [this] {
+        if (session_ != nullptr) session_->WriteBack();
+    });
+    std::optional<RunLogFile> log;
+    try {
+        log.emplace(settings_.logFile, host_.LogLines());
+    } catch (const std::exception&) {
+        writeBack.get();  // a failed write back is told before the log, as it comes first
+        throw;
+    }
+    writeBack.get();
+    log->Commit();
 }
 
 std::string AddressBookProcessor::WriteBackAfterFailure() {

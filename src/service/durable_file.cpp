@@ -111,9 +111,13 @@ void DurableFile::StartWriteOut() {
     writeOutStart_ = written_;
 }
 
-void DurableFile::Commit() {
+void DurableFile::Sync() {
     Flush();
     if (::fsync(fd_) != 0) Fail(ErrnoText());
+}
+
+void DurableFile::Commit() {
+    Sync();
     if (::close(fd_) != 0) {
         fd_ = -1;
         ::unlink(temporary_.c_str());

@@ -33,6 +33,9 @@ class DurableFile {
     DurableFile& operator=(const DurableFile&) = delete;
 
     void Append(std::string_view bytes);
+    // Flushes and syncs what was appended, so that a later Commit has nothing left to wait
+    // for; the target is still untouched.
+    void Sync();
     // Flushes, syncs and renames over the target. Without it the target is left untouched.
     void Commit();
 
