@@ -47,6 +47,8 @@ TEST(uid_index, agrees_with_a_map) {
         return uid;
     };
     for (int step = 0; step < 20000; ++step) {
+        // Midway, a table far larger than the cards need (of huge pages) takes them over.
+        if (step == 10000) index.Reserve(200000);
         const std::string key = randomKey();
         if (random() % 3 != 0) {
             index.Insert(CardWithUid(cards, lines, written(key)));

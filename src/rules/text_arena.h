@@ -5,6 +5,8 @@
 #include <string_view>
 #include <vector>
 
+#include "rules/page_block.h"
+
 namespace orvantis {
 
 // Append-only storage for many small texts (the lines a book makes, a run log): texts are
@@ -22,9 +24,9 @@ class TextArena {
     // Room for size bytes that stays where it is.
     char* Allocate(std::size_t size);
 
-    static constexpr std::size_t kBlockSize = 1 << 20;
-    std::vector<std::unique_ptr<char[]>> blocks_;  // the last one is being filled
-    std::vector<std::unique_ptr<char[]>> held_;    // long texts, and blocks of absorbed arenas
+    static constexpr std::size_t kBlockSize = PageBlock::kHugePage;
+    std::vector<PageBlock> blocks_;                   // the last one is being filled
+    std::vector<std::unique_ptr<char[]>> longTexts_;  // each in a block of its own
     std::size_t used_ = kBlockSize;
 };
 

@@ -210,6 +210,8 @@ DisplayOrder::Place DisplayOrder::Locate(std::size_t index) const {
 }
 
 void DisplayOrder::RebuildCounts() {
+    // Grown by doubling, as assign alone would take new memory at every split of a block.
+    if (counts_.capacity() < blocks_.size() + 1) counts_.reserve(2 * (blocks_.size() + 1));
     counts_.assign(blocks_.size() + 1, 0);
     for (std::size_t i = 1; i <= blocks_.size(); ++i) {
         counts_[i] += blocks_[i - 1].size();

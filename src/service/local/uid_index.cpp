@@ -5,14 +5,11 @@
 
 namespace orvantis::local {
 
-namespace {
-
-constexpr std::size_t kMinimumSlots = 16;
-
-}  // namespace
-
 void UidIndex::Reserve(std::size_t cards) {
-    while (Full(cards)) Grow();
+    // The size that growing would reach, in one step: each step would fill a new table.
+    std::size_t slots = std::max(kMinimumSlots, slots_.size());
+    while (4 * cards > 3 * slots) slots *= 2;
+    if (slots != slots_.size()) Rehash(slots);
 }
 
 void UidIndex::Insert(Card& card) {
@@ -107,9 +104,9 @@ std::size_t UidIndex::SlotFor(std::uint64_t hash, std::string_view uid) {
     }
 }
 
-void UidIndex::Grow() {
-    std::vector<Slot> old(std::max(kMinimumSlots, slots_.size() * 2));
-    old.swap(slots_);
+void UidIndex::Rehash(std::size_t slots) {
+    PageArray<Slot> old(slots);
+    std::swap(old, slots_);
     const std::size_t mask = slots_.size() - 1;
     for (const Slot& slot : old) {
         if (slot.card == nullptr) continue;

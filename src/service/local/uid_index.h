@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <string_view>
@@ -7,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "rules/page_array.h"
 #include "service/local/card.h"
 
 namespace orvantis::local {
@@ -63,14 +65,18 @@ class UidIndex {
     // for hints only.
     [[nodiscard]] const Card* Candidate(std::uint64_t hash) const;
     [[nodiscard]] bool Full(std::size_t cards) const { return 4 * cards > 3 * slots_.size(); }
-    void Grow();
+    void Grow() { Rehash(std::max(kMinimumSlots, slots_.size() * 2)); }
+    // Moves the cards into a table of slots slots.
+    void Rehash(std::size_t slots);
     void RemoveSlot(std::size_t hole);
     // Takes the first card waiting under card's hash that matches out of the waiting list;
     // or null.
     template <typename Matches>
     Card* TakeWaiting(const Card& card, const Matches& matches);
 
-    std::vector<Slot> slots_;  // a power of two in size, at most three quarters full
+    static constexpr std::size_t kMinimumSlots = 16;
+
+    PageArray<Slot> slots_;  // a power of two in size, at most three quarters full
     std::size_t size_ = 0;
     // Cards whose key was taken when they were inserted, by hash, in the order they came.
     // Empty unless a book gives one UID to several cards.
