@@ -16,6 +16,13 @@ namespace {
 
 constexpr std::uintmax_t kMaxBookSize = 1ull << 30;
 
+// True when line is head + tail on one line, with whatever ending.
+bool HoldsUnfolded(std::string_view line, std::string_view head, std::string_view tail) {
+    if (line.ends_with('\n')) line.remove_suffix(line.ends_with("\r\n") ? 2 : 1);
+    return line.size() == head.size() + tail.size() && line.starts_with(head) &&
+           line.ends_with(tail);
+}
+
 std::string_view DetectLineEnding(std::string_view bytes) {
     const auto newline = bytes.find('\n');
     if (newline == std::string_view::npos) return "\r\n";
@@ -114,6 +121,8 @@ Card& LocalBook::AddUser(std::string_view displayName, std::string_view emailAdd
     added.displayName = madeLines_.Keep(displayName);
     added.arrival = nextArrival_++;
     const UuidReference uid;
+    // The index slot of the new UID is fetched while the card's lines are made.
+    if (byUid_) byUid_->PrefetchSlot(UidKeyHash(uid.Text()));
     added.lines.reserve(6);
     NewUserCard(displayName, emailAddress, uid.Text(), version_,
                 [&](std::string_view head, std::string_view tail) {
@@ -164,8 +173,8 @@ void LocalBook::SetEmailAddress(Card& card, std::string_view address) {
 bool LocalBook::RemoveMemberLine(Card& group, std::size_t index, const char* lineId) {
     RequireWritable();
     if (index >= group.lines.size() || group.lines[index].data() != lineId) return false;
+    lastRemoved_ = {&group, index, group.lines[index]};
     group.lines[index] = {};
-    lastRemoved_ = {&group, index};
     changed_ = true;
     return true;
 }
@@ -187,10 +196,13 @@ std::string_view LocalBook::ReferenceTo(Card& entry) {
 void LocalBook::AddMemberReference(Card& group, std::string_view reference) {
     RequireWritable();
     const std::string_view property = group.appleGroup ? "X-ADDRESSBOOKSERVER-MEMBER:" : "MEMBER:";
-    const auto [removedFrom, index] = lastRemoved_;
+    const auto [removedFrom, index, removedLine] = lastRemoved_;
     lastRemoved_ = {};
     if (removedFrom == &group && group.lines[index].empty()) {
-        group.lines[index] = KeepLineFor(group, property, reference);
+        // A member added again in its place takes back its line as it was, bytes and all.
+        group.lines[index] = HoldsUnfolded(removedLine, property, reference)
+                                 ? removedLine
+                                 : KeepLineFor(group, property, reference);
     } else {
         AddLine(group, property, reference);
     }

@@ -112,10 +112,11 @@ class LocalBook {
         std::uint64_t orderChanges = 0;
         std::shared_ptr<const std::vector<Card*>> cards;
     } lastSearch_;
-    // The place of the member line removed last, for AddMemberReference to fill.
+    // The place of the member line removed last, for AddMemberReference to fill, and the line.
     struct {
         const Card* group = nullptr;
         std::size_t index = 0;
+        std::string_view line;
     } lastRemoved_;
     std::string eol_ = "\r\n";
     int version_ = 4;
