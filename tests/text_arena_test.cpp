@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,7 +15,7 @@ struct Kept {
     std::string text;
 };
 
-// Keeps count texts of growing length, some of them longer than a block holds.
+// Keeps count texts of varied length, some long enough to get a block of their own.
 void KeepMany(TextArena& arena, std::vector<Kept>& kept, int count, char letter) {
     for (int i = 0; i < count; ++i) {
         const std::size_t length = i % 5000 == 4999 ? 700'000 : static_cast<std::size_t>(i % 300);

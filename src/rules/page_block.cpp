@@ -34,8 +34,8 @@ char* MapAligned(std::size_t size) {
 
 }  // namespace
 
-PageBlock::PageBlock(std::size_t size) : size_(0), data_(nullptr, Unmap{0}) {
-    if (size < kHugePage) {
+PageBlock::PageBlock(std::size_t size, Pages pages) : size_(0), data_(nullptr, Unmap{0}) {
+    if (pages == Pages::Ordinary || size < kHugePage) {
         // Too small to fill a huge page: ordinary pages, so that a small book stays small.
         size_ = RoundUp(size, static_cast<std::size_t>(sysconf(_SC_PAGESIZE)));
         data_ = {Map(size_), Unmap{size_}};

@@ -1,13 +1,13 @@
 #include "book_bytes.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <future>
+#include <new>
 #include <system_error>
 
 #include "service/service_error.h"
@@ -65,8 +65,6 @@ std::size_t ReadFile(int fd, char* buffer, std::size_t capacity) {
 
 }  // namespace
 
-void BookBytes::Release::operator()(char* data) const { ::munmap(data, capacity); }
-
 BookBytes BookBytes::Read(const std::filesystem::path& path, std::uintmax_t maxSize) {
     const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (file.Get() < 0) Fail(path, std::strerror(errno));
@@ -79,12 +77,13 @@ BookBytes BookBytes::Read(const std::filesystem::path& path, std::uintmax_t maxS
     if (size == 0) return bytes;
     // One byte more than the file, so that a file that grew since fstat is noticed.
     const std::size_t capacity = static_cast<std::size_t>(size) + 1;
-    void* memory =
-        ::mmap(nullptr, capacity, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
-    if (memory == MAP_FAILED) Fail(path, std::strerror(errno));
-    bytes.data_ = std::unique_ptr<char, Release>(static_cast<char*>(memory), Release{capacity});
     try {
-        bytes.size_ = ReadFile(file.Get(), bytes.data_.get(), capacity);
+        bytes.block_.emplace(capacity, PageBlock::Pages::Ordinary);
+    } catch (const std::bad_alloc&) {
+        Fail(path, std::strerror(ENOMEM));
+    }
+    try {
+        bytes.size_ = ReadFile(file.Get(), bytes.block_->Data(), capacity);
     } catch (const std::system_error& error) {
         Fail(path, error.code().message());
     }

@@ -3,8 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
-#include <memory>
+#include <optional>
 #include <string_view>
+
+#include "rules/page_block.h"
 
 namespace orvantis::local {
 
@@ -19,15 +21,12 @@ class BookBytes {
     // Throws ServiceError naming the file when it cannot be read or is larger than maxSize.
     static BookBytes Read(const std::filesystem::path& path, std::uintmax_t maxSize);
 
-    [[nodiscard]] std::string_view View() const { return {data_.get(), size_}; }
+    [[nodiscard]] std::string_view View() const {
+        return {block_ ? block_->Data() : nullptr, size_};
+    }
 
   private:
-    struct Release {
-        std::size_t capacity;
-        void operator()(char* data) const;
-    };
-
-    std::unique_ptr<char, Release> data_{nullptr, Release{0}};
+    std::optional<PageBlock> block_;
     std::size_t size_ = 0;
 };
 
