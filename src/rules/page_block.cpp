@@ -34,17 +34,17 @@ char* MapAligned(std::size_t size) {
 
 }  // namespace
 
-PageBlock::PageBlock(std::size_t size, Pages pages) : size_(0), data_(nullptr, Unmap{0}) {
+PageBlock::PageBlock(std::size_t size, Pages pages) : data_(nullptr, Unmap{0}) {
     if (pages == Pages::Ordinary || size < kHugePage) {
         // Too small to fill a huge page: ordinary pages, so that a small book stays small.
-        size_ = RoundUp(size, static_cast<std::size_t>(sysconf(_SC_PAGESIZE)));
-        data_ = {Map(size_), Unmap{size_}};
+        const std::size_t mapped = RoundUp(size, static_cast<std::size_t>(sysconf(_SC_PAGESIZE)));
+        data_ = {Map(mapped), Unmap{mapped}};
         return;
     }
-    size_ = RoundUp(size, kHugePage);
-    data_ = {MapAligned(size_), Unmap{size_}};
+    const std::size_t mapped = RoundUp(size, kHugePage);
+    data_ = {MapAligned(mapped), Unmap{mapped}};
 #ifdef MADV_HUGEPAGE
-    madvise(data_.get(), size_, MADV_HUGEPAGE);  // a hint: without it the block still works
+    madvise(data_.get(), mapped, MADV_HUGEPAGE);  // a hint: without it the block still works
 #endif
 }
 

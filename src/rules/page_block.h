@@ -18,7 +18,6 @@ class PageBlock {
     explicit PageBlock(std::size_t size, Pages pages = Pages::HugeWhenLarge);
 
     [[nodiscard]] char* Data() const { return data_.get(); }
-    [[nodiscard]] std::size_t Size() const { return size_; }
 
   private:
     struct Unmap {
@@ -26,8 +25,7 @@ class PageBlock {
         void operator()(char* data) const;
     };
 
-    std::size_t size_;
-    std::unique_ptr<char, Unmap> data_;
+    std::unique_ptr<char, Unmap> data_;  // the deleter holds the mapped size
 };
 
 }  // namespace orvantis
