@@ -427,7 +427,18 @@ TEST_F(Processing, a_write_back_that_fails_is_reported_once) {
     EXPECT_THAT(files, testing::UnorderedElementsAre("A.vcf", ".backup"));
 }
 
+// One buffer for every case, as the run keeps it: each filter replaces the one before.
 TEST(name_filter, quotes_and_backslashes_are_escaped) {
-    EXPECT_EQ(NameFilter("Ann \"Q\" \\ Lee"), R"((NAME MATCHES "Ann \"Q\" \\ Lee"))");
-    EXPECT_EQ(NameFilter(""), R"((NAME MATCHES ""))");
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"Ann \"Q\" \\ Lee", R"((NAME MATCHES "Ann \"Q\" \\ Lee"))"},
+        {"", R"((NAME MATCHES ""))"},
+        {"\"", R"((NAME MATCHES "\""))"},
+        {"Lee\\", R"((NAME MATCHES "Lee\\"))"},
+        {"Plain Name", R"((NAME MATCHES "Plain Name"))"},
+    };
+    std::string filter;
+    for (const auto& [name, expected] : cases) {
+        WriteNameFilter(name, filter);
+        EXPECT_EQ(filter, expected) << name;
+    }
 }

@@ -52,18 +52,21 @@ class AddressBookProcessor {
     [[nodiscard]] std::string WriteBackAfterFailure();
 
     [[nodiscard]] int SearchCount(EntryCollection& entries, const std::string& memberName);
-    void RepointToExistingUser(EntryCollection& entries, Entry& group, MemberCollection& members,
-                               int j, const std::string& memberName);
+    // The member steps below act on the member read last, state_.CurrentMember.
+    void RepointToExistingUser(EntryCollection& entries, Entry& group,
+                               const std::string& memberName);
     void ReplaceGroup(EntryCollection& entries, Entry& group, int groupPosition, bool memberFound,
                       const std::string& memberName);
     void NewUserFromListMember(EntryCollection& entries, Entry& group, int& groupPosition,
-                               MemberCollection& members, int j, const std::string& memberName,
-                               int searchCount);
+                               const std::string& memberName, int searchCount);
     void ReplaceGroupWithUser(EntryCollection& entries, int groupPosition, const std::string& name,
                               const std::string& newAddress);
     // Asks when the prompt box is ticked; true when the step may go ahead. The question is
     // made of its pieces only when it is asked.
     [[nodiscard]] bool ConfirmIfTicked(std::initializer_list<std::string_view> question);
+    // Appends the log line made of the pieces. The line is built in a buffer kept from line to
+    // line, so that logging stops allocating once the buffer has grown.
+    void Log(std::initializer_list<std::string_view> pieces);
 
     RunState& state_;
     RunHost& host_;
@@ -71,6 +74,8 @@ class AddressBookProcessor {
     Session* session_;
     std::shared_ptr<Collection<AddressBook>> bookList_;
     RunSettings settings_;
+    std::string logLine_;
+    std::string searchFilter_;  // kept from search to search, as the log line is
 };
 
 }  // namespace orvantis

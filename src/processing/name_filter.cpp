@@ -4,18 +4,21 @@
 
 namespace orvantis {
 
-std::string NameFilter(std::string_view displayName) {
+void WriteNameFilter(std::string_view displayName, std::string& filter) {
     constexpr std::string_view kHead = "(NAME MATCHES \"";
     constexpr std::string_view kTail = "\")";
-    if (FindQuoteOrBackslash(displayName) == std::string_view::npos)
-        return Concat({kHead, displayName, kTail});
-    std::string filter(kHead);
-    for (const char c : displayName) {
-        if (c == '"' || c == '\\') filter.push_back('\\');
-        filter.push_back(c);
+    filter.assign(kHead);
+    for (std::size_t from = 0;;) {
+        const std::size_t special = FindQuoteOrBackslash(displayName, from);
+        if (special == std::string_view::npos) {
+            filter.append(displayName.substr(from));
+            break;
+        }
+        filter.append(displayName.substr(from, special - from)).push_back('\\');
+        filter.push_back(displayName[special]);
+        from = special + 1;
     }
-    filter += kTail;
-    return filter;
+    filter.append(kTail);
 }
 
 }  // namespace orvantis

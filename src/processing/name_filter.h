@@ -5,8 +5,9 @@
 
 namespace orvantis {
 
-// The member search filter: (NAME MATCHES "name"), with every " and \ in the name escaped by
-// a backslash so that no name can end the quoted string early or add to the expression.
-[[nodiscard]] std::string NameFilter(std::string_view displayName);
+// Writes the member search filter to filter: (NAME MATCHES "name"), with every " and \ in the
+// name escaped by a backslash so that no name can end the quoted string early or add to the
+// expression. The caller keeps filter from search to search, so its room is reused.
+void WriteNameFilter(std::string_view displayName, std::string& filter);
 
 }  // namespace orvantis

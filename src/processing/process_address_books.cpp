@@ -86,7 +86,7 @@ void AddressBookProcessor::RunPass2(const std::string& bookName) {
         host_.ShowProgress(bookName, groupPosition, count);
         state_.CurrentEntry = state_.BookEntries->Item(groupPosition);
         if (state_.CurrentEntry->ObjType() != kGroupEntry) continue;
-        host_.AppendLog(Concat({"GROUP--> ", state_.CurrentEntry->DisplayName()}));
+        Log({"GROUP--> ", state_.CurrentEntry->DisplayName()});
         state_.GroupMembers = state_.CurrentEntry->Members();
         const int members = state_.GroupMembers->Count();
         for (int j = 1; j <= members; ++j) {

@@ -12,17 +12,18 @@ void AddressBookProcessor::ReviseGroupMember(EntryCollection& entries, Entry& gr
     const int searchCount = SearchCount(entries, memberName);
     const bool severalMembers = members.Count() >= 2;
     if (searchCount >= 1 && severalMembers) {
-        RepointToExistingUser(entries, group, members, j, memberName);
+        RepointToExistingUser(entries, group, memberName);
     } else if (!severalMembers) {
         ReplaceGroup(entries, group, groupPosition, searchCount >= 1, memberName);
     } else {
-        NewUserFromListMember(entries, group, groupPosition, members, j, memberName, searchCount);
+        NewUserFromListMember(entries, group, groupPosition, memberName, searchCount);
     }
 }
 
 int AddressBookProcessor::SearchCount(EntryCollection& entries, const std::string& memberName) {
     try {
-        state_.FoundEntries = entries.Find(NameFilter(memberName));
+        WriteNameFilter(memberName, searchFilter_);
+        state_.FoundEntries = entries.Find(searchFilter_);
         return state_.FoundEntries->Count();
     } catch (const std::exception&) {
         return -1;  // a failed search counts as one that found nothing
@@ -30,13 +31,12 @@ int AddressBookProcessor::SearchCount(EntryCollection& entries, const std::strin
 }
 
 void AddressBookProcessor::RepointToExistingUser(EntryCollection& entries, Entry& group,
-                                                 MemberCollection& members, int j,
                                                  const std::string& memberName) {
     if (!ConfirmIfTicked({"Revise group member ", memberName,
                           " to existing address book user of the same name?"})) {
         return;
     }
-    const auto member = members.Item(j);
+    const auto& member = state_.CurrentMember;
     // Of the entries that share the name, the member keeps the one it refers to, so that a
     // group never swaps one person for a namesake.
     auto entry = member->ReferencedEntry();
@@ -49,7 +49,7 @@ void AddressBookProcessor::RepointToExistingUser(EntryCollection& entries, Entry
     }
     member->Delete();
     group.Members()->Add(entry);
-    host_.AppendLog(Concat({"   updated ", memberName, " to reflect new eMail Address"}));
+    Log({"   updated ", memberName, " to reflect new eMail Address"});
 }
 
 void AddressBookProcessor::ReplaceGroup(EntryCollection& entries, Entry& group, int groupPosition,
@@ -76,16 +76,15 @@ void AddressBookProcessor::ReplaceGroupWithUser(EntryCollection& entries, int gr
                                                 const std::string& name,
                                                 const std::string& newAddress) {
     const auto oldGroup = entries.Item(groupPosition);
-    host_.AppendLog(Concat({"   deleting group ", name, " from address book"}));
+    Log({"   deleting group ", name, " from address book"});
     // The user entry is made before the group goes, so that a failing add loses nothing.
     entries.Add(name, newAddress, "", kUserEntry);
     oldGroup->Delete();
-    host_.AppendLog(Concat({"   creating replacement user entry ", name, " is ", newAddress}));
+    Log({"   creating replacement user entry ", name, " is ", newAddress});
 }
 
 void AddressBookProcessor::NewUserFromListMember(EntryCollection& entries, Entry& group,
-                                                 int& groupPosition, MemberCollection& members,
-                                                 int j, const std::string& memberName,
+                                                 int& groupPosition, const std::string& memberName,
                                                  int searchCount) {
     const std::string memberAddress = state_.CurrentMember->EmailAddress();
     const std::string newAddress = rewriter_.RewriteAddress(memberAddress);
@@ -96,7 +95,7 @@ void AddressBookProcessor::NewUserFromListMember(EntryCollection& entries, Entry
         return;
     }
     const auto added = entries.Add(name, newAddress, "", kUserEntry);
-    host_.AppendLog(Concat({"   created new user entry ", name, " is ", newAddress}));
+    Log({"   created new user entry ", name, " is ", newAddress});
     // Looked up and read before the member is removed (see RepointToExistingUser). A service
     // that stored the name otherwise is asked for the name it stored: the group position must
     // count the new entry, or a group that it lands before is visited again without end.
@@ -104,10 +103,10 @@ void AddressBookProcessor::NewUserFromListMember(EntryCollection& entries, Entry
     if (found == -1) found = FindEntryByName(added->DisplayName());
     if (found == -1) return;
     const auto entry = entries.Item(found);
-    members.Item(j)->Delete();
+    state_.CurrentMember->Delete();
     if (found < groupPosition) ++groupPosition;
     group.Members()->Add(entry);
-    host_.AppendLog("   updated list members to reflect new eMail Address");
+    Log({"   updated list members to reflect new eMail Address"});
 }
 
 }  // namespace orvantis

@@ -11,15 +11,21 @@ void AddressBookProcessor::ReviseUserEntry(const std::string& prefix, Entry& ent
         newAddress != oldAddress &&
         ConfirmIfTicked({"Change ", displayName, " from ", oldAddress, " to ", newAddress, "?"});
     if (!changes) {
-        host_.AppendLog(Concat({prefix, displayName, " is ", oldAddress, " (unchanged)."}));
+        Log({prefix, displayName, " is ", oldAddress, " (unchanged)."});
         return;
     }
-    host_.AppendLog(Concat({prefix, displayName, " was ", oldAddress, " now ", newAddress}));
+    Log({prefix, displayName, " was ", oldAddress, " now ", newAddress});
     entry.SetEmailAddress(newAddress);
 }
 
 bool AddressBookProcessor::ConfirmIfTicked(std::initializer_list<std::string_view> question) {
     return !host_.PromptTicked() || host_.Confirm(Concat(question));
+}
+
+void AddressBookProcessor::Log(std::initializer_list<std::string_view> pieces) {
+    logLine_.resize(TotalSize(pieces));
+    CopyPieces(pieces, logLine_.data());
+    host_.AppendLog(logLine_);
 }
 
 }  // namespace orvantis

@@ -41,7 +41,15 @@ std::size_t FindQuoteOrBackslash(std::string_view text, std::size_t from) noexce
 
 bool AsciiEqualsIgnoreCase(std::string_view a, std::string_view b) noexcept {
     if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
+    // Long texts such as UIDs go eight bytes at a time; short ones such as property names,
+    // mostly told apart at their first byte, and the tail go byte by byte.
+    std::size_t i = 0;
+    for (; i + 8 <= a.size(); i += 8) {
+        const std::uint64_t wordA = LoadBytes(a, i);
+        const std::uint64_t wordB = LoadBytes(b, i);
+        if (wordA != wordB && AsciiUpperBytes(wordA) != AsciiUpperBytes(wordB)) return false;
+    }
+    for (; i < a.size(); ++i) {
         if (a[i] != b[i] && AsciiUpper(a[i]) != AsciiUpper(b[i])) return false;
     }
     return true;
