@@ -20,6 +20,13 @@ std::string Card4(const std::string& uid, const std::string& name, const std::st
 }
 
 // Logical lines: folded continuations joined to the line they continue.
+int Occurrences(std::string_view text, std::string_view piece) {
+    int count = 0;
+    for (auto at = text.find(piece); at != std::string_view::npos; at = text.find(piece, at + 1))
+        ++count;
+    return count;
+}
+
 std::vector<std::string> Lines(const std::string& text) {
     std::vector<std::string> lines;
     std::istringstream in(text);
@@ -367,7 +374,9 @@ TEST_F(LocalService, adding_a_member_gives_the_entry_a_uid_in_the_groups_dialect
         ASSERT_EQ(club->ObjType(), kGroupEntry);
         club->Members()->Add(entries->Item(2));
         EXPECT_EQ(club->Members()->Item(1)->DisplayName(), "No Uid");
-        entries->Add("New Person", "new@x", "", 1);
+        club->Members()->Add(entries->Add("New Person", "new@x", "", 1));
+        // The new card is found by the UID it was given, before and after writing back.
+        EXPECT_EQ(club->Members()->Item(2)->EmailAddress(), "new@x");
         session->WriteBack();
     }
     const auto text = Read("Book.vcf");
@@ -375,9 +384,12 @@ TEST_F(LocalService, adding_a_member_gives_the_entry_a_uid_in_the_groups_dialect
                                              "89ab][0-9a-f]{3}-[0-9a-f]{12}\n"));
     EXPECT_THAT(text, HasSubstr("\nX-ADDRESSBOOKSERVER-MEMBER:urn:uuid:"));
     EXPECT_THAT(text, HasSubstr("VERSION:3.0\nN:New Person;;;;\nFN:New Person\n"));
+    // One UID each for the card that had none and the new card, which a member reuses.
+    EXPECT_EQ(Occurrences(text, "\nUID:"), 2);
     EXPECT_EQ(text.find('\r'), std::string::npos);  // the book's own line ending
     auto reopened = Entries(Open());
     EXPECT_EQ(reopened->Item(1)->Members()->Item(1)->EmailAddress(), "n@x");
+    EXPECT_EQ(reopened->Item(1)->Members()->Item(2)->EmailAddress(), "new@x");
 }
 
 // Exports put together give a book of mixed line endings: every line written into a card

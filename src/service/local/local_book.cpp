@@ -121,13 +121,17 @@ Card& LocalBook::AddUser(std::string_view displayName, std::string_view emailAdd
     added.displayName = madeLines_.Keep(displayName);
     added.arrival = nextArrival_++;
     const UuidReference uid;
+    const std::uint64_t uidKeyHash = UidKeyHash(uid.Text());
     // The index slot of the new UID is fetched while the card's lines are made.
-    if (byUid_) byUid_->PrefetchSlot(UidKeyHash(uid.Text()));
+    if (byUid_) byUid_->PrefetchSlot(uidKeyHash);
     added.lines.reserve(6);
     NewUserCard(displayName, emailAddress, uid.Text(), version_,
                 [&](std::string_view head, std::string_view tail) {
                     added.lines.push_back(KeepLine(head, tail, eol_));
-                    if (head == "UID:") ReadUid(added, added.lines.back(), madeLines_);
+                    if (head != "UID:") return;
+                    // Too short to fold and free of escapes: the UID stands in its line as made.
+                    added.uid = added.lines.back().substr(head.size(), tail.size());
+                    added.uidKeyHash = uidKeyHash;
                 });
     Index(added);
     order_.Insert(&added);
