@@ -21,7 +21,7 @@ std::size_t CheckedIndex(int position, std::size_t count, const Describe& what) 
     return static_cast<std::size_t>(position - 1);
 }
 
-class LocalEntry : public Entry, public std::enable_shared_from_this<LocalEntry> {
+class LocalEntry : public Entry {
   public:
     LocalEntry(AccountPtr account, LocalBook& book, Card& card)
         : account_(std::move(account)), book_(book), card_(card) {}
@@ -36,6 +36,7 @@ class LocalEntry : public Entry, public std::enable_shared_from_this<LocalEntry>
     void Delete() override { book_.Delete(Live()); }
 
     LocalBook& Book() { return book_; }
+    const AccountPtr& Account() const { return account_; }
     Card& Live() {
         if (card_.deleted)
             throw ServiceError("The entry " + std::string(card_.displayName) +
@@ -63,8 +64,7 @@ class LocalMembers : public MemberCollection, public std::enable_shared_from_thi
   public:
     // The member lines are picked out and read when they are first asked for, so that a
     // collection taken only to add a member costs nothing in a group of any size.
-    LocalMembers(std::shared_ptr<LocalEntry> group, AccountPtr account)
-        : group_(std::move(group)), account_(std::move(account)) {}
+    explicit LocalMembers(LocalEntry group) : group_(std::move(group)) {}
 
     int Count() override { return static_cast<int>(Members().size()); }
     std::shared_ptr<Member> Item(int position) override;
@@ -73,11 +73,11 @@ class LocalMembers : public MemberCollection, public std::enable_shared_from_thi
         if (local == nullptr)
             throw ServiceError("Only entries of this account can become group members");
         const std::string_view reference = local->Book().ReferenceTo(local->Live());
-        group_->Book().AddMemberReference(group_->Live(), reference);
+        group_.Book().AddMemberReference(group_.Live(), reference);
     }
 
-    LocalEntry& Group() { return *group_; }
-    const AccountPtr& Account() const { return account_; }
+    LocalEntry& Group() { return group_; }
+    const AccountPtr& Account() const { return group_.Account(); }
 
   private:
     // Filled once, so references to its elements stay valid. The run looks the members'
@@ -85,9 +85,9 @@ class LocalMembers : public MemberCollection, public std::enable_shared_from_thi
     // their lookups do not each wait for it in turn.
     std::vector<MemberLine>& Members() {
         if (!members_) {
-            const auto& lines = group_->Live().lines;
+            const auto& lines = group_.Live().lines;
             members_.emplace().reserve(lines.size());  // never grown, never moved
-            const UidIndex& uids = group_->Book().ByUid();
+            const UidIndex& uids = group_.Book().ByUid();
             for (std::size_t index = 0; index < lines.size(); ++index) {
                 const std::string_view line = lines[index];
                 if (!IsMemberLine(line)) continue;
@@ -106,14 +106,13 @@ class LocalMembers : public MemberCollection, public std::enable_shared_from_thi
     // While the member at index is looked up: the card of the next one, the slot's card of
     // the one after.
     void HintAhead(std::size_t index) {
-        const UidIndex& uids = group_->Book().ByUid();
+        const UidIndex& uids = group_.Book().ByUid();
         const auto& members = *members_;
         if (index + 1 < members.size()) uids.PrefetchCardText(members[index + 1].uidHash);
         if (index + 2 < members.size()) uids.PrefetchCard(members[index + 2].uidHash);
     }
 
-    std::shared_ptr<LocalEntry> group_;
-    AccountPtr account_;
+    LocalEntry group_;  // a handle of its own, which keeps the account alive
     std::optional<std::vector<MemberLine>> members_;
 };
 
@@ -167,14 +166,14 @@ class LocalMember : public Member {
 std::shared_ptr<Member> LocalMembers::Item(int position) {
     auto& members = Members();
     const std::size_t index = CheckedIndex(
-        position, members.size(), [&] { return "The members of " + group_->DisplayName(); });
+        position, members.size(), [&] { return "The members of " + group_.DisplayName(); });
     HintAhead(index);
     return std::make_shared<LocalMember>(shared_from_this(), members[index]);
 }
 
 std::shared_ptr<MemberCollection> LocalEntry::Members() {
     Live();
-    return std::make_shared<LocalMembers>(shared_from_this(), account_);
+    return std::make_shared<LocalMembers>(*this);
 }
 
 class FoundEntries : public EntryCollection {
