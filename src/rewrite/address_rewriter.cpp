@@ -11,6 +11,8 @@ std::string AddressRewriter::RewriteAddress(std::string_view address) {
     ExtractValues(*rule, address, values_);
     ExpandTemplate(rule->DisplayNameTemplate, *rule, values_, address, newDisplayName_);
     std::string result;
+    // Room for the usual result, whose variables are pieces of the address: one allocation.
+    result.reserve(address.size() + rule->EmailTemplate.size());
     ExpandTemplate(rule->EmailTemplate, *rule, values_, address, result);
     values_.clear();
     return result;
