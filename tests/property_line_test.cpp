@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+using orvantis::vcard::ParamValue;
 using orvantis::vcard::ParsePropertyLine;
 
 namespace {
@@ -44,5 +45,36 @@ TEST(property_line, splits_at_the_value_colon) {
         EXPECT_EQ(property->name, c.name);
         EXPECT_EQ(property->params, c.params);
         EXPECT_EQ(property->value, c.value);
+    }
+}
+
+// Quotes go wherever they stand, ^-escapes are undone, and every value of the name counts.
+TEST(property_line, parameter_values_lose_their_quotes_and_escapes) {
+    struct Case {
+        const char* params;
+        const char* name;
+        const char* value;  // null: no such parameter
+    };
+    const Case cases[] = {
+        {"CN=\"Guest 1\"", "CN", "Guest 1"},
+        {"cn=Lee", "CN", "Lee"},
+        {"CN=\"\"", "CN", ""},
+        {"CN=\"", "CN", ""},
+        {"CN=\"Ann \"The\" Lee\"", "CN", "Ann The Lee"},
+        {"CN=\"a^^b^'c^nd\"", "CN", "a^b\"c\nd"},
+        {"CN=x^", "CN", "x^"},
+        {"CN=\"Lee; Sales\";TYPE=work", "CN", "Lee; Sales"},
+        {"TYPE=work;TYPE=\"pref\";PREF", "TYPE", "work,pref,PREF"},
+        {"TYPE=work", "CN", nullptr},
+        {"", "CN", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.params);
+        const auto value = ParamValue(c.params, c.name);
+        if (c.value == nullptr) {
+            EXPECT_FALSE(value);
+        } else {
+            EXPECT_EQ(value.value_or("(none)"), c.value);
+        }
     }
 }

@@ -38,6 +38,12 @@ void ForEachParam(std::string_view params, Visit visit) {
 
 // A parameter value with its quotes removed and RFC 6868 escapes (^n ^^ ^') undone.
 std::string ParamText(std::string_view raw) {
+    // Most values escape nothing: their text is what their quotes, if any, enclose.
+    std::string_view inner = raw;
+    if (inner.size() >= 2 && inner.front() == '"' && inner.back() == '"')
+        inner = inner.substr(1, inner.size() - 2);
+    if (inner.find('"') == std::string_view::npos && inner.find('^') == std::string_view::npos)
+        return std::string(inner);
     std::string text;
     for (std::size_t i = 0; i < raw.size(); ++i) {
         const char c = raw[i];
@@ -178,6 +184,7 @@ std::optional<PropertyLine> ParsePropertyLine(std::string_view line) {
 
 std::optional<std::string> ParamValue(std::string_view params, std::string_view name) {
     std::optional<std::string> found;
+    if (params.empty()) return found;  // most lines have no parameters
     ForEachParam(params, [&](std::string_view paramName, std::string_view value) {
         const bool matches = paramName.empty() ? AsciiEqualsIgnoreCase(BareParamName(value), name)
                                                : AsciiEqualsIgnoreCase(paramName, name);
