@@ -8,7 +8,7 @@ namespace orvantis::local {
 void UidIndex::Reserve(std::size_t cards) {
     // The size that growing would reach, in one step: each step would fill a new table.
     std::size_t slots = std::max(kMinimumSlots, slots_.size());
-    while (4 * cards > 3 * slots) slots *= 2;
+    while (TooMany(cards, slots)) slots *= 2;
     if (slots != slots_.size()) Rehash(slots);
 }
 

@@ -64,7 +64,11 @@ class UidIndex {
     // The card in the first slot of the hash when that slot holds the hash: unconfirmed, so
     // for hints only.
     [[nodiscard]] const Card* Candidate(std::uint64_t hash) const;
-    [[nodiscard]] bool Full(std::size_t cards) const { return 4 * cards > 3 * slots_.size(); }
+    // A table of slots slots holds at most three quarters as many cards.
+    [[nodiscard]] static bool TooMany(std::size_t cards, std::size_t slots) {
+        return 4 * cards > 3 * slots;
+    }
+    [[nodiscard]] bool Full(std::size_t cards) const { return TooMany(cards, slots_.size()); }
     void Grow() { Rehash(std::max(kMinimumSlots, slots_.size() * 2)); }
     // Moves the cards into a table of slots slots.
     void Rehash(std::size_t slots);
