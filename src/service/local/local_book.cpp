@@ -6,6 +6,7 @@
 
 #include "rules/text.h"
 #include "service/local/card_text.h"
+#include "service/local/handle_pool.h"
 #include "service/local/parse_book.h"
 #include "service/service_error.h"
 #include "service/vcard/property_line.h"
@@ -87,7 +88,7 @@ std::shared_ptr<const std::vector<Card*>> LocalBook::NamedIgnoringCase(std::stri
     Load();
     auto& last = lastSearch_;
     if (!last.cards || last.orderChanges != order_.Changes() || last.name != name) {
-        last.cards = std::make_shared<const std::vector<Card*>>(order_.NamedIgnoringCase(name));
+        last.cards = MakeHandle<std::vector<Card*>>(order_.NamedIgnoringCase(name));
         last.name = name;
         last.orderChanges = order_.Changes();
     }
