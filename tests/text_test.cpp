@@ -32,6 +32,28 @@ TEST(text, upper_bytes_agrees_with_upper_for_every_byte) {
     }
 }
 
+// Eight bytes at a time with a short tail, into one reused buffer that must take each length.
+TEST(text, assign_ascii_upper_upper_cases_a_to_z_only) {
+    struct Case {
+        std::string_view text;
+        std::string_view upper;
+    };
+    const Case cases[] = {
+        {"Person Number 12345 ok", "PERSON NUMBER 12345 OK"},
+        {"", ""},
+        {"az{`@AZ", "AZ{`@AZ"},
+        {"eight by", "EIGHT BY"},
+        {"J\xc3\xbcrgen M\xc3\xbcller-\xc3\x9f", "J\xc3\xbcRGEN M\xc3\xbcLLER-\xc3\x9f"},
+        {"x", "X"},
+    };
+    std::string out = "a longer text left from before";
+    for (const auto& [text, upper] : cases) {
+        orvantis::AssignAsciiUpper(text, out);
+        EXPECT_EQ(out, upper) << text;
+        EXPECT_EQ(orvantis::AsciiUpperCopy(text), upper) << text;
+    }
+}
+
 // Word-wise comparison: differences in the first word, the last whole word and a short tail,
 // bytes 0x20 apart that are not letters, and bytes above ASCII.
 TEST(text, equals_ignoring_case_compares_every_byte) {

@@ -6,9 +6,17 @@
 namespace orvantis {
 
 std::string AsciiUpperCopy(std::string_view text) {
-    std::string upper(text);
-    std::transform(upper.begin(), upper.end(), upper.begin(), AsciiUpper);
+    std::string upper;
+    AssignAsciiUpper(text, upper);
     return upper;
+}
+
+void AssignAsciiUpper(std::string_view text, std::string& out) {
+    out.resize(text.size());
+    for (std::size_t at = 0; at < text.size(); at += 8) {
+        const std::uint64_t word = AsciiUpperBytes(LoadBytes(text, at));
+        std::memcpy(out.data() + at, &word, std::min<std::size_t>(8, text.size() - at));
+    }
 }
 
 std::size_t TotalSize(std::initializer_list<std::string_view> pieces) noexcept {

@@ -16,6 +16,8 @@ namespace orvantis {
 }
 
 [[nodiscard]] std::string AsciiUpperCopy(std::string_view text);
+// Makes out the text with a to z upper-cased, eight bytes at a time; text must not view out.
+void AssignAsciiUpper(std::string_view text, std::string& out);
 
 // Up to eight bytes of text from offset at, as they lie in memory, zero-filled past the end.
 [[nodiscard]] inline std::uint64_t LoadBytes(std::string_view text, std::size_t at) noexcept {

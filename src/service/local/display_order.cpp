@@ -232,8 +232,7 @@ DisplayOrder::Slot DisplayOrder::Probe(std::string_view name) {
 }
 
 DisplayOrder::Slot DisplayOrder::UpperCasedProbe(std::string_view name) {
-    probeName_.assign(name);
-    std::transform(probeName_.begin(), probeName_.end(), probeName_.begin(), AsciiUpper);
+    AssignAsciiUpper(name, probeName_);
     return ProbeSlot();
 }
 
