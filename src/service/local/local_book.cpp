@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <array>
 #include <iterator>
 
 #include "rules/text.h"
@@ -22,6 +23,21 @@ bool HoldsUnfolded(std::string_view line, std::string_view head, std::string_vie
     if (line.ends_with('\n')) line.remove_suffix(line.ends_with("\r\n") ? 2 : 1);
     return line.size() == head.size() + tail.size() && line.starts_with(head) &&
            line.ends_with(tail);
+}
+
+// A line short enough needs no fold: it is written as it comes, with its ending.
+bool FitsUnfolded(std::string_view head, std::string_view tail) {
+    return head.size() + tail.size() <= vcard::kMaxLineOctets;
+}
+
+// Appends the content line head + tail, folded and ended with ending, to text.
+void AppendLine(std::string& text, std::string_view head, std::string_view tail,
+                std::string_view ending) {
+    if (FitsUnfolded(head, tail)) {
+        text.append(head).append(tail).append(ending);
+        return;
+    }
+    text.append(vcard::FoldLine(Concat({head, tail}), ending));
 }
 
 std::string_view DetectLineEnding(std::string_view bytes) {
@@ -119,21 +135,32 @@ Card& LocalBook::AddUser(std::string_view displayName, std::string_view emailAdd
     RequireWritable();
     Card& added = cards_.Create();
     added.version = static_cast<std::int8_t>(version_);
-    added.displayName = madeLines_.Keep(displayName);
     added.arrival = nextArrival_++;
     const UuidReference uid;
     const std::uint64_t uidKeyHash = UidKeyHash(uid.Text());
     // The index slot of the new UID is fetched while the card's lines are made.
     if (byUid_) byUid_->PrefetchSlot(uidKeyHash);
-    added.lines.reserve(6);
+    // The card's lines and then its display name are made in one text and kept at once.
+    std::string& text = newCardText_;
+    text.clear();
+    std::array<std::size_t, kNewCardLinesMax> lineEnds{};
+    std::size_t lines = 0;
+    std::size_t uidAt = 0;
     NewUserCard(displayName, emailAddress, uid.Text(), version_,
                 [&](std::string_view head, std::string_view tail) {
-                    added.lines.push_back(KeepLine(head, tail, eol_));
-                    if (head != "UID:") return;
                     // Too short to fold and free of escapes: the UID stands in its line as made.
-                    added.uid = added.lines.back().substr(head.size(), tail.size());
-                    added.uidKeyHash = uidKeyHash;
+                    if (head == "UID:") uidAt = text.size() + head.size();
+                    AppendLine(text, head, tail, eol_);
+                    lineEnds.at(lines++) = text.size();
                 });
+    text.append(displayName);
+    const std::string_view kept = madeLines_.Keep(text);
+    added.lines.reserve(lines);
+    for (std::size_t line = 0, start = 0; line < lines; start = lineEnds[line++])
+        added.lines.push_back(kept.substr(start, lineEnds[line] - start));
+    added.displayName = kept.substr(kept.size() - displayName.size());
+    added.uid = kept.substr(uidAt, uid.Text().size());
+    added.uidKeyHash = uidKeyHash;
     Index(added);
     order_.Insert(&added);
     changed_ = true;
@@ -310,9 +337,7 @@ void LocalBook::Serialize(const std::function<bool(std::string_view)>& sink) con
 
 std::string_view LocalBook::KeepLine(std::string_view head, std::string_view tail,
                                      std::string_view ending) {
-    // A line short enough needs no fold: it is kept as it comes, with its ending.
-    if (head.size() + tail.size() <= vcard::kMaxLineOctets)
-        return madeLines_.Keep({head, tail, ending});
+    if (FitsUnfolded(head, tail)) return madeLines_.Keep({head, tail, ending});
     return madeLines_.Keep(vcard::FoldLine(Concat({head, tail}), ending));
 }
 

@@ -105,7 +105,8 @@ class LocalBook {
     CardStore cards_;                // file order, then creation; deleted kept
     DisplayOrder order_;             // live cards
     std::optional<UidIndex> byUid_;  // UID key to first card
-    TextArena madeLines_;  // text of changed and added lines, and of decoded display names
+    TextArena madeLines_;      // text of changed and added lines, and of decoded display names
+    std::string newCardText_;  // reused by AddUser to make a card's text
     // The last search by name and the order it was made in (see NamedIgnoringCase).
     struct {
         std::string name;
