@@ -73,6 +73,12 @@ TEST(display_order, agrees_with_a_sorted_vector) {
             });
             ASSERT_EQ(order.FirstPositionOf(card->displayName), first - reference.begin() + 1)
                 << "step " << step;
+            // Read from the place the lookup remembered, as a run reads the entry it found,
+            // and one step on.
+            const auto found = static_cast<std::size_t>(first - reference.begin());
+            ASSERT_EQ(order.At(found), *first) << "step " << step;
+            if (found + 1 < reference.size())
+                ASSERT_EQ(order.At(found + 1), reference[found + 1]) << "step " << step;
         } else {
             const auto victim =
                 reference.begin() + static_cast<std::ptrdiff_t>(random() % reference.size());

@@ -85,10 +85,13 @@ void DisplayOrder::Insert(Card* card) {
     Block& block = blocks_[place.block];
     block.insert(block.begin() + static_cast<std::ptrdiff_t>(place.offset), slot);
     lasts_[place.block] = block.back();
+    inserted_ = {true, place};
     if (block.size() <= kBlockMax) {
         AddToCount(place.block, 1);
         return;
     }
+    if (place.offset >= kBlockMax / 2)
+        inserted_.place = {place.block + 1, place.offset - kBlockMax / 2};
     Block upper(block.begin() + static_cast<std::ptrdiff_t>(kBlockMax / 2), block.end());
     block.resize(kBlockMax / 2);
     lasts_[place.block] = block.back();
@@ -131,22 +134,49 @@ Card* DisplayOrder::At(std::size_t index) {
 }
 
 int DisplayOrder::FirstPositionOf(std::string_view name) {
-    // Right after a search for the same name ignoring case, no second search is needed: the
-    // cards whose names fold alike start where it found them, in byte order of their names.
-    const bool afterFolded = folded_.valid && AsciiEqualsIgnoreCase(probeName_, name);
-    Place place = afterFolded ? folded_.place : LowerBound(Probe(name));
+    std::optional<Place> first = FirstNamedAsInserted(name);
+    if (!first) first = FirstNamedBySearch(name);
     folded_.valid = false;
-    for (; !AtEnd(place); Advance(place)) {
-        const std::string_view found = blocks_[place.block][place.offset].card->displayName;
-        if (found == name) break;
-        if (!AsciiEqualsIgnoreCase(found, name) || found > name) return -1;
-    }
-    if (AtEnd(place)) return -1;
+    if (!first) return -1;
+    const Place place = *first;
     // Remembered as the cursor: the caller reads the entry at this position next.
     cursor_ = place;
     cursorIndex_ = IndexOf(place);
     cursorValid_ = true;
     return static_cast<int>(cursorIndex_) + 1;
+}
+
+std::optional<DisplayOrder::Place> DisplayOrder::FirstNamedBySearch(std::string_view name) {
+    // Right after a search for the same name ignoring case, no second search is needed: the
+    // cards whose names fold alike start where it found them, in byte order of their names.
+    const bool afterFolded = folded_.valid && AsciiEqualsIgnoreCase(probeName_, name);
+    for (Place place = afterFolded ? folded_.place : LowerBound(Probe(name)); !AtEnd(place);
+         Advance(place)) {
+        const std::string_view found = blocks_[place.block][place.offset].card->displayName;
+        if (found == name) return place;
+        if (!AsciiEqualsIgnoreCase(found, name) || found > name) break;
+    }
+    return std::nullopt;
+}
+
+std::optional<DisplayOrder::Place> DisplayOrder::FirstNamedAsInserted(std::string_view name) const {
+    if (!inserted_.valid) return std::nullopt;
+    Place place = inserted_.place;
+    if (blocks_[place.block][place.offset].card->displayName != name) return std::nullopt;
+    // Cards of one name stand together, the one that came last at their end: the first of
+    // them is found by stepping back.
+    while (true) {
+        Place before = place;
+        if (before.offset > 0) {
+            --before.offset;
+        } else if (before.block > 0) {
+            before = {before.block - 1, blocks_[before.block - 1].size() - 1};
+        } else {
+            return place;
+        }
+        if (blocks_[before.block][before.offset].card->displayName != name) return place;
+        place = before;
+    }
 }
 
 std::vector<Card*> DisplayOrder::NamedIgnoringCase(std::string_view name) {
@@ -183,6 +213,7 @@ void DisplayOrder::ForgetPlaces() {
     ++changes_;
     cursorValid_ = false;
     folded_.valid = false;
+    inserted_.valid = false;
 }
 
 void DisplayOrder::Advance(Place& place) const {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -78,7 +79,14 @@ class DisplayOrder {
     // Asks for the cache lines of the slots at once, which a search of them would otherwise
     // wait for one probe at a time.
     static void PrefetchSlots(const Slot* slots, std::size_t count);
-    // Forgets the remembered cursor and folded search, and counts a change: the order changed.
+    // The place of the first card named exactly name, found by a search (or from the last
+    // NamedIgnoringCase); none when no card bears it.
+    [[nodiscard]] std::optional<Place> FirstNamedBySearch(std::string_view name);
+    // The place of the card named exactly name that comes first, when the card inserted last
+    // bears that name: found from its place, which needs no search.
+    [[nodiscard]] std::optional<Place> FirstNamedAsInserted(std::string_view name) const;
+    // Forgets the remembered cursor, folded search and insert, and counts a change: the order
+    // changed.
     void ForgetPlaces();
     [[nodiscard]] bool AtEnd(const Place& place) const { return place.block == blocks_.size(); }
     void Advance(Place& place) const;
@@ -107,6 +115,11 @@ class DisplayOrder {
         bool valid = false;
         Place place{0, 0};
     } folded_;
+    // Where the last Insert put its card; forgotten whenever the order changes again.
+    struct {
+        bool valid = false;
+        Place place{0, 0};
+    } inserted_;
     // The last position read and its place; forgotten whenever the order changes.
     bool cursorValid_ = false;
     std::size_t cursorIndex_ = 0;
