@@ -90,6 +90,26 @@ TEST(uid_index, hash_ignores_the_urn_prefix_and_letter_case) {
 }
 
 // A card is placed by the hash it carries; two keys with one hash are told apart by the UIDs.
+// The prefix is "urn:uuid:" in any letter case, and only that: nine bytes, the colon last.
+TEST(uid_index, key_drops_only_a_whole_urn_prefix) {
+    const std::pair<std::string_view, std::string_view> cases[] = {
+        {"urn:uuid:abc", "abc"},
+        {"URN:Uuid:abc", "abc"},
+        {"urn:uuid:", ""},
+        {"urn:uuid", "urn:uuid"},
+        {"urn:uuidx", "urn:uuidx"},
+        {"urn-uuid:abc", "urn-uuid:abc"},
+        {"urn:uuix:a", "urn:uuix:a"},
+        {"", ""},
+        {"abc", "abc"},
+        {"urn:uu\xE9"
+         "d:a",
+         "urn:uu\xE9"
+         "d:a"},  // a byte whose low bits are i
+    };
+    for (const auto& [uid, key] : cases) EXPECT_EQ(orvantis::local::UidKey(uid), key) << uid;
+}
+
 TEST(uid_index, keys_that_share_a_hash_are_told_apart_by_their_uids) {
     std::deque<Card> cards;
     std::deque<std::string> lines;

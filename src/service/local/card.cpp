@@ -117,8 +117,10 @@ std::string TextValue(std::string_view rawLine, int version) {
 }
 
 std::string_view UidKey(std::string_view uid) noexcept {
-    const bool urn = uid.size() >= kUrnUuid.size() &&
-                     AsciiEqualsIgnoreCase(uid.substr(0, kUrnUuid.size()), kUrnUuid);
+    // "urn:uuid:" in any case: its first eight bytes upper-cased compare as one word.
+    static const std::uint64_t kUpperWord = LoadBytes("URN:UUID", 0);
+    const bool urn = uid.size() >= kUrnUuid.size() && uid[kUrnUuid.size() - 1] == ':' &&
+                     AsciiUpperBytes(LoadBytes(uid, 0)) == kUpperWord;
     return urn ? uid.substr(kUrnUuid.size()) : uid;
 }
 
