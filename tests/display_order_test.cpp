@@ -77,8 +77,9 @@ TEST(display_order, agrees_with_a_sorted_vector) {
             // and one step on.
             const auto found = static_cast<std::size_t>(first - reference.begin());
             ASSERT_EQ(order.At(found), *first) << "step " << step;
-            if (found + 1 < reference.size())
+            if (found + 1 < reference.size()) {
                 ASSERT_EQ(order.At(found + 1), reference[found + 1]) << "step " << step;
+            }
         } else {
             const auto victim =
                 reference.begin() + static_cast<std::ptrdiff_t>(random() % reference.size());
