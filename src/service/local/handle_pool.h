@@ -36,9 +36,9 @@ class FreeBlocks {
         return std::exchange(blocks.top_, blocks.top_->next);
     }
     static void Give(void* block) {
-        if (listGone_) return ::operator delete(block, Size);
+        if (listGone_) return ::operator delete(block);
         FreeBlocks& blocks = OfThisThread();
-        if (blocks.count_ == kKept) return ::operator delete(block, Size);
+        if (blocks.count_ == kKept) return ::operator delete(block);
         ++blocks.count_;
         blocks.top_ = new (block) Node{blocks.top_};
     }
@@ -47,7 +47,7 @@ class FreeBlocks {
     FreeBlocks(const FreeBlocks&) = delete;
     FreeBlocks& operator=(const FreeBlocks&) = delete;
     ~FreeBlocks() {
-        while (top_ != nullptr) ::operator delete(std::exchange(top_, top_->next), Size);
+        while (top_ != nullptr) ::operator delete(std::exchange(top_, top_->next));
         listGone_ = true;
     }
 
