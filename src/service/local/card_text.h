@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -17,8 +18,10 @@ namespace orvantis::local {
 // Receives a content line as a head and a tail to be joined: a fixed head and an encoded value.
 using ContentLineSink = std::function<void(std::string_view head, std::string_view tail)>;
 
-// The content lines of a new user card, BEGIN to END: at most kNewCardLinesMax of them.
+// How many lines NewUserCard gives at most.
 inline constexpr std::size_t kNewCardLinesMax = 7;
+
+// The content lines of a new user card, BEGIN to END.
 void NewUserCard(std::string_view displayName, std::string_view emailAddress, std::string_view uid,
                  int version, const ContentLineSink& line);
 

@@ -137,16 +137,24 @@ Card& LocalBook::AddUser(std::string_view displayName, std::string_view emailAdd
     added.version = static_cast<std::int8_t>(version_);
     added.arrival = nextArrival_++;
     const UuidReference uid;
-    const std::uint64_t uidKeyHash = UidKeyHash(uid.Text());
+    added.uidKeyHash = UidKeyHash(uid.Text());
     // The index slot of the new UID is fetched while the card's lines are made.
-    if (byUid_) byUid_->PrefetchSlot(uidKeyHash);
-    // The card's lines and then its display name are made in one text and kept at once.
+    if (byUid_) byUid_->PrefetchSlot(added.uidKeyHash);
+    WriteNewUserCard(added, displayName, emailAddress, uid.Text());
+    Index(added);
+    order_.Insert(&added);
+    changed_ = true;
+    return added;
+}
+
+void LocalBook::WriteNewUserCard(Card& card, std::string_view displayName,
+                                 std::string_view emailAddress, std::string_view uid) {
     std::string& text = newCardText_;
     text.clear();
     std::array<std::size_t, kNewCardLinesMax> lineEnds{};
     std::size_t lines = 0;
     std::size_t uidAt = 0;
-    NewUserCard(displayName, emailAddress, uid.Text(), version_,
+    NewUserCard(displayName, emailAddress, uid, version_,
                 [&](std::string_view head, std::string_view tail) {
                     // Too short to fold and free of escapes: the UID stands in its line as made.
                     if (head == "UID:") uidAt = text.size() + head.size();
@@ -155,16 +163,11 @@ Card& LocalBook::AddUser(std::string_view displayName, std::string_view emailAdd
                 });
     text.append(displayName);
     const std::string_view kept = madeLines_.Keep(text);
-    added.lines.reserve(lines);
+    card.lines.reserve(lines);
     for (std::size_t line = 0, start = 0; line < lines; start = lineEnds[line++])
-        added.lines.push_back(kept.substr(start, lineEnds[line] - start));
-    added.displayName = kept.substr(kept.size() - displayName.size());
-    added.uid = kept.substr(uidAt, uid.Text().size());
-    added.uidKeyHash = uidKeyHash;
-    Index(added);
-    order_.Insert(&added);
-    changed_ = true;
-    return added;
+        card.lines.push_back(kept.substr(start, lineEnds[line] - start));
+    card.displayName = kept.substr(kept.size() - displayName.size());
+    card.uid = kept.substr(uidAt, uid.size());
 }
 
 void LocalBook::Delete(Card& card) {

@@ -87,6 +87,10 @@ class LocalBook {
     // into a card take the ending of the line they replace or stand beside, so that a card
     // keeps the endings it came with in a book of mixed endings (exports put together).
     [[nodiscard]] std::string_view EndingOf(std::string_view line) const;
+    // Makes the lines, display name and UID of a new user card: its lines and then its name
+    // are made in one text and kept at once.
+    void WriteNewUserCard(Card& card, std::string_view displayName, std::string_view emailAddress,
+                          std::string_view uid);
     UidIndex& BuiltUidIndex();
     void Index(Card& card);
 
