@@ -152,7 +152,7 @@ std::optional<DisplayOrder::Place> DisplayOrder::FirstNamedBySearch(std::string_
     const bool afterFolded = folded_.valid && AsciiEqualsIgnoreCase(probeName_, name);
     for (Place place = afterFolded ? folded_.place : LowerBound(Probe(name)); !AtEnd(place);
          Advance(place)) {
-        const std::string_view found = blocks_[place.block][place.offset].card->displayName;
+        const std::string_view found = NameAt(place);
         if (found == name) return place;
         if (!AsciiEqualsIgnoreCase(found, name) || found > name) break;
     }
@@ -162,21 +162,11 @@ std::optional<DisplayOrder::Place> DisplayOrder::FirstNamedBySearch(std::string_
 std::optional<DisplayOrder::Place> DisplayOrder::FirstNamedAsInserted(std::string_view name) const {
     if (!inserted_.valid) return std::nullopt;
     Place place = inserted_.place;
-    if (blocks_[place.block][place.offset].card->displayName != name) return std::nullopt;
+    if (NameAt(place) != name) return std::nullopt;
     // Cards of one name stand together, the one that came last at their end: the first of
     // them is found by stepping back.
-    while (true) {
-        Place before = place;
-        if (before.offset > 0) {
-            --before.offset;
-        } else if (before.block > 0) {
-            before = {before.block - 1, blocks_[before.block - 1].size() - 1};
-        } else {
-            return place;
-        }
-        if (blocks_[before.block][before.offset].card->displayName != name) return place;
-        place = before;
-    }
+    for (Place before = place; StepBack(before) && NameAt(before) == name;) place = before;
+    return place;
 }
 
 std::vector<Card*> DisplayOrder::NamedIgnoringCase(std::string_view name) {
@@ -218,6 +208,17 @@ void DisplayOrder::ForgetPlaces() {
 
 void DisplayOrder::Advance(Place& place) const {
     if (++place.offset == blocks_[place.block].size()) place = {place.block + 1, 0};
+}
+
+bool DisplayOrder::StepBack(Place& place) const {
+    if (place.offset > 0) {
+        --place.offset;
+    } else if (place.block > 0) {
+        place = {place.block - 1, blocks_[place.block - 1].size() - 1};
+    } else {
+        return false;
+    }
+    return true;
 }
 
 std::size_t DisplayOrder::IndexOf(const Place& place) const {

@@ -90,6 +90,11 @@ class DisplayOrder {
     void ForgetPlaces();
     [[nodiscard]] bool AtEnd(const Place& place) const { return place.block == blocks_.size(); }
     void Advance(Place& place) const;
+    // Moves place to the card before it; false at the first card, where place stays.
+    bool StepBack(Place& place) const;
+    [[nodiscard]] std::string_view NameAt(const Place& place) const {
+        return blocks_[place.block][place.offset].card->displayName;
+    }
     [[nodiscard]] std::size_t IndexOf(const Place& place) const;
     [[nodiscard]] Place Locate(std::size_t index) const;
     void RebuildCounts();
