@@ -47,8 +47,7 @@ std::size_t FindQuoteOrBackslash(std::string_view text, std::size_t from) noexce
     return std::string_view::npos;
 }
 
-bool AsciiEqualsIgnoreCase(std::string_view a, std::string_view b) noexcept {
-    if (a.size() != b.size()) return false;
+bool SameSizeEqualsIgnoreCase(std::string_view a, std::string_view b) noexcept {
     // Long texts such as UIDs go eight bytes at a time; short ones such as property names,
     // mostly told apart at their first byte, and the tail go byte by byte.
     std::size_t i = 0;

@@ -53,8 +53,14 @@ void CopyPieces(std::initializer_list<std::string_view> pieces, char* out) noexc
 [[nodiscard]] std::size_t FindQuoteOrBackslash(std::string_view text,
                                                std::size_t from = 0) noexcept;
 
-// Same length and the same bytes once a to z are upper-cased on both sides.
-[[nodiscard]] bool AsciiEqualsIgnoreCase(std::string_view a, std::string_view b) noexcept;
+// The same bytes once a to z are upper-cased on both sides, for texts of the same size.
+[[nodiscard]] bool SameSizeEqualsIgnoreCase(std::string_view a, std::string_view b) noexcept;
+
+// Same length and the same bytes once a to z are upper-cased on both sides. The lengths are
+// compared here, inline: they tell most texts apart without a call.
+[[nodiscard]] inline bool AsciiEqualsIgnoreCase(std::string_view a, std::string_view b) noexcept {
+    return a.size() == b.size() && SameSizeEqualsIgnoreCase(a, b);
+}
 
 // Byte order of a and b once a to z are upper-cased on both sides: negative, 0 or positive.
 [[nodiscard]] int AsciiCompareIgnoreCase(std::string_view a, std::string_view b) noexcept;

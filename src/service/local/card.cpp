@@ -191,13 +191,10 @@ int PreferredEmailLine(Card& card) {
 }
 
 bool IsMemberLine(std::string_view rawLine) {
-    constexpr std::string_view kMember = "MEMBER";
-    constexpr std::string_view kAppleMember = "X-ADDRESSBOOKSERVER-MEMBER";
     std::string storage;
     const auto name = vcard::PropertyNameOf(rawLine, storage);
-    // Sizes first: they tell most of a group's other lines apart without a call.
-    return (name.size() == kMember.size() && AsciiEqualsIgnoreCase(name, kMember)) ||
-           (name.size() == kAppleMember.size() && AsciiEqualsIgnoreCase(name, kAppleMember));
+    return AsciiEqualsIgnoreCase(name, "MEMBER") ||
+           AsciiEqualsIgnoreCase(name, "X-ADDRESSBOOKSERVER-MEMBER");
 }
 
 }  // namespace orvantis::local
