@@ -85,13 +85,13 @@ void DisplayOrder::Insert(Card* card) {
     Block& block = blocks_[place.block];
     block.insert(block.begin() + static_cast<std::ptrdiff_t>(place.offset), slot);
     lasts_[place.block] = block.back();
-    inserted_ = {true, place};
+    inserted_ = place;
     if (block.size() <= kBlockMax) {
         AddToCount(place.block, 1);
         return;
     }
     if (place.offset >= kBlockMax / 2)
-        inserted_.place = {place.block + 1, place.offset - kBlockMax / 2};
+        inserted_ = Place{place.block + 1, place.offset - kBlockMax / 2};
     Block upper(block.begin() + static_cast<std::ptrdiff_t>(kBlockMax / 2), block.end());
     block.resize(kBlockMax / 2);
     lasts_[place.block] = block.back();
@@ -136,7 +136,7 @@ Card* DisplayOrder::At(std::size_t index) {
 int DisplayOrder::FirstPositionOf(std::string_view name) {
     std::optional<Place> first = FirstNamedAsInserted(name);
     if (!first) first = FirstNamedBySearch(name);
-    folded_.valid = false;
+    folded_.reset();
     if (!first) return -1;
     const Place place = *first;
     // Remembered as the cursor: the caller reads the entry at this position next.
@@ -149,8 +149,8 @@ int DisplayOrder::FirstPositionOf(std::string_view name) {
 std::optional<DisplayOrder::Place> DisplayOrder::FirstNamedBySearch(std::string_view name) {
     // Right after a search for the same name ignoring case, no second search is needed: the
     // cards whose names fold alike start where it found them, in byte order of their names.
-    const bool afterFolded = folded_.valid && AsciiEqualsIgnoreCase(probeName_, name);
-    for (Place place = afterFolded ? folded_.place : LowerBound(Probe(name)); !AtEnd(place);
+    const bool afterFolded = folded_ && AsciiEqualsIgnoreCase(probeName_, name);
+    for (Place place = afterFolded ? *folded_ : LowerBound(Probe(name)); !AtEnd(place);
          Advance(place)) {
         const std::string_view found = NameAt(place);
         if (found == name) return place;
@@ -160,8 +160,8 @@ std::optional<DisplayOrder::Place> DisplayOrder::FirstNamedBySearch(std::string_
 }
 
 std::optional<DisplayOrder::Place> DisplayOrder::FirstNamedAsInserted(std::string_view name) const {
-    if (!inserted_.valid) return std::nullopt;
-    Place place = inserted_.place;
+    if (!inserted_) return std::nullopt;
+    Place place = *inserted_;
     if (NameAt(place) != name) return std::nullopt;
     // Cards of one name stand together, the one that came last at their end: the first of
     // them is found by stepping back.
@@ -173,8 +173,8 @@ std::vector<Card*> DisplayOrder::NamedIgnoringCase(std::string_view name) {
     // Of the names that fold alike, the one with every letter upper-cased sorts first.
     const Slot probe = UpperCasedProbe(name);
     std::vector<Card*> cards;
-    folded_ = {true, LowerBound(probe)};
-    for (Place place = folded_.place; !AtEnd(place); Advance(place)) {
+    folded_ = LowerBound(probe);
+    for (Place place = *folded_; !AtEnd(place); Advance(place)) {
         const Slot& slot = blocks_[place.block][place.offset];
         if (!SamePrefix(slot, probe) || !AsciiEqualsIgnoreCase(slot.card->displayName, name)) break;
         cards.push_back(slot.card);
@@ -202,8 +202,8 @@ void DisplayOrder::PrefetchSlots(const Slot* slots, std::size_t count) {
 void DisplayOrder::ForgetPlaces() {
     ++changes_;
     cursorValid_ = false;
-    folded_.valid = false;
-    inserted_.valid = false;
+    folded_.reset();
+    inserted_.reset();
 }
 
 void DisplayOrder::Advance(Place& place) const {

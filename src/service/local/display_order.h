@@ -116,15 +116,9 @@ class DisplayOrder {
     Card probe_;
     // Where the last NamedIgnoringCase began, for a FirstPositionOf of the same name; forgotten
     // whenever the order changes.
-    struct {
-        bool valid = false;
-        Place place{0, 0};
-    } folded_;
+    std::optional<Place> folded_;
     // Where the last Insert put its card; forgotten whenever the order changes again.
-    struct {
-        bool valid = false;
-        Place place{0, 0};
-    } inserted_;
+    std::optional<Place> inserted_;
     // The last position read and its place; forgotten whenever the order changes.
     bool cursorValid_ = false;
     std::size_t cursorIndex_ = 0;
