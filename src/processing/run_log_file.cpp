@@ -2,7 +2,7 @@
 
 namespace orvantis {
 
-RunLogFile::RunLogFile(const std::filesystem::path& path, const RunLog& lines) : file_(path, 0644) {
+RunLogFile::RunLogFile(const std::filesystem::path& path, const RunLog& lines) : file_(path) {
     for (std::size_t i = 0; i < lines.Size(); ++i) {
         file_.Append(lines.Line(i));
         file_.Append("\r\n");

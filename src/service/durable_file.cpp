@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <fstream>
 #include <optional>
 
 #include "service/service_error.h"
@@ -47,6 +48,25 @@ std::string TimeStamp() {
     return text;
 }
 
+// The process's umask, read without setting it: umask() reads it only by replacing it, which
+// would widen what files made meanwhile on other threads get.
+mode_t CurrentUmask() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.starts_with("Umask:"))
+            return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
+    }
+    return 022;  // the usual one, where the system does not tell it
+}
+
+// The permission bits of the file at path, or those a new file gets under the umask.
+mode_t ModeFor(const std::filesystem::path& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) == 0) return status.st_mode & 07777;
+    return 0666 & ~CurrentUmask();
+}
+
 }  // namespace
 
 FileStamp StampOf(const std::filesystem::path& path) {
@@ -60,7 +80,8 @@ FileStamp StampOf(const std::filesystem::path& path) {
         status.st_ino};
 }
 
-DurableFile::DurableFile(std::filesystem::path target, mode_t mode) : target_(std::move(target)) {
+DurableFile::DurableFile(std::filesystem::path target) : target_(std::move(target)) {
+    const mode_t mode = ModeFor(target_);
     std::string pattern =
         (target_.parent_path() / ("." + target_.filename().string() + ".tmp-XXXXXX")).string();
     fd_ = ::mkstemp(pattern.data());

@@ -23,11 +23,11 @@ struct FileStamp {
 
 // Writes a file so that a crash at any moment leaves either the old file or the complete
 // new one: the bytes go to a temporary file in the same folder, are flushed to disk, and
-// the temporary file is renamed over the target. Appends are buffered.
+// the temporary file is renamed over the target. Appends are buffered. The file keeps the
+// permission bits of the one it replaces; a new one gets those the umask leaves of rw-rw-rw-.
 class DurableFile {
   public:
-    // mode: the permission bits the file gets.
-    DurableFile(std::filesystem::path target, mode_t mode);
+    explicit DurableFile(std::filesystem::path target);
     ~DurableFile();
     DurableFile(const DurableFile&) = delete;
     DurableFile& operator=(const DurableFile&) = delete;

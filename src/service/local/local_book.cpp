@@ -1,7 +1,5 @@
 #include "local_book.h"
 
-#include <sys/stat.h>
-
 #include <array>
 #include <iterator>
 
@@ -263,9 +261,7 @@ void LocalBook::WriteBack(const std::filesystem::path& backupFolder) {
                             bytes_.View());
         rewritten_ = true;
     }
-    struct stat status {};
-    const mode_t mode = ::stat(target.c_str(), &status) == 0 ? (status.st_mode & 07777) : 0644;
-    DurableFile file(target, mode);
+    DurableFile file(target);
     Serialize([&](std::string_view bytes) {
         file.Append(bytes);
         return true;
