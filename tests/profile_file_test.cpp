@@ -4,6 +4,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <string_view>
 
 using orvantis::ProfileFile;
 using Names = std::vector<std::string>;
@@ -46,6 +48,41 @@ TEST(profile_file, dialect_conventions) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ProfileFile::Parse(c.bytes).Value("S", "k"), c.expectedValue) << c.name;
+    }
+}
+
+// The bytes of text as UTF-16 with its byte-order mark first, as Windows editors save
+// "Unicode" files.
+std::string MarkedUtf16(std::u16string_view text, bool littleEndian) {
+    std::string bytes;
+    for (const char16_t unit : std::u16string(1, u'\xFEFF') + std::u16string(text)) {
+        const char high = static_cast<char>(unit >> 8);
+        const char low = static_cast<char>(unit & 0xFF);
+        bytes += littleEndian ? std::string{low, high} : std::string{high, low};
+    }
+    return bytes;
+}
+
+// An instruction file saved as UTF-16 reads as its UTF-8 twin: characters beyond the first
+// plane come from their surrogate pairs, and a surrogate without its partner is U+FFFD.
+TEST(profile_file, utf16_files_read_as_their_text) {
+    struct Case {
+        std::u16string text;
+        std::string expectedValue;  // of [S] k
+    };
+    const Case cases[] = {
+        {u"[S]\r\nk=Caf\u00E9 \U0001F600\r\n", "Caf\xC3\xA9 \xF0\x9F\x98\x80"},
+        {u"[S]\nk=a\xD83D-\n", "a\xEF\xBF\xBD-"},
+        {u"[S]\nk=a\xDE00", "a\xEF\xBF\xBD"},
+    };
+    for (const auto& c : cases) {
+        for (const bool littleEndian : {true, false}) {
+            SCOPED_TRACE(c.expectedValue + (littleEndian ? " LE" : " BE"));
+            const std::string bytes = MarkedUtf16(c.text, littleEndian);
+            EXPECT_EQ(ProfileFile::Parse(bytes).Value("S", "k"), c.expectedValue);
+            // A lone last byte is no character and is left out.
+            EXPECT_EQ(ProfileFile::Parse(bytes + 'x').Value("S", "k"), c.expectedValue);
+        }
     }
 }
 

@@ -5,6 +5,7 @@
 #include <system_error>
 
 #include "text.h"
+#include "utf16_text.h"
 
 namespace orvantis {
 
@@ -47,6 +48,7 @@ std::vector<std::string> ThroughNameBlock(const std::vector<std::string_view>& n
 }  // namespace
 
 ProfileFile ProfileFile::Parse(std::string_view bytes) {
+    if (const auto text = Utf8FromMarkedUtf16(bytes)) return Parse(*text);
     if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
     ProfileFile file;
     Section* current = nullptr;
