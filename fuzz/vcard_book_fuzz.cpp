@@ -1,6 +1,7 @@
 // libFuzzer target: any bytes as an address book file, opened through the local account,
 // every entry and member read and one address changed and written back; read again, the book
-// holds as many entries, and the changed one has the new address.
+// holds as many entries, the changed one has the new address, and the file differs from the
+// one given only in one line of one card: replaced, or added where the card had no address.
 #include <unistd.h>
 
 #include <cstddef>
@@ -8,9 +9,50 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "service/service_error.h"
 #include "service/session_factory.h"
+#include "service/vcard/document.h"
+
+namespace {
+
+using Lines = std::vector<std::string_view>;
+
+// True when b is a with at most one line replaced, added or taken away.
+bool DifferInOneLineAtMost(const Lines& a, const Lines& b) {
+    std::size_t front = 0;
+    while (front < a.size() && front < b.size() && a[front] == b[front]) ++front;
+    std::size_t back = 0;
+    while (back < a.size() - front && back < b.size() - front &&
+           a[a.size() - 1 - back] == b[b.size() - 1 - back]) {
+        ++back;
+    }
+    return a.size() - front - back <= 1 && b.size() - front - back <= 1;
+}
+
+// Aborts unless after holds the same stretches between cards and the same cards as before,
+// but for one line of one card.
+void RequireOneLineChangedAtMost(std::string_view before, std::string_view after) {
+    orvantis::vcard::SplitDocument old;
+    orvantis::vcard::SplitDocument now;
+    orvantis::vcard::SplitError error{};
+    if (!orvantis::vcard::Split(before, old, error) || !orvantis::vcard::Split(after, now, error))
+        std::abort();
+    if (old.gaps != now.gaps || old.cards.size() != now.cards.size()) std::abort();
+    int changedCards = 0;
+    for (std::size_t i = 0; i < old.cards.size(); ++i) {
+        if (old.cards[i].lines == now.cards[i].lines) continue;
+        ++changedCards;
+        if (!DifferInOneLineAtMost(old.cards[i].lines, now.cards[i].lines)) std::abort();
+    }
+    if (changedCards > 1) std::abort();
+}
+
+}  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const auto folder =
@@ -48,5 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto entries = reopened->RootAccount()->AddressBooks()->Item(2)->AddressBookEntries();
     if (entries->Count() != count || entries->Item(1)->EmailAddress() != "changed@example")
         std::abort();
+    std::ifstream in(folder / "Book.vcf", std::ios::binary);
+    const std::string written{std::istreambuf_iterator<char>(in), {}};
+    RequireOneLineChangedAtMost({reinterpret_cast<const char*>(data), size}, written);
     return 0;
 }
