@@ -271,6 +271,39 @@ TEST(terminal_run_host, progress_line_shows_on_a_terminal_and_goes_at_the_end) {
     }
 }
 
+// Names come from the books and their files: on a terminal their control characters and
+// stray bytes are escaped, so that a card cannot send the terminal commands; a pipe and the
+// log file get the exact bytes.
+TEST_F(CliRun, text_from_a_book_reaches_a_terminal_escaped) {
+    const std::string name =
+        "Eve\x1b]0;owned\x07 \xC2\x9B"
+        "2J\xFF\tX \xC3\xA9";
+    const std::string escaped = "Eve\\x1B]0;owned\\x07 \\xC2\\x9B2J\\xFF\tX \xC3\xA9";
+    Write("Hostile\x1b[1m.vcf", "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:" + name +
+                                    "\r\nEMAIL:eve@sales.olddomain.example\r\nEND:VCARD\r\n");
+    for (const bool terminal : {true, false}) {
+        std::istringstream in("n\n");
+        std::ostringstream out;
+        std::ostringstream err;
+        const int status =
+            orvantis::cli::RunCli({"run", "--prompt", "--account", Folder().string(), "--rules",
+                                   ORVANTIS_EXAMPLES "/ORVANTIS.SRI", "--book", "Hostile\x1b[1m"},
+                                  {in, out, err, false, terminal, terminal});
+        ASSERT_EQ(status, 0) << err.str();
+        const std::string shown = terminal ? escaped : name;
+        EXPECT_EQ(out.str(), shown + " is eve@sales.olddomain.example (unchanged).\n");
+        const std::string question = err.str().substr(0, err.str().find('\n'));
+        EXPECT_EQ(question.substr(question.find("Change ")),
+                  "Change " + shown +
+                      " from eve@sales.olddomain.example to eve@newdomain.example? [y/N] n");
+        EXPECT_EQ(question.find("Hostile\x1b"), std::string::npos);
+        if (terminal) {
+            EXPECT_EQ(question.find("\r\x1b[KHostile\\x1B[1m: entry 1 of 1"), 0u);
+        }
+        EXPECT_EQ(Read("ORVANTIS.LOG"), name + " is eve@sales.olddomain.example (unchanged).\r\n");
+    }
+}
+
 TEST_F(CliRun, usage_and_failures) {
     EXPECT_EQ(Invoke({"run", "--account", Folder().string(), "--rules", "/nonexistent.SRI"}).status,
               2);

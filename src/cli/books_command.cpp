@@ -10,7 +10,8 @@ namespace orvantis::cli {
 
 namespace {
 
-void PrintBook(std::ostream& out, int position, AddressBook& book) {
+void PrintBook(const Streams& streams, int position, AddressBook& book) {
+    std::ostream& out = streams.out;
     out << position << '\t' << Quoted(book.Name()) << '\t';
     try {
         const auto entries = book.AddressBookEntries();
@@ -20,7 +21,7 @@ void PrintBook(std::ostream& out, int position, AddressBook& book) {
             groups += entries->Item(p)->ObjType() == kGroupEntry ? 1 : 0;
         out << count << " entries\t" << groups << " groups\n";
     } catch (const ServiceError& error) {
-        out << "cannot be opened: " << error.what() << '\n';
+        out << "cannot be opened: " << ForStream(error.what(), streams.outputIsTerminal) << '\n';
     }
 }
 
@@ -38,9 +39,9 @@ int BooksCommand::Run(const Streams& streams) const {
         const int count = books->Count();
         streams.out << "position\tname\tentries\tgroups\n";
         for (int position = 1; position <= count; ++position)
-            PrintBook(streams.out, position, *books->Item(position));
+            PrintBook(streams, position, *books->Item(position));
     } catch (const ServiceError& error) {
-        streams.err << "orvantis-cli: " << error.what() << '\n';
+        streams.err << "orvantis-cli: " << ForStream(error.what(), streams.errorIsTerminal) << '\n';
         return kExitFailed;
     }
     return kExitOk;

@@ -30,10 +30,20 @@ std::size_t ValidSequenceLength(std::string_view text, std::size_t pos) {
     return 0;
 }
 
-std::string HexByte(char c) {
-    char buffer[5];
-    std::snprintf(buffer, sizeof buffer, "\\x%02X", static_cast<unsigned char>(c));
-    return buffer;
+// A C0 control but tab, DEL, or a C1 control (U+0080 to U+009F, two bytes in UTF-8).
+bool IsControl(std::string_view sequence) {
+    const auto lead = static_cast<unsigned char>(sequence.front());
+    if (sequence.size() == 1) return (lead < 0x20 && lead != '\t') || lead == 0x7F;
+    return lead == 0xC2 && static_cast<unsigned char>(sequence[1]) < 0xA0;
+}
+
+// Appends each byte as \xHH.
+void AppendHex(std::string& out, std::string_view bytes) {
+    for (const char c : bytes) {
+        char buffer[5];
+        std::snprintf(buffer, sizeof buffer, "\\x%02X", static_cast<unsigned char>(c));
+        out.append(buffer);
+    }
 }
 
 // Walks text, handing each valid sequence to onValid and each stray byte to onInvalid.
@@ -58,7 +68,9 @@ std::string EscapeInvalidUtf8(std::string_view text) {
     out.reserve(text.size());
     ForEachSequence(
         text, [&](std::string_view sequence) { out.append(sequence); },
-        [&](char c) { out.append(HexByte(c)); });
+        [&](char c) {
+            AppendHex(out, {&c, 1});
+        });
     return out;
 }
 
@@ -71,15 +83,40 @@ std::string Quoted(std::string_view text) {
             out.push_back(c);
         } else if (c == '\t') {
             out.append("\\t");
-        } else if (sequence.size() == 1 && (static_cast<unsigned char>(c) < 0x20 || c == 0x7F)) {
-            out.append(HexByte(c));
+        } else if (IsControl(sequence)) {
+            AppendHex(out, sequence);
         } else {
             out.append(sequence);
         }
     };
-    ForEachSequence(text, onValid, [&](char c) { out.append(HexByte(c)); });
+    ForEachSequence(text, onValid, [&](char c) { AppendHex(out, {&c, 1}); });
     out.push_back('"');
     return out;
+}
+
+std::string ForStream(std::string_view text, bool terminal) {
+    std::string out;
+    AppendForStream(out, text, terminal);
+    return out;
+}
+
+void AppendForStream(std::string& out, std::string_view text, bool terminal) {
+    if (!terminal) {
+        out.append(text);
+        return;
+    }
+    ForEachSequence(
+        text,
+        [&](std::string_view sequence) {
+            if (IsControl(sequence)) {
+                AppendHex(out, sequence);
+            } else {
+                out.append(sequence);
+            }
+        },
+        [&](char c) {
+            AppendHex(out, {&c, 1});
+        });
 }
 
 }  // namespace orvantis::cli

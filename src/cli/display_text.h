@@ -13,4 +13,11 @@ namespace orvantis::cli {
 // quotes, backslashes, control bytes and invalid UTF-8 are escaped (\" \\ \t \xHH).
 [[nodiscard]] std::string Quoted(std::string_view text);
 
+// The text as it may go to a stream: unchanged for a pipe or a file, and for a terminal with
+// control characters (C0 but tab, DEL, C1) and invalid UTF-8 written as \xHH, so that names
+// and addresses read from a book cannot send the terminal commands of their own.
+[[nodiscard]] std::string ForStream(std::string_view text, bool terminal);
+// Appends ForStream(text, terminal) to out.
+void AppendForStream(std::string& out, std::string_view text, bool terminal);
+
 }  // namespace orvantis::cli

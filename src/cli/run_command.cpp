@@ -4,6 +4,7 @@
 #include <ostream>
 #include <set>
 
+#include "cli/display_text.h"
 #include "cli/terminal_run_host.h"
 #include "processing/address_book_processor.h"
 #include "processing/program_home.h"
@@ -61,7 +62,8 @@ int RunCommand::Run(const Streams& streams) const {
         bookList = session->RootAccount()->AddressBooks();
         names = BookNames(*bookList);
     } catch (const ServiceError& error) {
-        streams.err << "orvantis-cli: Unable to login! " << error.what() << '\n';
+        streams.err << "orvantis-cli: Unable to login! "
+                    << ForStream(error.what(), streams.errorIsTerminal) << '\n';
         return kExitFailed;
     }
     const std::set<std::string> selected(books_.begin(), books_.end());
@@ -87,7 +89,7 @@ int RunCommand::Run(const Streams& streams) const {
             return kExitInterrupted;
         }
     } catch (const std::exception& error) {
-        streams.err << "orvantis-cli: " << error.what() << '\n';
+        streams.err << "orvantis-cli: " << ForStream(error.what(), streams.errorIsTerminal) << '\n';
         return kExitFailed;
     }
     if (dryRun_) {

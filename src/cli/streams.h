@@ -9,10 +9,12 @@ struct Streams {
     std::istream& in;
     std::ostream& out;
     std::ostream& err;
-    // Whether in and err are terminals: a terminal shows the answers typed at it, and only
-    // a terminal gets the progress line.
+    // Whether in, err and out are terminals: a terminal shows the answers typed at it, only
+    // a terminal gets the progress line, and text from a book goes to a terminal with its
+    // control characters escaped (ForStream).
     bool inputIsTerminal = false;
     bool errorIsTerminal = false;
+    bool outputIsTerminal = false;
 };
 
 // Exit statuses of every command.

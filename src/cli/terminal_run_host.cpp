@@ -3,6 +3,8 @@
 #include <istream>
 #include <ostream>
 
+#include "cli/display_text.h"
+
 namespace orvantis::cli {
 
 namespace {
@@ -43,7 +45,7 @@ void TerminalRunHost::ProcessPendingEvents() {
 bool TerminalRunHost::Confirm(const std::string& question) {
     FlushLog();
     ClearProgress();
-    streams_.err << question << " [y/N] " << std::flush;
+    streams_.err << ForStream(question, streams_.errorIsTerminal) << " [y/N] " << std::flush;
     std::string answer;
     const bool answered = static_cast<bool>(std::getline(streams_.in, answer));
     // An answer read from a pipe or a file, or the end of the input, is written out, so that
@@ -63,7 +65,8 @@ bool TerminalRunHost::ConfirmStop(const std::string& question) {
 
 void TerminalRunHost::AppendLog(const std::string& line) {
     ClearProgress();
-    pending_.append(line).push_back('\n');
+    AppendForStream(pending_, line, streams_.outputIsTerminal);
+    pending_.push_back('\n');
     if (pending_.size() >= kPendingMax) FlushLog();
     log_.Append(line);
 }
@@ -87,7 +90,8 @@ void TerminalRunHost::ShowProgress(const std::string& bookName, int entry, int c
         return;
     }
     if (!streams_.errorIsTerminal) return;
-    streams_.err << "\r\x1b[K" << bookName << ": entry " << entry << " of " << count << std::flush;
+    streams_.err << "\r\x1b[K" << ForStream(bookName, true) << ": entry " << entry << " of "
+                 << count << std::flush;
     progressShown_ = true;
 }
 
