@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
@@ -367,6 +368,20 @@ class ShellTest : public QObject {
                              "Bo is bo@else.example (unchanged).\r\n"
                              "Cy is cy@sales.olddomain.example (unchanged).\r\n"));
         QVERIFY(form->Ended());
+    }
+
+    // A question carries names from the books: markup in them is shown as written, never as
+    // styling or a link.
+    void message_boxes_show_their_text_as_written() {
+        const QString text = QStringLiteral(
+            "Change <b>Eve</b><a href=\"https://example.com\">x</a> from a@x.example to "
+            "b@x.example?");
+        const auto box = NewMessageBox(nullptr, Dialogs::Kind::Confirmation, text,
+                                       QMessageBox::Yes | QMessageBox::No);
+        const auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+        QVERIFY(label != nullptr);
+        QCOMPARE(label->text(), text);
+        QCOMPARE(label->textFormat(), Qt::PlainText);
     }
 };
 

@@ -2,7 +2,6 @@
 
 #include <QFileDialog>
 #include <QGuiApplication>
-#include <QMessageBox>
 #include <cstdio>
 
 namespace {
@@ -34,11 +33,20 @@ QMessageBox::StandardButton Ask(QWidget* parent, Dialogs::Kind kind, const QStri
         PrintHeadless(text);
         return fallback;
     }
-    QMessageBox box(IconOf(kind), QGuiApplication::applicationDisplayName(), text, buttons, parent);
-    return static_cast<QMessageBox::StandardButton>(box.exec());
+    return static_cast<QMessageBox::StandardButton>(
+        NewMessageBox(parent, kind, text, buttons)->exec());
 }
 
 }  // namespace
+
+std::unique_ptr<QMessageBox> NewMessageBox(QWidget* parent, Dialogs::Kind kind, const QString& text,
+                                           QMessageBox::StandardButtons buttons) {
+    auto box = std::make_unique<QMessageBox>(
+        IconOf(kind), QGuiApplication::applicationDisplayName(), QString(), buttons, parent);
+    box->setTextFormat(Qt::PlainText);
+    box->setText(text);
+    return box;
+}
 
 void QtDialogs::Show(QWidget* parent, Kind kind, const QString& text) {
     Ask(parent, kind, text, QMessageBox::Ok, QMessageBox::Ok);

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QMessageBox>
 #include <QString>
+#include <memory>
 #include <optional>
 
 class QWidget;
@@ -22,6 +24,12 @@ class Dialogs {
     [[nodiscard]] virtual std::optional<QString> ChooseInstructionFile(QWidget* parent,
                                                                        const QString& folder) = 0;
 };
+
+// The box that shows a message or asks a question. Its text is plain: names and addresses
+// from the books go into it, and as rich text a card could restyle the question or add links.
+[[nodiscard]] std::unique_ptr<QMessageBox> NewMessageBox(QWidget* parent, Dialogs::Kind kind,
+                                                         const QString& text,
+                                                         QMessageBox::StandardButtons buttons);
 
 // Qt's message boxes and file dialog. On the offscreen platform nobody can answer a box, so
 // messages go to standard error and questions take their declining answer.
