@@ -46,13 +46,23 @@ void AppendHex(std::string& out, std::string_view bytes) {
     }
 }
 
-// Walks text, handing each valid sequence to onValid and each stray byte to onInvalid.
+// Appends a valid sequence as it is, or as \xHH bytes when it is a control character.
+void AppendShown(std::string& out, std::string_view sequence) {
+    if (IsControl(sequence)) {
+        AppendHex(out, sequence);
+    } else {
+        out.append(sequence);
+    }
+}
+
+// Walks text, handing each valid sequence to onValid and each stray byte (as a text of one
+// byte) to onInvalid.
 template <typename Valid, typename Invalid>
 void ForEachSequence(std::string_view text, Valid onValid, Invalid onInvalid) {
     for (std::size_t pos = 0; pos < text.size();) {
         const std::size_t length = ValidSequenceLength(text, pos);
         if (length == 0) {
-            onInvalid(text[pos]);
+            onInvalid(text.substr(pos, 1));
             ++pos;
         } else {
             onValid(text.substr(pos, length));
@@ -68,9 +78,7 @@ std::string EscapeInvalidUtf8(std::string_view text) {
     out.reserve(text.size());
     ForEachSequence(
         text, [&](std::string_view sequence) { out.append(sequence); },
-        [&](char c) {
-            AppendHex(out, {&c, 1});
-        });
+        [&](std::string_view byte) { AppendHex(out, byte); });
     return out;
 }
 
@@ -83,13 +91,11 @@ std::string Quoted(std::string_view text) {
             out.push_back(c);
         } else if (c == '\t') {
             out.append("\\t");
-        } else if (IsControl(sequence)) {
-            AppendHex(out, sequence);
         } else {
-            out.append(sequence);
+            AppendShown(out, sequence);
         }
     };
-    ForEachSequence(text, onValid, [&](char c) { AppendHex(out, {&c, 1}); });
+    ForEachSequence(text, onValid, [&](std::string_view byte) { AppendHex(out, byte); });
     out.push_back('"');
     return out;
 }
@@ -106,17 +112,8 @@ void AppendForStream(std::string& out, std::string_view text, bool terminal) {
         return;
     }
     ForEachSequence(
-        text,
-        [&](std::string_view sequence) {
-            if (IsControl(sequence)) {
-                AppendHex(out, sequence);
-            } else {
-                out.append(sequence);
-            }
-        },
-        [&](char c) {
-            AppendHex(out, {&c, 1});
-        });
+        text, [&](std::string_view sequence) { AppendShown(out, sequence); },
+        [&](std::string_view byte) { AppendHex(out, byte); });
 }
 
 }  // namespace orvantis::cli
