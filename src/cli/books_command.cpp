@@ -41,7 +41,7 @@ int BooksCommand::Run(const Streams& streams) const {
         for (int position = 1; position <= count; ++position)
             PrintBook(streams, position, *books->Item(position));
     } catch (const ServiceError& error) {
-        streams.err << "orvantis-cli: " << ForStream(error.what(), streams.errorIsTerminal) << '\n';
+        ReportFailure(streams, error.what());
         return kExitFailed;
     }
     return kExitOk;

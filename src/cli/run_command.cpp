@@ -4,7 +4,6 @@
 #include <ostream>
 #include <set>
 
-#include "cli/display_text.h"
 #include "cli/terminal_run_host.h"
 #include "processing/address_book_processor.h"
 #include "processing/program_home.h"
@@ -62,8 +61,7 @@ int RunCommand::Run(const Streams& streams) const {
         bookList = session->RootAccount()->AddressBooks();
         names = BookNames(*bookList);
     } catch (const ServiceError& error) {
-        streams.err << "orvantis-cli: Unable to login! "
-                    << ForStream(error.what(), streams.errorIsTerminal) << '\n';
+        ReportFailure(streams, std::string("Unable to login! ") + error.what());
         return kExitFailed;
     }
     const std::set<std::string> selected(books_.begin(), books_.end());
@@ -89,7 +87,7 @@ int RunCommand::Run(const Streams& streams) const {
             return kExitInterrupted;
         }
     } catch (const std::exception& error) {
-        streams.err << "orvantis-cli: " << ForStream(error.what(), streams.errorIsTerminal) << '\n';
+        ReportFailure(streams, error.what());
         return kExitFailed;
     }
     if (dryRun_) {

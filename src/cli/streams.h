@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <iosfwd>
+#include <string_view>
 
 namespace orvantis::cli {
 
@@ -21,6 +22,10 @@ struct Streams {
 inline constexpr int kExitOk = 0;
 inline constexpr int kExitFailed = 1;
 inline constexpr int kExitUsage = 2;
+
+// Writes "orvantis-cli: " and what failed on err, the way text from a book goes there
+// (ForStream): a service's error can quote a card or a file name.
+void ReportFailure(const Streams& streams, std::string_view what);
 
 // True when path names a regular file this process can open for reading.
 [[nodiscard]] bool IsReadableFile(const std::filesystem::path& path);
