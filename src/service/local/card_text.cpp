@@ -45,6 +45,18 @@ std::string_view EmailHead(int version) {
     return version >= 4 ? "EMAIL:" : version == 3 ? "EMAIL;TYPE=INTERNET:" : "EMAIL;INTERNET:";
 }
 
+// Seeded once with 256 bits of the system's entropy: a seed of one 32-bit word would let two
+// runs that drew the same word give their new cards the same UIDs.
+std::mt19937_64& UuidGenerator() {
+    static std::mt19937_64 generator = [] {
+        std::random_device device;
+        std::seed_seq seed{device(), device(), device(), device(),
+                           device(), device(), device(), device()};
+        return std::mt19937_64(seed);
+    }();
+    return generator;
+}
+
 }  // namespace
 
 std::string_view EncodeValue(std::string_view text, std::string_view params, int version,
@@ -80,7 +92,7 @@ void NewUserCard(std::string_view displayName, std::string_view emailAddress, st
 }
 
 UuidReference::UuidReference() {
-    static std::mt19937_64 generator{std::random_device{}()};
+    std::mt19937_64& generator = UuidGenerator();
     // Version 4: random but for the version nibble (4) and the variant bits (10).
     const std::uint64_t high = (generator() & 0xFFFFFFFFFFFF0FFFull) | 0x0000000000004000ull;
     const std::uint64_t low = (generator() & 0x3FFFFFFFFFFFFFFFull) | 0x8000000000000000ull;
