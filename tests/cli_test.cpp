@@ -320,21 +320,27 @@ TEST_F(CliRun, usage_and_failures) {
 
 namespace {
 
-// Standard input that presses Ctrl-C the first time it is read, then answers "n".
-class InterruptingInput : public std::streambuf {
+// Standard input at a terminal: each chunk is what one read gives, and "^C" is Ctrl-C pressed
+// while a read waits, which breaks the read off with nothing read.
+class TerminalInput : public std::streambuf {
+  public:
+    explicit TerminalInput(std::vector<std::string> chunks) : chunks_(std::move(chunks)) {}
+
   protected:
     int_type underflow() override {
-        if (!raised_) {
-            raised_ = true;
+        if (next_ == chunks_.size()) return traits_type::eof();
+        std::string& chunk = chunks_[next_++];
+        if (chunk == "^C") {
             std::raise(SIGINT);
+            return traits_type::eof();
         }
-        if (gptr() == nullptr) setg(answer_, answer_, answer_ + 2);
-        return gptr() < egptr() ? traits_type::to_int_type(*gptr()) : traits_type::eof();
+        setg(chunk.data(), chunk.data(), chunk.data() + chunk.size());
+        return traits_type::to_int_type(*gptr());
     }
 
   private:
-    bool raised_ = false;
-    char answer_[2] = {'n', '\n'};
+    std::vector<std::string> chunks_;
+    std::size_t next_ = 0;
 };
 
 }  // namespace
@@ -381,25 +387,63 @@ TEST_F(CliRun, log_lines_are_out_before_each_question) {
               "GROUP--> Book Club\n");
 }
 
-TEST_F(CliRun, ctrl_c_stops_between_entries_and_keeps_what_was_stored) {
+// Ctrl-C at a question declines it and stops the run where the window's Exit would: after
+// the current user entry, or after the next one when it comes among groups; later questions
+// read the input as before.
+TEST_F(CliRun, ctrl_c_at_a_question) {
     WriteRulesFile();
-    InterruptingInput input;
-    std::istream in(&input);
-    std::ostringstream out;
-    std::ostringstream err;
-    // Friends: Ann Lee (asked, declined; Ctrl-C comes meanwhile), then Jin Park, after which
-    // the stop question is answered OK.
-    const int status =
-        orvantis::cli::RunCli({"run", "--prompt", "--account", Folder().string(), "--rules",
-                               (Folder() / "ORVANTIS.SRI").string(), "--book", "Friends"},
-                              {in, out, err});
-    EXPECT_EQ(status, 130);
-    EXPECT_NE(err.str().find("Exit this application before completion? OK (Ctrl-C)"),
-              std::string::npos)
-        << err.str();
-    EXPECT_NE(err.str().find("the changes so far were written back"), std::string::npos);
-    EXPECT_EQ(out.str(),
-              "Ann Lee is ann.lee@sales.olddomain.example (unchanged).\n"
-              "Jin Park is jin@olddomain.example (unchanged).\n");
-    EXPECT_FALSE(std::filesystem::exists(Folder() / "ORVANTIS.LOG"));
+    struct Case {
+        const char* name;
+        std::vector<std::string> books;
+        std::vector<std::string> input;
+        int status;
+        std::string out;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"at a user entry: the run stops after it",
+         {"Friends"},
+         {"^C", "y\n"},
+         130,
+         "Ann Lee is ann.lee@sales.olddomain.example (unchanged).\n",
+         "the changes so far were written back and no log file was written"},
+        {"at a group member of the last book: the run goes on to its end",
+         {"Friends"},
+         {"y\n", "^C", "y\n"},
+         0,
+         "Ann Lee was ann.lee@sales.olddomain.example now ann.lee@newdomain.example\n"
+         "Jin Park is jin@olddomain.example (unchanged).\n"
+         "GROUP--> Book Club\n"
+         "   updated Jin Park to reflect new eMail Address\n",
+         "a run stops only after a user entry, so it went on to its end"},
+        {"at a group member: the run stops after the next book's first user entry",
+         {"Friends", "Work"},
+         {"n\n", "^C", "n\n", "y\n"},
+         130,
+         "Ann Lee is ann.lee@sales.olddomain.example (unchanged).\n"
+         "Jin Park is jin@olddomain.example (unchanged).\n"
+         "GROUP--> Book Club\n"
+         "Ann Lee was ann.lee@sales.olddomain.example now ann.lee@newdomain.example\n",
+         "Exit this application before completion? OK (Ctrl-C)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();  // a fresh copy of the example account
+        WriteRulesFile();
+        TerminalInput input(c.input);
+        std::istream in(&input);
+        std::ostringstream out;
+        std::ostringstream err;
+        std::vector<std::string> args = {"run",       "--prompt",
+                                         "--account", Folder().string(),
+                                         "--rules",   (Folder() / "ORVANTIS.SRI").string()};
+        for (const auto& book : c.books) {
+            args.push_back("--book");
+            args.push_back(book);
+        }
+        EXPECT_EQ(orvantis::cli::RunCli(args, {in, out, err}), c.status) << err.str();
+        EXPECT_EQ(out.str(), c.out);
+        EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
+        EXPECT_EQ(std::filesystem::exists(Folder() / "ORVANTIS.LOG"), c.status == 0);
+    }
 }

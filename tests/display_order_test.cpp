@@ -7,7 +7,10 @@
 #include <random>
 
 #include "rules/text.h"
+#include "service/address_book_service.h"
 
+using orvantis::kGroupEntry;
+using orvantis::kUserEntry;
 using orvantis::local::Card;
 using orvantis::local::DisplayOrder;
 
@@ -71,7 +74,8 @@ TEST(display_order, agrees_with_a_sorted_vector) {
             const auto first = std::find_if(reference.begin(), reference.end(), [&](const Card* c) {
                 return c->displayName == card->displayName;
             });
-            ASSERT_EQ(order.FirstPositionOf(card->displayName), first - reference.begin() + 1)
+            ASSERT_EQ(order.FirstPositionOf(card->displayName, kUserEntry),
+                      first - reference.begin() + 1)
                 << "step " << step;
             // Read from the place the lookup remembered, as a run reads the entry it found,
             // and one step on.
@@ -99,7 +103,7 @@ TEST(display_order, agrees_with_a_sorted_vector) {
                                  [&](const Card* card) { return card->displayName == name; });
                 (void)order.NamedIgnoringCase(known);
                 ASSERT_EQ(
-                    order.FirstPositionOf(name),
+                    order.FirstPositionOf(name, kUserEntry),
                     exact == reference.end() ? -1 : static_cast<int>(exact - reference.begin()) + 1)
                     << "step " << step << ", " << name;
             }
@@ -113,7 +117,7 @@ TEST(display_order, agrees_with_a_sorted_vector) {
         const auto exact = std::find_if(reference.begin(), reference.end(), [&](const Card* card) {
             return card->displayName == name;
         });
-        EXPECT_EQ(order.FirstPositionOf(name),
+        EXPECT_EQ(order.FirstPositionOf(name, kUserEntry),
                   exact == reference.end() ? -1 : static_cast<int>(exact - reference.begin()) + 1);
         std::vector<Card*> folded;
         std::copy_if(reference.begin(), reference.end(), std::back_inserter(folded),
@@ -126,7 +130,7 @@ TEST(display_order, agrees_with_a_sorted_vector) {
     // Empty it entirely, then use it again.
     for (Card* card : reference) ASSERT_TRUE(order.Erase(card));
     EXPECT_EQ(order.Size(), 0u);
-    EXPECT_EQ(order.FirstPositionOf("a"), -1);
+    EXPECT_EQ(order.FirstPositionOf("a", kUserEntry), -1);
     Card* last = newCard();
     order.Insert(last);
     EXPECT_EQ(order.At(0), last);
@@ -144,9 +148,40 @@ TEST(display_order, cards_added_in_name_order_are_found) {
             "Name " + std::string(5 - std::to_string(i).size(), '0') + std::to_string(i));
         card.arrival = static_cast<std::uint64_t>(i);
         order.Insert(&card);
-        ASSERT_EQ(order.FirstPositionOf(card.displayName), i + 1);
+        ASSERT_EQ(order.FirstPositionOf(card.displayName, kUserEntry), i + 1);
         const std::string& earlier = names[static_cast<std::size_t>(i / 2)];
         ASSERT_EQ(order.NamedIgnoringCase(earlier).size(), 1u) << earlier;
-        ASSERT_EQ(order.FirstPositionOf(earlier), i / 2 + 1) << earlier;
+        ASSERT_EQ(order.FirstPositionOf(earlier, kUserEntry), i / 2 + 1) << earlier;
     }
+}
+
+// A lookup by name and kind passes over namesakes of other kinds; a card's own position is
+// found among namesakes, and a card that left the order has none.
+TEST(display_order, finds_the_first_namesake_of_a_kind_and_a_card_itself) {
+    std::deque<Card> cards;
+    DisplayOrder order;
+    const auto add = [&](const char* name, int kind) {
+        Card& card = cards.emplace_back();
+        card.displayName = name;
+        card.kind = static_cast<std::int8_t>(kind);
+        card.arrival = cards.size();
+        order.Insert(&card);
+        return &card;
+    };
+    Card* ann = add("Ann", kUserEntry);
+    Card* salesGroup = add("Sales", kGroupEntry);
+    Card* secondGroup = add("Sales", kGroupEntry);
+    Card* salesUser = add("Sales", kUserEntry);
+    EXPECT_EQ(order.FirstPositionOf("Sales", kUserEntry), 4);
+    EXPECT_EQ(order.FirstPositionOf("Sales", kGroupEntry), 2);
+    EXPECT_EQ(order.FirstPositionOf("Ann", kGroupEntry), -1);
+    EXPECT_EQ(order.FirstPositionOf("sales", kUserEntry), -1);
+    EXPECT_EQ(order.PositionOf(ann), 1);
+    EXPECT_EQ(order.PositionOf(secondGroup), 3);
+    EXPECT_EQ(order.PositionOf(salesUser), 4);
+    ASSERT_TRUE(order.Erase(salesGroup));
+    EXPECT_EQ(order.PositionOf(salesGroup), -1);
+    EXPECT_EQ(order.PositionOf(salesUser), 3);
+    ASSERT_TRUE(order.Erase(salesUser));
+    EXPECT_EQ(order.FirstPositionOf("Sales", kUserEntry), -1);  // the last namesake ends the book
 }

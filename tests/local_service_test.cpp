@@ -117,17 +117,21 @@ TEST_F(LocalService, entries_are_live_in_display_order) {
     EXPECT_EQ(Names(*entries), (std::vector<std::string>{"Alice", "BOB", "bob", "bob"}));
     EXPECT_EQ(entries->Item(3)->EmailAddress(), "b@x");
     EXPECT_EQ(entries->Item(4)->EmailAddress(), "d@x");
-    EXPECT_EQ(entries->PositionOfDisplayName("bob"), 3);
-    EXPECT_EQ(entries->PositionOfDisplayName("Bob"), -1);
-    EXPECT_EQ(entries->PositionOfDisplayName("Alice"), 1);
+    EXPECT_EQ(entries->PositionOfUserNamed("bob"), 3);
+    EXPECT_EQ(entries->PositionOfUserNamed("Bob"), -1);
+    EXPECT_EQ(entries->PositionOfUserNamed("Alice"), 1);
 
     const auto added = entries->Add("Aaron", "aaron@x", "", 1);
+    EXPECT_EQ(entries->PositionOf(*added), 1);
+    EXPECT_EQ(entries->PositionOf(*entries->Item(5)), 5);
     EXPECT_EQ(entries->Count(), 5);
     EXPECT_EQ(entries->Item(1)->DisplayName(), "Aaron");
     EXPECT_EQ(entries->Item(1)->ObjType(), kUserEntry);
     EXPECT_EQ(entries->Item(1)->EmailAddress(), "aaron@x");
-    entries->Item(2)->Delete();  // Alice
+    const auto alice = entries->Item(2);
+    alice->Delete();
     EXPECT_EQ(Names(*entries), (std::vector<std::string>{"Aaron", "BOB", "bob", "bob"}));
+    EXPECT_EQ(entries->PositionOf(*alice), -1);
     EXPECT_THROW((void)entries->Add("Group", "g@x", "", 4), ServiceError);
     EXPECT_THROW((void)entries->Item(0), ServiceError);
     EXPECT_THROW((void)entries->Item(5), ServiceError);

@@ -54,8 +54,10 @@ class Processing : public AccountFolder {
 
     std::filesystem::path LogPath() const { return Folder() / "ORVANTIS.LOG"; }
 
-    // "name <address>" of every entry of the book at position, as stored on disk.
-    std::vector<std::string> Stored(int position = 2) {
+    // "name <address>" of every entry of the book at position, as stored on disk; a group as
+    // "group NAME:" and its members' names, with memberAddresses as "name <address>" (which
+    // tells a member that refers to a group, with no address, from a person of that name).
+    std::vector<std::string> Stored(int position = 2, bool memberAddresses = false) {
         auto session = CreateSession("local:" + Folder().string());
         session->Login();
         auto entries = session->RootAccount()->AddressBooks()->Item(position)->AddressBookEntries();
@@ -66,8 +68,11 @@ class Processing : public AccountFolder {
             if (entry->ObjType() == kGroupEntry) {
                 text = "group " + entry->DisplayName() + ":";
                 auto members = entry->Members();
-                for (int j = 1; j <= members->Count(); ++j)
-                    text += " " + members->Item(j)->DisplayName();
+                for (int j = 1; j <= members->Count(); ++j) {
+                    auto member = members->Item(j);
+                    text += " " + member->DisplayName();
+                    if (memberAddresses) text += " <" + member->EmailAddress() + ">";
+                }
             }
             stored.push_back(text);
         }
@@ -249,6 +254,90 @@ TEST_F(Processing, group_member_cases) {
                     "group Team: Ann Zoe", "Zoe <zoe@newdomain.example>"));
 }
 
+// Books kept in display-name order, where the steps as first written lost addresses, skipped
+// or revisited groups, or rewrote an address twice.
+TEST_F(Processing, group_revision_scenarios) {
+    const std::string inner =
+        "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:urn:uuid:inner\r\nKIND:group\r\nFN:Inner\r\n"
+        "MEMBER:mailto:i@else.example\r\nEND:VCARD\r\n";
+    struct Case {
+        const char* name;
+        std::string book;
+        Log log;
+        std::vector<std::string> stored;
+        const char* rules = kSalesRules;
+        std::deque<bool> answers = {};  // with the prompt on; none: no prompt
+        Log questions = {};
+    };
+    const Case cases[] = {
+        {"a person is never repointed at a group of its name",
+         Group("All",
+               {";CN=Sales:mailto:sales@sales.olddomain.example", ":mailto:x@else.example"}) +
+             Group("Sales", {":mailto:s1@else.example", ":mailto:s2@else.example"}),
+         {"GROUP--> All", "   created new user entry Sales is sales@newdomain.example",
+          "   updated list members to reflect new eMail Address", "GROUP--> Sales"},
+         {"group All: Sales <sales@newdomain.example> x@else.example <x@else.example>",
+          "group Sales: s1@else.example <s1@else.example> s2@else.example <s2@else.example>",
+          "Sales <sales@newdomain.example>"}},
+        {"a group never becomes a member of itself",
+         Group("Ann", {";CN=Ann:mailto:ann@else.example", ":mailto:x@else.example"}),
+         {"GROUP--> Ann"},
+         {"group Ann: Ann <ann@else.example> x@else.example <x@else.example>"}},
+        {"a member that refers to a group keeps it",
+         inner + Group("Outer", {":urn:uuid:inner"}) +
+             Group("Pair", {":urn:uuid:inner", ":mailto:p@else.example"}),
+         {"GROUP--> Inner", "GROUP--> Outer", "GROUP--> Pair"},
+         {"group Inner: i@else.example <i@else.example>", "group Outer: Inner <>",
+          "group Pair: Inner <> p@else.example <p@else.example>"}},
+        {"a group after a replaced namesake group of one is visited",
+         Group("Dup", {";CN=Mo:mailto:mo@sales.olddomain.example"}) +
+             Group("Dup", {";CN=Zed:mailto:zed@sales.olddomain.example"}),
+         {"GROUP--> Dup", "   deleting group Dup from address book",
+          "   creating replacement user entry Dup is mo@newdomain.example", "GROUP--> Dup",
+          "   deleting group Dup from address book",
+          "   creating replacement user entry Dup is zed@newdomain.example"},
+         {"Dup <mo@newdomain.example>", "Dup <zed@newdomain.example>"}},
+        {"a group is visited once when a new entry takes its position",
+         Group("M", {";CN=C:mailto:c@sales.olddomain.example",
+                     ";CN=D:mailto:d@sales.olddomain.example"}),
+         {"GROUP--> M", "   created new user entry C is c@newdomain.example",
+          "   updated list members to reflect new eMail Address"},
+         {"C <c@newdomain.example>",
+          "group M: C <c@newdomain.example> D <d@sales.olddomain.example>"},
+         kSalesRules,
+         {true, false},
+         {"Create new user C at c@newdomain.example from list member C?",
+          "Create new user D at d@newdomain.example from list member D?"}},
+        {"a member's entry revised in pass 1 is not rewritten again",
+         User("urn:uuid:ann", "Ann", "ann@x.example") + Group("Solo", {":urn:uuid:ann"}),
+         {"Ann was ann@x.example now xxann@x.example", "GROUP--> Solo",
+          "   deleting group Solo from address book",
+          "   creating replacement user entry Solo is xxann@x.example"},
+         {"Ann <xxann@x.example>", "Solo <xxann@x.example>"},
+         "[Prefix]\nENDS=@x.example\nUSER=START TO `@`\nEMAILADDR=xx%USER%x.example\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write("A.vcf", c.book);
+        RuleList rules;
+        LoadRules(ProfileFile::Parse(c.rules), rules);
+        AddressRewriter rewriter(rules);
+        host_ = ScriptedHost{};
+        Login();
+        host_.prompt = !c.answers.empty();
+        host_.answers = c.answers;
+        host_.onEvents = [](int event) {
+            if (event > 100) throw ServiceError("the run does not end");
+        };
+        AddressBookProcessor processor(state_, host_, rewriter, session_.get(), books_,
+                                       {LogPath()});
+        ASSERT_EQ(processor.ProcessAddressBooks(), RunOutcome::Completed);
+        EXPECT_EQ(host_.log, c.log);
+        EXPECT_EQ(host_.questions, c.questions);
+        EXPECT_EQ(Stored(2, true), c.stored);
+    }
+}
+
 TEST_F(Processing, a_member_keeps_its_own_entry_among_namesakes) {
     // Two people named Sam in A, and a third in B. A member that refers to an entry of its
     // own book keeps that entry; one that refers to another book's entry is repointed to the
@@ -293,14 +382,14 @@ TEST_F(Processing, declined_member_changes_leave_everything_as_it_was) {
     EXPECT_EQ(Read("A.vcf"), book);
 }
 
-TEST_F(Processing, new_user_moves_the_group_position_only_when_it_lands_before_the_group) {
+TEST_F(Processing, new_user_moves_the_group_position_when_it_lands_at_or_before_the_group) {
     struct Case {
         const char* memberName;
         int expectedPosition;
     };
     // Entries: "B" (1), group "M" (2). The new user lands at 1 (before), 2 (the group's own
-    // position: the group moves to 3 but the position stays) or 3 (after).
-    const Case cases[] = {{"A", 3}, {"C", 2}, {"Z", 2}};
+    // position: the group moves to 3) or 3 (after).
+    const Case cases[] = {{"A", 3}, {"C", 3}, {"Z", 2}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.memberName);
         Write("A.vcf", User("b", "B", "b@x") + Group("M", {";CN=" + std::string(c.memberName) +
@@ -323,12 +412,10 @@ TEST_F(Processing, failed_search_names_the_new_user_by_the_rule) {
           Group("Team", {";CN=Zoe:mailto:zoe@sales.olddomain.example", ":mailto:x@else.example"}));
     Login([](DecoratedEntries& entries) { entries.failFind = true; });
     Run();
-    // The new entry lands at the group's own position, which therefore stays, so the group
-    // (now one further on) is visited again.
     EXPECT_EQ(host_.log,
               (Log{"GROUP--> Team",
                    "   created new user entry Dept. sales office is zoe@newdomain.example",
-                   "   updated list members to reflect new eMail Address", "GROUP--> Team"}));
+                   "   updated list members to reflect new eMail Address"}));
 }
 
 TEST_F(Processing, a_member_whose_exact_name_is_not_found_stays_in_its_group) {
@@ -343,31 +430,41 @@ TEST_F(Processing, a_member_whose_exact_name_is_not_found_stays_in_its_group) {
 }
 
 TEST_F(Processing, a_new_user_stored_under_another_name_is_found_by_that_name) {
-    // The new entry "Al!" lands at the group's position and moves the group on, which is
-    // therefore visited again, once: only when the run finds the entry by the name it was
-    // stored under is the member repointed, and the next visit finds nothing more to do.
-    Write("A.vcf",
-          Group("Bz", {";CN=Al:mailto:al@sales.olddomain.example", ":mailto:x@else.example"}));
-    Login([](DecoratedEntries& entries) { entries.addedNameSuffix = "!"; });
-    host_.onEvents = [](int event) {
-        if (event > 100) throw ServiceError("the run does not end");
-    };
-    ASSERT_EQ(Run(), RunOutcome::Completed);
-    EXPECT_EQ(host_.log, (Log{"GROUP--> Bz", "   created new user entry Al is al@newdomain.example",
-                              "   updated list members to reflect new eMail Address", "GROUP--> Bz",
-                              "   updated Al! to reflect new eMail Address"}));
-    EXPECT_THAT(Stored(),
-                ElementsAre("Al! <al@newdomain.example>", "group Bz: Al! x@else.example"));
+    // The new entry "Al!" is found by the name it was stored under, on a service that tells
+    // where the entry landed and on one that does not.
+    for (const bool scan : {false, true}) {
+        SCOPED_TRACE(scan);
+        Write("A.vcf",
+              Group("Bz", {";CN=Al:mailto:al@sales.olddomain.example", ":mailto:x@else.example"}));
+        host_ = ScriptedHost{};
+        Login([scan](DecoratedEntries& entries) {
+            entries.addedNameSuffix = "!";
+            entries.hideFastLookup = scan;
+        });
+        host_.onEvents = [](int event) {
+            if (event > 100) throw ServiceError("the run does not end");
+        };
+        ASSERT_EQ(Run(), RunOutcome::Completed);
+        EXPECT_EQ(host_.log,
+                  (Log{"GROUP--> Bz", "   created new user entry Al is al@newdomain.example",
+                       "   updated list members to reflect new eMail Address"}));
+        EXPECT_THAT(Stored(),
+                    ElementsAre("Al! <al@newdomain.example>", "group Bz: Al! x@else.example"));
+    }
 }
 
 TEST_F(Processing, find_entry_by_name_fast_and_by_scan_agree) {
-    Write("A.vcf", User("1", "bob", "1@x") + User("2", "Bob", "2@x") + User("3", "bob", "3@x") +
+    // Groups come first in the file, so they come first among their namesakes.
+    Write("A.vcf", Group("bob", {}) + Group("Grp", {}) + User("1", "bob", "1@x") +
+                       User("2", "Bob", "2@x") + User("3", "bob", "3@x") +
                        User("4", "Al \"Q\"", "4@x"));
     for (const bool scan : {false, true}) {
         Login([scan](DecoratedEntries& entries) { entries.hideFastLookup = scan; });
         state_.BookEntries = books_->Item(2)->AddressBookEntries();
         auto processor = Processor();
-        EXPECT_EQ(processor.FindEntryByName("bob"), 3) << scan;  // Al "Q", Bob, bob, bob
+        // Al "Q", Bob, group bob, bob, bob, group Grp: only user entries are found.
+        EXPECT_EQ(processor.FindEntryByName("bob"), 4) << scan;
+        EXPECT_EQ(processor.FindEntryByName("Grp"), -1) << scan;
         EXPECT_EQ(processor.FindEntryByName("Bob"), 2) << scan;
         EXPECT_EQ(processor.FindEntryByName("BOB"), -1) << scan;
         EXPECT_EQ(processor.FindEntryByName("Al \"Q\""), 1) << scan;
@@ -397,7 +494,7 @@ TEST_F(Processing, failing_add_never_loses_a_replaced_group) {
     Write("A.vcf", Group("Solo", {";CN=Mo:mailto:mo@sales.olddomain.example"}));
     Login([](DecoratedEntries& entries) { entries.failAddAfter = 0; });
     EXPECT_THROW(Run(), ServiceError);
-    EXPECT_EQ(host_.log.back(), "   deleting group Solo from address book");
+    EXPECT_EQ(host_.log.back(), "GROUP--> Solo");  // nothing was deleted
     EXPECT_THAT(Stored(), ElementsAre("group Solo: Mo"));
 }
 

@@ -9,7 +9,8 @@
 #include "service/service_error.h"
 
 // Entries that delegate to a real collection, with hooks to make calls fail, to hide the
-// service's fast name lookup, or to store added entries under other names.
+// service's fast lookups (by name and of an entry's position), or to store added entries under
+// other names.
 class DecoratedEntries : public orvantis::EntryCollection {
   public:
     explicit DecoratedEntries(std::shared_ptr<orvantis::EntryCollection> inner)
@@ -37,9 +38,13 @@ class DecoratedEntries : public orvantis::EntryCollection {
         if (failAddAfter > 0) --failAddAfter;
         return inner_->Add(name + addedNameSuffix, address, reserved, kind);
     }
-    std::optional<int> PositionOfDisplayName(const std::string& name) override {
+    std::optional<int> PositionOfUserNamed(const std::string& name) override {
         if (hideFastLookup) return std::nullopt;
-        return inner_->PositionOfDisplayName(name);
+        return inner_->PositionOfUserNamed(name);
+    }
+    std::optional<int> PositionOf(orvantis::Entry& entry) override {
+        if (hideFastLookup) return std::nullopt;
+        return inner_->PositionOf(entry);
     }
 
   private:

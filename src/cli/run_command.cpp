@@ -90,6 +90,10 @@ int RunCommand::Run(const Streams& streams) const {
         ReportFailure(streams, error.what());
         return kExitFailed;
     }
+    if (state.ExitRequested) {
+        streams.err << "orvantis-cli: Ctrl-C came after the run's last user entry; a run stops "
+                       "only after a user entry, so it went on to its end\n";
+    }
     if (dryRun_) {
         streams.err << "orvantis-cli: dry run: nothing was changed and no log file was written\n";
     } else {

@@ -1,6 +1,7 @@
 #include "terminal_run_host.h"
 
-#include <istream>
+#include <cstdio>
+#include <iostream>
 #include <ostream>
 
 #include "cli/display_text.h"
@@ -48,6 +49,15 @@ bool TerminalRunHost::Confirm(const std::string& question) {
     streams_.err << ForStream(question, streams_.errorIsTerminal) << " [y/N] " << std::flush;
     std::string answer;
     const bool answered = static_cast<bool>(std::getline(streams_.in, answer));
+    if (!answered && interrupted != 0) {
+        // Ctrl-C broke off the read: it declines the question and asks the run to stop, as
+        // Exit does in the window. The input is still good, so later questions read it.
+        streams_.err << '\n';  // the terminal has shown ^C
+        streams_.in.clear();
+        if (&streams_.in == &std::cin) std::clearerr(stdin);
+        ProcessPendingEvents();
+        return false;
+    }
     // An answer read from a pipe or a file, or the end of the input, is written out, so that
     // the next question starts a line of its own.
     if (!answered || !streams_.inputIsTerminal) streams_.err << answer << '\n';

@@ -40,8 +40,9 @@ class AddressBookProcessor {
     // May advance groupPosition by one.
     void ReviseGroupMember(EntryCollection& entries, Entry& group, int& groupPosition,
                            MemberCollection& members, int j);
-    // The first position in the current book whose display name equals name byte for byte,
-    // or -1.
+    // The first position in the current book of a user entry whose display name equals name
+    // byte for byte, or -1. Only a user entry can stand for a member that holds a person's
+    // address, so entries of other kinds (a group of the same name) are passed over.
     [[nodiscard]] int FindEntryByName(const std::string& name);
 
   private:
@@ -52,15 +53,31 @@ class AddressBookProcessor {
     [[nodiscard]] std::string WriteBackAfterFailure();
 
     [[nodiscard]] int SearchCount(EntryCollection& entries, const std::string& memberName);
-    // The member steps below act on the member read last, state_.CurrentMember.
-    void RepointToExistingUser(EntryCollection& entries, Entry& group,
+    // The member steps below act on the member read last, state_.CurrentMember; referenced is
+    // the entry of the book it refers to, or null.
+
+    // The user entry that a member of a group of two or more is pointed at: the entry it
+    // refers to when that bears its name, else the first user entry of its name; null when
+    // there is none.
+    [[nodiscard]] std::shared_ptr<Entry> RepointTarget(EntryCollection& entries,
+                                                       const std::shared_ptr<Entry>& referenced,
+                                                       const std::string& memberName);
+    void RepointToExistingUser(Entry& group, const std::shared_ptr<Entry>& target,
                                const std::string& memberName);
-    void ReplaceGroup(EntryCollection& entries, Entry& group, int groupPosition, bool memberFound,
-                      const std::string& memberName);
+    void ReplaceGroup(EntryCollection& entries, Entry& group, int& groupPosition, bool memberFound,
+                      bool refersToEntry, const std::string& memberName);
     void NewUserFromListMember(EntryCollection& entries, Entry& group, int& groupPosition,
-                               const std::string& memberName, int searchCount);
-    void ReplaceGroupWithUser(EntryCollection& entries, int groupPosition, const std::string& name,
-                              const std::string& newAddress);
+                               bool refersToEntry, const std::string& memberName, int searchCount);
+    void ReplaceGroupWithUser(EntryCollection& entries, Entry& group, int& groupPosition,
+                              const std::string& name, const std::string& newAddress);
+    // The member's address as the run stores it: a member that refers to an entry of the book
+    // gives that entry's address, which pass 1 has already revised, so it is taken as it is;
+    // an address the member holds itself is rewritten.
+    [[nodiscard]] std::string RevisedMemberAddress(const std::string& memberAddress,
+                                                   bool refersToEntry);
+    // The position of an entry just added: as the service tells it, else found by name.
+    [[nodiscard]] int PositionOfAdded(EntryCollection& entries, Entry& added,
+                                      const std::string& name);
     // Asks when the prompt box is ticked; true when the step may go ahead. The question is
     // made of its pieces only when it is asked.
     [[nodiscard]] bool ConfirmIfTicked(std::initializer_list<std::string_view> question);

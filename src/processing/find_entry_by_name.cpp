@@ -4,12 +4,20 @@ namespace orvantis {
 
 int AddressBookProcessor::FindEntryByName(const std::string& name) {
     EntryCollection& entries = *state_.BookEntries;
-    if (const auto position = entries.PositionOfDisplayName(name)) return *position;
+    if (const auto position = entries.PositionOfUserNamed(name)) return *position;
     const int count = entries.Count();
     for (int k = 1; k <= count; ++k) {
-        if (entries.Item(k)->DisplayName() == name) return k;
+        const auto entry = entries.Item(k);
+        if (entry->DisplayName() == name && entry->ObjType() == kUserEntry) return k;
     }
     return -1;
+}
+
+int AddressBookProcessor::PositionOfAdded(EntryCollection& entries, Entry& added,
+                                          const std::string& name) {
+    if (const auto position = entries.PositionOf(added)) return *position;
+    const int found = FindEntryByName(name);
+    return found != -1 ? found : FindEntryByName(added.DisplayName());
 }
 
 }  // namespace orvantis

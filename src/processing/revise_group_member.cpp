@@ -8,15 +8,28 @@ void AddressBookProcessor::ReviseGroupMember(EntryCollection& entries, Entry& gr
                                              int& groupPosition, MemberCollection& members, int j) {
     host_.ProcessPendingEvents();
     state_.CurrentMember = members.Item(j);
+    const auto referenced = state_.CurrentMember->ReferencedEntry();
+    // A member that refers to a group keeps referring to it: no case below may point it at a
+    // person, nor replace its group by a user entry.
+    if (referenced != nullptr && referenced->ObjType() == kGroupEntry) return;
+    const bool refersToEntry = referenced != nullptr;
     const std::string memberName = state_.CurrentMember->DisplayName();
-    const int searchCount = SearchCount(entries, memberName);
+    int searchCount = SearchCount(entries, memberName);
     const bool severalMembers = members.Count() >= 2;
     if (searchCount >= 1 && severalMembers) {
-        RepointToExistingUser(entries, group, memberName);
-    } else if (!severalMembers) {
-        ReplaceGroup(entries, group, groupPosition, searchCount >= 1, memberName);
+        if (const auto target = RepointTarget(entries, referenced, memberName)) {
+            RepointToExistingUser(group, target, memberName);
+            return;
+        }
+        // The search matched only entries that cannot stand for the member (groups of its
+        // name, or names that differ in case): the member is one of no user entry.
+        searchCount = 0;
+    }
+    if (!severalMembers) {
+        ReplaceGroup(entries, group, groupPosition, searchCount >= 1, refersToEntry, memberName);
     } else {
-        NewUserFromListMember(entries, group, groupPosition, memberName, searchCount);
+        NewUserFromListMember(entries, group, groupPosition, refersToEntry, memberName,
+                              searchCount);
     }
 }
 
@@ -30,33 +43,38 @@ int AddressBookProcessor::SearchCount(EntryCollection& entries, const std::strin
     }
 }
 
-void AddressBookProcessor::RepointToExistingUser(EntryCollection& entries, Entry& group,
+std::shared_ptr<Entry> AddressBookProcessor::RepointTarget(EntryCollection& entries,
+                                                           const std::shared_ptr<Entry>& referenced,
+                                                           const std::string& memberName) {
+    // Of the entries that share the name, the member keeps the one it refers to, so that a
+    // group never swaps one person for a namesake.
+    if (referenced != nullptr && referenced->DisplayName() == memberName) return referenced;
+    const int found = FindEntryByName(memberName);
+    return found == -1 ? nullptr : entries.Item(found);
+}
+
+void AddressBookProcessor::RepointToExistingUser(Entry& group, const std::shared_ptr<Entry>& target,
                                                  const std::string& memberName) {
     if (!ConfirmIfTicked({"Revise group member ", memberName,
                           " to existing address book user of the same name?"})) {
         return;
     }
-    const auto& member = state_.CurrentMember;
-    // Of the entries that share the name, the member keeps the one it refers to, so that a
-    // group never swaps one person for a namesake.
-    auto entry = member->ReferencedEntry();
-    if (entry == nullptr || entry->DisplayName() != memberName) {
-        // Looked up and read before the member is removed, so that a name the search matched
-        // only ignoring case, or a failing read, never loses the member.
-        const int found = FindEntryByName(memberName);
-        if (found == -1) return;
-        entry = entries.Item(found);
-    }
-    member->Delete();
-    group.Members()->Add(entry);
+    state_.CurrentMember->Delete();
+    group.Members()->Add(target);
     Log({"   updated ", memberName, " to reflect new eMail Address"});
 }
 
-void AddressBookProcessor::ReplaceGroup(EntryCollection& entries, Entry& group, int groupPosition,
-                                        bool memberFound, const std::string& memberName) {
+std::string AddressBookProcessor::RevisedMemberAddress(const std::string& memberAddress,
+                                                       bool refersToEntry) {
+    return refersToEntry ? memberAddress : rewriter_.RewriteAddress(memberAddress);
+}
+
+void AddressBookProcessor::ReplaceGroup(EntryCollection& entries, Entry& group, int& groupPosition,
+                                        bool memberFound, bool refersToEntry,
+                                        const std::string& memberName) {
     const std::string name = group.DisplayName();
     const std::string memberAddress = state_.CurrentMember->EmailAddress();
-    const std::string newAddress = rewriter_.RewriteAddress(memberAddress);
+    const std::string newAddress = RevisedMemberAddress(memberAddress, refersToEntry);
     if (memberFound) {
         if (!ConfirmIfTicked({"Create new user ", name, " at ", memberAddress,
                               " in place of existing group ", name, "?"})) {
@@ -69,25 +87,29 @@ void AddressBookProcessor::ReplaceGroup(EntryCollection& entries, Entry& group, 
             return;
         }
     }
-    ReplaceGroupWithUser(entries, groupPosition, name, newAddress);
+    ReplaceGroupWithUser(entries, group, groupPosition, name, newAddress);
 }
 
-void AddressBookProcessor::ReplaceGroupWithUser(EntryCollection& entries, int groupPosition,
-                                                const std::string& name,
+void AddressBookProcessor::ReplaceGroupWithUser(EntryCollection& entries, Entry& group,
+                                                int& groupPosition, const std::string& name,
                                                 const std::string& newAddress) {
-    const auto oldGroup = entries.Item(groupPosition);
+    // The user entry is made before the group goes, so that a failing add loses nothing; each
+    // line is logged once its step has happened.
+    const auto added = entries.Add(name, newAddress, "", kUserEntry);
+    group.Delete();
     Log({"   deleting group ", name, " from address book"});
-    // The user entry is made before the group goes, so that a failing add loses nothing.
-    entries.Add(name, newAddress, "", kUserEntry);
-    oldGroup->Delete();
     Log({"   creating replacement user entry ", name, " is ", newAddress});
+    // The group left its position. Unless the new entry took a place before it, the entry
+    // that followed the group now stands there, and the pass must go on from it.
+    const int landed = PositionOfAdded(entries, *added, name);
+    if (landed == -1 || landed >= groupPosition) --groupPosition;
 }
 
 void AddressBookProcessor::NewUserFromListMember(EntryCollection& entries, Entry& group,
-                                                 int& groupPosition, const std::string& memberName,
-                                                 int searchCount) {
+                                                 int& groupPosition, bool refersToEntry,
+                                                 const std::string& memberName, int searchCount) {
     const std::string memberAddress = state_.CurrentMember->EmailAddress();
-    const std::string newAddress = rewriter_.RewriteAddress(memberAddress);
+    const std::string newAddress = RevisedMemberAddress(memberAddress, refersToEntry);
     if (newAddress == memberAddress) return;
     const std::string name = searchCount == -1 ? rewriter_.NewDisplayName() : memberName;
     if (!ConfirmIfTicked({"Create new user ", name, " at ", newAddress, " from list member ",
@@ -96,15 +118,16 @@ void AddressBookProcessor::NewUserFromListMember(EntryCollection& entries, Entry
     }
     const auto added = entries.Add(name, newAddress, "", kUserEntry);
     Log({"   created new user entry ", name, " is ", newAddress});
-    // Looked up and read before the member is removed (see RepointToExistingUser). A service
-    // that stored the name otherwise is asked for the name it stored: the group position must
-    // count the new entry, or a group that it lands before is visited again without end.
+    // Looked up and read before the member is removed, so that a failing read never loses the
+    // member. A service that stored the name otherwise is asked for the name it stored.
     int found = FindEntryByName(name);
     if (found == -1) found = FindEntryByName(added->DisplayName());
     if (found == -1) return;
     const auto entry = entries.Item(found);
+    // A new entry at or before the group's position moved the group one on: the pass must go
+    // on after the group, not visit it again.
+    if (PositionOfAdded(entries, *added, name) <= groupPosition) ++groupPosition;
     state_.CurrentMember->Delete();
-    if (found < groupPosition) ++groupPosition;
     group.Members()->Add(entry);
     Log({"   updated list members to reflect new eMail Address"});
 }

@@ -70,11 +70,15 @@ class EntryCollection : public Collection<Entry> {
     virtual std::shared_ptr<Entry> Add(const std::string& displayName,
                                        const std::string& emailAddress, const std::string& reserved,
                                        int kind) = 0;
-    // The first position whose display name equals name byte for byte, -1 when there is
-    // none; nullopt when the service cannot answer without a scan of every entry.
-    [[nodiscard]] virtual std::optional<int> PositionOfDisplayName(const std::string& /*name*/) {
+    // The first position of a user entry whose display name equals name byte for byte, -1
+    // when there is none; nullopt when the service cannot answer without a scan of every
+    // entry.
+    [[nodiscard]] virtual std::optional<int> PositionOfUserNamed(const std::string& /*name*/) {
         return std::nullopt;
     }
+    // The position of entry, -1 when it is not in the collection; nullopt when the service
+    // cannot tell.
+    [[nodiscard]] virtual std::optional<int> PositionOf(Entry& /*entry*/) { return std::nullopt; }
 };
 
 class AddressBook {

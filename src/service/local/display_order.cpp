@@ -119,6 +119,12 @@ bool DisplayOrder::Erase(Card* card) {
     return true;
 }
 
+int DisplayOrder::PositionOf(Card* card) const {
+    const Place place = LowerBound(SlotOf(card));
+    if (AtEnd(place) || blocks_[place.block][place.offset].card != card) return -1;
+    return static_cast<int>(IndexOf(place)) + 1;
+}
+
 Card* DisplayOrder::At(std::size_t index) {
     if (cursorValid_ && index == cursorIndex_ + 1 &&
         cursor_.offset + 1 < blocks_[cursor_.block].size()) {
@@ -133,12 +139,17 @@ Card* DisplayOrder::At(std::size_t index) {
     return blocks_[cursor_.block][cursor_.offset].card;
 }
 
-int DisplayOrder::FirstPositionOf(std::string_view name) {
+int DisplayOrder::FirstPositionOf(std::string_view name, int kind) {
     std::optional<Place> first = FirstNamedAsInserted(name);
     if (!first) first = FirstNamedBySearch(name);
     folded_.reset();
     if (!first) return -1;
-    const Place place = *first;
+    // Namesakes stand together: the first of the kind is among them or there is none.
+    Place place = *first;
+    while (blocks_[place.block][place.offset].card->kind != kind) {
+        Advance(place);
+        if (AtEnd(place) || NameAt(place) != name) return -1;
+    }
     // Remembered as the cursor: the caller reads the entry at this position next.
     cursor_ = place;
     cursorIndex_ = IndexOf(place);

@@ -48,8 +48,10 @@ class DisplayOrder {
     [[nodiscard]] std::uint64_t Changes() const { return changes_; }
     [[nodiscard]] Card* At(std::size_t index);
 
-    // 1-based position of the first card named exactly name, or -1.
-    [[nodiscard]] int FirstPositionOf(std::string_view name);
+    // 1-based position of the first card named exactly name whose kind is kind, or -1.
+    [[nodiscard]] int FirstPositionOf(std::string_view name, int kind);
+    // 1-based position of the card, or -1 when it is not in the order.
+    [[nodiscard]] int PositionOf(Card* card) const;
     // The cards whose names equal name with a to z folded, in order.
     [[nodiscard]] std::vector<Card*> NamedIgnoringCase(std::string_view name);
 

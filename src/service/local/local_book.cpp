@@ -4,6 +4,7 @@
 #include <iterator>
 
 #include "rules/text.h"
+#include "service/address_book_service.h"
 #include "service/local/card_text.h"
 #include "service/local/handle_pool.h"
 #include "service/local/parse_book.h"
@@ -93,9 +94,14 @@ Card& LocalBook::At(std::size_t index) {
     return *order_.At(index);
 }
 
-int LocalBook::FirstPositionOf(std::string_view name) {
+int LocalBook::FirstUserPositionOf(std::string_view name) {
     Load();
-    return order_.FirstPositionOf(name);
+    return order_.FirstPositionOf(name, kUserEntry);
+}
+
+int LocalBook::PositionOf(Card& card) {
+    Load();
+    return order_.PositionOf(&card);
 }
 
 std::shared_ptr<const std::vector<Card*>> LocalBook::NamedIgnoringCase(std::string_view name) {

@@ -33,8 +33,10 @@ class LocalBook {
 
     [[nodiscard]] std::size_t Count();
     [[nodiscard]] Card& At(std::size_t index);  // 0-based, in display order
-    // 1-based position of the first entry named exactly name, or -1.
-    [[nodiscard]] int FirstPositionOf(std::string_view name);
+    // 1-based position of the first user entry named exactly name, or -1.
+    [[nodiscard]] int FirstUserPositionOf(std::string_view name);
+    // 1-based position of the card, or -1 when it was deleted.
+    [[nodiscard]] int PositionOf(Card& card);
     // Entries whose names equal name ignoring the case of a to z, in display order. A search
     // for the name searched last, with no entry added or deleted since, shares that result, so
     // that the members of a group who all bear a name many entries share cost one search.

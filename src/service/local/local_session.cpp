@@ -38,6 +38,8 @@ class LocalEntry : public Entry {
 
     LocalBook& Book() { return book_; }
     const AccountPtr& Account() const { return account_; }
+    // The card, also when it was deleted.
+    Card& Stored() { return card_; }
     Card& Live() {
         if (card_.deleted)
             throw ServiceError("The entry " + std::string(card_.displayName) +
@@ -227,8 +229,13 @@ class BookEntries : public EntryCollection {
                                std::to_string(kind));
         return MakeHandle<LocalEntry>(account_, book_, book_.AddUser(displayName, emailAddress));
     }
-    std::optional<int> PositionOfDisplayName(const std::string& name) override {
-        return book_.FirstPositionOf(name);
+    std::optional<int> PositionOfUserNamed(const std::string& name) override {
+        return book_.FirstUserPositionOf(name);
+    }
+    std::optional<int> PositionOf(Entry& entry) override {
+        auto* local = dynamic_cast<LocalEntry*>(&entry);
+        if (local == nullptr || &local->Book() != &book_) return -1;
+        return book_.PositionOf(local->Stored());
     }
 
   private:
