@@ -100,6 +100,23 @@ TEST_F(LocalService, login_failures) {
     EXPECT_THROW((void)notLoggedIn->RootAccount(), ServiceError);
 }
 
+// One session at a time may change an account: a second one fails Login, naming the folder
+// and the holder, until the first ends.
+TEST_F(LocalService, a_second_session_cannot_log_in_while_the_first_holds_the_account) {
+    Write("Book.vcf", Card4("u1", "Ann", "ann@x"));
+    auto first = Open();
+    auto second = CreateSession("local:" + Folder().string());
+    EXPECT_THAT([&] { second->Login(); },
+                testing::ThrowsMessage<ServiceError>(testing::StrEq(
+                    "The account folder " + Folder().string() +
+                    " is in use by another ORVANTIS program (process " +
+                    std::to_string(::getpid()) + "); only one at a time may change it")));
+    EXPECT_THROW((void)second->RootAccount(), ServiceError);  // not logged in
+    first.reset();
+    second->Login();
+    EXPECT_EQ(Names(*Entries(second)), (std::vector<std::string>{"Ann"}));
+}
+
 TEST_F(LocalService, default_account_is_created_on_first_login) {
     ::setenv("XDG_DATA_HOME", Folder().c_str(), 1);
     auto session = CreateSession("local");
@@ -207,6 +224,7 @@ TEST_F(LocalService, preferred_address_is_read_and_written_in_place) {
     EXPECT_EQ(removed, (std::vector<std::string>{"item1.EMAIL;PREF=1;TYPE=work:one@x\r"}));
     EXPECT_EQ(added, (std::vector<std::string>{"EMAIL:added@x\r",
                                                "item1.EMAIL;PREF=1;TYPE=work:new\\,one@x\r"}));
+    session.reset();  // the account is free for the next session
     EXPECT_EQ(Entries(Open())->Item(3)->EmailAddress(), "new,one@x");
 }
 
@@ -437,6 +455,28 @@ TEST_F(LocalService, lines_written_into_a_card_keep_its_line_ending) {
     EXPECT_EQ(reopened->Item(3)->Members()->Item(1)->DisplayName(), "Crlf");
 }
 
+// A book whose lines end with a lone CR (old Mac files) is read like any other, and a changed
+// line keeps that ending.
+TEST_F(LocalService, a_book_with_cr_line_ends_is_read_and_keeps_them) {
+    const std::string before =
+        "BEGIN:VCARD\rVERSION:3.0\rUID:u1\rFN:Mac\rEMAIL:mac@old.example\rNOTE:folded\r  note\r"
+        "END:VCARD\rBEGIN:VCARD\rVERSION:3.0\rFN:Team\rX-ADDRESSBOOKSERVER-KIND:group\r"
+        "X-ADDRESSBOOKSERVER-MEMBER:urn:uuid:u1\rEND:VCARD\r";
+    Write("Mac.vcf", before);
+    {
+        auto session = Open();
+        auto entries = Entries(session);
+        ASSERT_EQ(Names(*entries), (std::vector<std::string>{"Mac", "Team"}));
+        EXPECT_EQ(entries->Item(1)->EmailAddress(), "mac@old.example");
+        EXPECT_EQ(entries->Item(2)->Members()->Item(1)->DisplayName(), "Mac");
+        entries->Item(1)->SetEmailAddress("mac@new.example");
+        session->WriteBack();
+    }
+    std::string expected = before;
+    expected.replace(expected.find("EMAIL:mac@old.example"), 21, "EMAIL:mac@new.example");
+    EXPECT_EQ(Read("Mac.vcf"), expected);
+}
+
 // A new user card follows the version of the book's first card: 3.0 and 2.1 add the N that
 // they require, 2.1 declares a name that is not ASCII and escapes nothing.
 TEST_F(LocalService, new_user_cards_follow_the_books_version) {
@@ -589,10 +629,11 @@ TEST_F(LocalService, a_book_changed_on_disk_is_not_overwritten) {
 TEST_F(LocalService, unparseable_books_are_listed_but_fail_to_open) {
     std::filesystem::copy(ORVANTIS_TEST_DATA "/vcards/missing_end.vcf", Folder() / "Broken.vcf");
     Write("Stray.vcf", "BEGIN:VCARD\nFN:x\nEND:VCARD\nEND:VCARD\n");
+    Write("Nested.vcf", "BEGIN:VCARD\nFN:Outer\nBEGIN:VCARD\nFN:Inner\nEND:VCARD\nEND:VCARD\n");
     const std::string before = Read("Broken.vcf");
     auto session = Open();
     const auto books = session->RootAccount()->AddressBooks();
-    ASSERT_EQ(books->Count(), 3);
+    ASSERT_EQ(books->Count(), 4);
     EXPECT_EQ(books->Item(2)->Name(), "Broken");
     try {
         (void)books->Item(2)->AddressBookEntries();
@@ -601,6 +642,9 @@ TEST_F(LocalService, unparseable_books_are_listed_but_fail_to_open) {
         EXPECT_THAT(error.what(), HasSubstr("Broken.vcf, line 1: BEGIN:VCARD without END:VCARD"));
     }
     EXPECT_THAT([&] { (void)books->Item(3)->AddressBookEntries(); },
+                testing::ThrowsMessage<ServiceError>(
+                    HasSubstr("Nested.vcf, line 3: BEGIN:VCARD inside a card")));
+    EXPECT_THAT([&] { (void)books->Item(4)->AddressBookEntries(); },
                 testing::ThrowsMessage<ServiceError>(
                     HasSubstr("Stray.vcf, line 4: END:VCARD without BEGIN")));
     session->WriteBack();

@@ -120,6 +120,8 @@ TEST(parse_book, two_parts_give_what_one_part_gives) {
         {"a fault in the first part", MiddleBefore("END:VCARD\r\n" + head, CardText("Cy"))},
         {"LF line endings",
          MiddleBefore("BEGIN:VCARD\nFN:A\nEND:VCARD\n", "BEGIN:VCARD\nFN:B\nEND:VCARD\n")},
+        {"CR line endings",
+         MiddleBefore("BEGIN:VCARD\rFN:A\rEND:VCARD\r", "BEGIN:VCARD\rFN:B\rEND:VCARD\r")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

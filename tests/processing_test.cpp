@@ -58,6 +58,7 @@ class Processing : public AccountFolder {
     // "group NAME:" and its members' names, with memberAddresses as "name <address>" (which
     // tells a member that refers to a group, with no address, from a person of that name).
     std::vector<std::string> Stored(int position = 2, bool memberAddresses = false) {
+        session_.reset();  // the run's session ends, so that another may open the account
         auto session = CreateSession("local:" + Folder().string());
         session->Login();
         auto entries = session->RootAccount()->AddressBooks()->Item(position)->AddressBookEntries();
@@ -351,6 +352,7 @@ TEST_F(Processing, a_member_keeps_its_own_entry_among_namesakes) {
     EXPECT_EQ(std::count(host_.log.begin(), host_.log.end(),
                          "   updated Sam to reflect new eMail Address"),
               3);
+    session_.reset();
     auto session = CreateSession("local:" + Folder().string());
     session->Login();
     auto members =
@@ -521,7 +523,7 @@ TEST_F(Processing, a_write_back_that_fails_is_reported_once) {
     std::vector<std::string> files;
     for (const auto& file : std::filesystem::directory_iterator(Folder()))
         files.push_back(file.path().filename().string());
-    EXPECT_THAT(files, testing::UnorderedElementsAre("A.vcf", ".backup"));
+    EXPECT_THAT(files, testing::UnorderedElementsAre("A.vcf", ".backup", ".orvantis.lock"));
 }
 
 // One buffer for every case, as the run keeps it: each filter replaces the one before.

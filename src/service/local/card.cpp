@@ -86,7 +86,7 @@ std::string_view KeptTextValue(std::string_view rawLine, int version, TextArena&
 std::string_view UnfoldLine(std::string_view rawLine, std::string& storage) {
     std::string_view line = rawLine;
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
-    if (line.find('\n') == std::string_view::npos) return line;  // a single physical line
+    if (line.find_first_of("\r\n") == std::string_view::npos) return line;  // one physical line
     const auto head = rawLine.substr(0, rawLine.find(':'));
     const bool quotedPrintable =
         head.find(';') != std::string_view::npos &&

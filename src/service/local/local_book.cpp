@@ -17,9 +17,17 @@ namespace {
 
 constexpr std::uintmax_t kMaxBookSize = 1ull << 30;
 
+// The ending a line has: CR LF, LF, a lone CR, or none (the file's last line).
+std::string_view LineEnding(std::string_view line) {
+    if (line.ends_with("\r\n")) return "\r\n";
+    if (line.ends_with('\n')) return "\n";
+    if (line.ends_with('\r')) return "\r";
+    return {};
+}
+
 // True when line is head + tail on one line, with whatever ending.
 bool HoldsUnfolded(std::string_view line, std::string_view head, std::string_view tail) {
-    if (line.ends_with('\n')) line.remove_suffix(line.ends_with("\r\n") ? 2 : 1);
+    line.remove_suffix(LineEnding(line).size());
     return line.size() == head.size() + tail.size() && line.starts_with(head) &&
            line.ends_with(tail);
 }
@@ -39,10 +47,12 @@ void AppendLine(std::string& text, std::string_view head, std::string_view tail,
     text.append(vcard::FoldLine(Concat({head, tail}), ending));
 }
 
+// The ending of the first line: LF, CR LF or a lone CR; CR LF for a book of one line.
 std::string_view DetectLineEnding(std::string_view bytes) {
-    const auto newline = bytes.find('\n');
-    if (newline == std::string_view::npos) return "\r\n";
-    return newline > 0 && bytes[newline - 1] == '\r' ? "\r\n" : "\n";
+    const auto lineEnd = bytes.find_first_of("\r\n");
+    if (lineEnd == std::string_view::npos) return "\r\n";
+    if (bytes[lineEnd] == '\n') return "\n";
+    return bytes.compare(lineEnd, 2, "\r\n") == 0 ? "\r\n" : "\r";
 }
 
 }  // namespace
@@ -318,7 +328,7 @@ void LocalBook::Serialize(const std::function<bool(std::string_view)>& sink) con
     std::string_view pending;
     const auto emit = [&](std::string_view bytes) {
         if (bytes.empty()) return;
-        atLineStart = bytes.back() == '\n';
+        atLineStart = bytes.back() == '\n' || bytes.back() == '\r';
         if (pending.data() + pending.size() == bytes.data()) {
             pending = {pending.data(), pending.size() + bytes.size()};
             return;
@@ -356,9 +366,8 @@ std::string_view LocalBook::AddLine(Card& card, std::string_view head, std::stri
 }
 
 std::string_view LocalBook::EndingOf(std::string_view line) const {
-    if (line.ends_with("\r\n")) return "\r\n";
-    if (line.ends_with('\n')) return "\n";
-    return eol_;
+    const std::string_view ending = LineEnding(line);
+    return ending.empty() ? std::string_view(eol_) : ending;
 }
 
 void LocalBook::Index(Card& card) {

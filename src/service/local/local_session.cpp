@@ -1,5 +1,6 @@
 #include "local_session.h"
 
+#include "service/local/account_lock.h"
 #include "service/local/handle_pool.h"
 #include "service/local/local_account.h"
 #include "service/local/member_value.h"
@@ -293,6 +294,8 @@ class LocalSession : public Session {
             std::error_code error;
             std::filesystem::create_directories(folder_, error);
         }
+        // Held until the session ends, and taken before anything is read.
+        lock_.emplace(folder_);
         account_ = std::make_shared<LocalAccount>(folder_);
     }
     std::shared_ptr<Account> RootAccount() override {
@@ -310,6 +313,7 @@ class LocalSession : public Session {
 
     std::filesystem::path folder_;
     bool createFolder_;
+    std::optional<AccountLock> lock_;
     AccountPtr account_;
 };
 

@@ -1,5 +1,6 @@
 #include "document.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "rules/text.h"
@@ -38,10 +39,23 @@ class LineReader {
     }
 
   private:
-    std::size_t PhysicalLineEnd(std::size_t from) const {
-        const void* newline = std::memchr(bytes_.data() + from, '\n', bytes_.size() - from);
-        if (newline == nullptr) return bytes_.size();
-        return static_cast<std::size_t>(static_cast<const char*>(newline) - bytes_.data()) + 1;
+    // A physical line ends with LF, CR LF or a CR alone (old Mac files).
+    std::size_t PhysicalLineEnd(std::size_t from) {
+        if (!searched_ || nextNewline_ < from) {
+            searched_ = true;
+            // Remembered, so that a file without LF is searched through once, not once a line.
+            const void* newline = std::memchr(bytes_.data() + from, '\n', bytes_.size() - from);
+            nextNewline_ =
+                newline == nullptr
+                    ? bytes_.size()
+                    : static_cast<std::size_t>(static_cast<const char*>(newline) - bytes_.data());
+        }
+        const void* cr = std::memchr(bytes_.data() + from, '\r', nextNewline_ - from);
+        if (cr != nullptr) {
+            const auto at = static_cast<std::size_t>(static_cast<const char*>(cr) - bytes_.data());
+            if (at + 1 != nextNewline_) return at + 1;
+        }
+        return std::min(nextNewline_ + 1, bytes_.size());
     }
 
     bool IsFold(std::size_t at) const { return bytes_[at] == ' ' || bytes_[at] == '\t'; }
@@ -62,6 +76,9 @@ class LineReader {
     std::string_view bytes_;
     std::size_t position_;
     std::size_t lineNumber_;
+    bool searched_ = false;
+    std::size_t nextNewline_ = 0;  // once searched_: the first LF at or after the line read
+                                   // last, or the end
 };
 
 bool IsMarker(std::string_view line, std::string_view marker) {
@@ -84,7 +101,6 @@ bool Split(std::string_view bytes, SplitDocument& document, SplitError& error, S
     // The lines of the card being read; copied out at its END, so that each card's lines
     // take one allocation of the exact size.
     std::vector<std::string_view> lines;
-    int depth = 0;
     while (!reader.AtEnd() && (card != nullptr || reader.Position() < stopAt)) {
         const std::size_t lineStart = reader.Position();
         const std::size_t lineNumber = reader.LineNumber() + 1;
@@ -94,16 +110,19 @@ bool Split(std::string_view bytes, SplitDocument& document, SplitError& error, S
                 document.gaps.push_back(bytes.substr(gapStart, lineStart - gapStart));
                 card = &document.cards.emplace_back(SplitCard{{}, lineNumber});
                 lines.assign(1, line);
-                depth = 1;
             } else if (IsMarker(line, "END:VCARD")) {
                 error = {lineNumber, "END:VCARD without BEGIN:VCARD"};
                 return false;
             }
             continue;
         }
+        if (IsMarker(line, "BEGIN:VCARD")) {
+            // A card inside a card would give the outer card the inner one's fields.
+            error = {lineNumber, "BEGIN:VCARD inside a card"};
+            return false;
+        }
         lines.push_back(line);
-        if (IsMarker(line, "BEGIN:VCARD")) ++depth;
-        if (IsMarker(line, "END:VCARD") && --depth == 0) {
+        if (IsMarker(line, "END:VCARD")) {
             card->lines.assign(lines.begin(), lines.end());
             card = nullptr;
             gapStart = reader.Position();

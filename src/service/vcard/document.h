@@ -9,9 +9,10 @@ namespace orvantis::vcard {
 // A vCard file cut into its cards without copying: every view points into the bytes given
 // to Split, which must outlive the result.
 //
-// A card runs from a BEGIN:VCARD line to its matching END:VCARD line (an embedded card, as
-// vCard 2.1's AGENT has, nests). A logical line is a physical line with its ending, plus
-// the folded lines that follow it (starting with a blank or tab) and, for vCard 2.1
+// A card runs from a BEGIN:VCARD line to the next END:VCARD line; a BEGIN:VCARD inside a
+// card is a fault (an embedded card, as vCard 2.1's AGENT allows, is not read). A physical
+// line ends with LF, CR LF or a lone CR. A logical line is a physical line with its ending,
+// plus the folded lines that follow it (starting with a blank or tab) and, for vCard 2.1
 // quoted-printable values, the lines joined by a soft break ("=" at the end). Bytes outside
 // cards (blank lines, stray text) are kept as gaps so that the file can be written back
 // byte for byte.
@@ -41,8 +42,8 @@ struct SplitError {
 };
 
 // Splits bytes into cards, or reports the first structural fault: a card without END, an
-// END without BEGIN. With a stopAt, the split ends at the first line outside every card that
-// starts at or after stopAt, so that a later split can go on from there.
+// END without BEGIN, a BEGIN inside a card. With a stopAt, the split ends at the first line outside
+// every card that starts at or after stopAt, so that a later split can go on from there.
 [[nodiscard]] bool Split(std::string_view bytes, SplitDocument& document, SplitError& error,
                          SplitStart start = {}, std::size_t stopAt = std::string_view::npos);
 

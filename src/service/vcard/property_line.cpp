@@ -85,14 +85,11 @@ std::string Unfold(std::string_view raw, bool qpSoftBreaks) {
     std::string line;
     line.reserve(raw.size());
     while (true) {
-        const auto newline = raw.find('\n');
-        const auto lineEnd =
-            newline != std::string_view::npos && newline > 0 && raw[newline - 1] == '\r'
-                ? newline - 1
-                : newline;
+        // A line ends with LF, CR LF or a lone CR.
+        const auto lineEnd = raw.find_first_of("\r\n");
         line.append(raw.substr(0, lineEnd));
-        if (newline == std::string_view::npos) break;
-        std::size_t next = newline + 1;
+        if (lineEnd == std::string_view::npos) break;
+        std::size_t next = raw.compare(lineEnd, 2, "\r\n") == 0 ? lineEnd + 2 : lineEnd + 1;
         if (next < raw.size() && (raw[next] == ' ' || raw[next] == '\t')) {
             ++next;  // the fold's blank
         } else if (qpSoftBreaks && !line.empty() && line.back() == '=') {
