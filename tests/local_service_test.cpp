@@ -1,10 +1,14 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
+#include <fstream>
+#include <functional>
 #include <regex>
 #include <sstream>
 
 #include "account_fixture.h"
+#include "service/local/local_session.h"
 #include "service/service_error.h"
 #include "service/session_factory.h"
 
@@ -624,6 +628,100 @@ TEST_F(LocalService, a_book_changed_on_disk_is_not_overwritten) {
         }
     }
     EXPECT_EQ(sideFiles, 1);
+}
+
+namespace {
+
+// The files of folder whose names start with prefix.
+std::vector<std::filesystem::path> FilesStartingWith(const std::filesystem::path& folder,
+                                                     const std::string& prefix) {
+    std::vector<std::filesystem::path> files;
+    for (const auto& file : std::filesystem::directory_iterator(folder)) {
+        if (file.path().filename().string().starts_with(prefix)) files.push_back(file.path());
+    }
+    return files;
+}
+
+}  // namespace
+
+// Another program writes to the book in the moment between the last check and the swap, in
+// place or by replacing the file: its version is kept whole beside the book, the backup still
+// holds the bytes as first read, and the write back fails naming both.
+TEST_F(LocalService, a_write_in_the_moment_before_the_swap_is_kept_as_a_conflict) {
+    const std::string original = Card4("u1", "Ann", "a@x");
+    const std::string added = Card4("u2", "Bo", "bo@x");
+    const std::function<void(const std::filesystem::path&)> writers[] = {
+        [&](const std::filesystem::path& book) { std::ofstream(book, std::ios::app) << added; },
+        [&](const std::filesystem::path& book) {
+            std::ofstream(book.string() + ".new") << original << added;
+            std::filesystem::rename(book.string() + ".new", book);
+        },
+    };
+    for (const auto& writer : writers) {
+        std::filesystem::remove_all(Folder());
+        std::filesystem::create_directories(Folder());
+        Write("Book.vcf", original);
+        auto session = local::CreateLocalSession(Folder(), false, writer);
+        session->Login();
+        Entries(session)->Item(1)->SetEmailAddress("mine@x");
+        EXPECT_THAT([&] { session->WriteBack(); },
+                    testing::ThrowsMessage<ServiceError>(testing::MatchesRegex(
+                        "Another program wrote to .*/Book\\.vcf while it was written back: its "
+                        "version was kept as .*/Book\\.vcf\\.conflict-[0-9]{8}-[0-9]{6}, and the "
+                        "book holds this run's changes")));
+        const auto conflicts = FilesStartingWith(Folder(), "Book.vcf.conflict-");
+        ASSERT_EQ(conflicts.size(), 1u);
+        EXPECT_EQ(ReadFile(conflicts[0]), original + added);
+        EXPECT_THAT(Read("Book.vcf"), HasSubstr("EMAIL:mine@x"));
+        const auto backups = FilesStartingWith(Folder() / ".backup", "Book-");
+        ASSERT_EQ(backups.size(), 1u);
+        EXPECT_EQ(ReadFile(backups[0]), original);
+        EXPECT_TRUE(FilesStartingWith(Folder(), ".Book.vcf.tmp-").empty());
+    }
+}
+
+// A book its owner made read-only is not written: its changes go beside it, every other book
+// is written, and the error names each book that was not.
+TEST_F(LocalService, books_without_write_permission_are_not_written) {
+    const std::string locked = Card4("u1", "Ann", "a@x");
+    Write("Locked.vcf", locked);
+    Write("Also Locked.vcf", locked);
+    Write("Open.vcf", Card4("u2", "Bo", "b@x"));
+    std::filesystem::permissions(Folder() / "Locked.vcf", std::filesystem::perms(0444));
+    std::filesystem::permissions(Folder() / "Also Locked.vcf", std::filesystem::perms(0444));
+    auto session = Open();
+    for (int position = 2; position <= 4; ++position)
+        Entries(session, position)->Item(1)->SetEmailAddress("new@x");
+    EXPECT_THAT([&] { session->WriteBack(); },
+                testing::ThrowsMessage<ServiceError>(testing::MatchesRegex(
+                    ".*/Also Locked\\.vcf has no write permission, so it was not written; the "
+                    "changes were saved to .*/Also Locked\\.vcf\\.unsaved-[0-9-]+; "
+                    ".*/Locked\\.vcf has no write permission, so it was not written; the "
+                    "changes were saved to .*/Locked\\.vcf\\.unsaved-[0-9-]+")));
+    EXPECT_EQ(Read("Locked.vcf"), locked);
+    EXPECT_EQ(Read("Also Locked.vcf"), locked);
+    EXPECT_THAT(Read("Open.vcf"), HasSubstr("EMAIL:new@x"));
+    ASSERT_EQ(FilesStartingWith(Folder(), "Locked.vcf.unsaved-").size(), 1u);
+    EXPECT_THAT(ReadFile(FilesStartingWith(Folder(), "Locked.vcf.unsaved-")[0]),
+                HasSubstr("EMAIL:new@x"));
+}
+
+// Temporary files that a killed write back left are removed at the next login, but not one
+// that a live process is writing.
+TEST_F(LocalService, temporary_files_of_killed_runs_are_removed_at_login) {
+    Write("Book.vcf", Card4("u1", "Ann", "a@x"));
+    const pid_t gone = ::fork();
+    if (gone == 0) ::_exit(0);
+    ::waitpid(gone, nullptr, 0);
+    const std::string live = std::to_string(::getppid());
+    Write(".Book.vcf.tmp-" + std::to_string(gone) + "-AbC123", "half a book");
+    Write(".Book.vcf.tmp-Xy9Zq1", "from a version that named no process");
+    Write(".Book.vcf.tmp-" + live + "-AbC123", "being written");
+    auto session = Open();
+    std::vector<std::string> left;
+    for (const auto& file : FilesStartingWith(Folder(), ".Book.vcf.tmp-"))
+        left.push_back(file.filename().string());
+    EXPECT_EQ(left, (std::vector<std::string>{".Book.vcf.tmp-" + live + "-AbC123"}));
 }
 
 TEST_F(LocalService, unparseable_books_are_listed_but_fail_to_open) {

@@ -503,9 +503,13 @@ TEST_F(Processing, failing_add_never_loses_a_replaced_group) {
 TEST_F(Processing, a_log_file_that_cannot_be_written_fails_the_run_after_the_work) {
     Write("A.vcf", User("u1", "Ann", "ann@sales.olddomain.example"));
     Login();
-    AddressBookProcessor processor(state_, host_, rewriter_, session_.get(), books_,
-                                   {Folder() / "missing-folder" / "ORVANTIS.LOG"});
-    EXPECT_THROW(processor.ProcessAddressBooks(), ServiceError);
+    const auto log = Folder() / "missing-folder" / "ORVANTIS.LOG";
+    AddressBookProcessor processor(state_, host_, rewriter_, session_.get(), books_, {log});
+    EXPECT_THAT([&] { processor.ProcessAddressBooks(); },
+                testing::ThrowsMessage<ServiceError>(testing::StrEq(
+                    "Cannot write " + log.string() +
+                    ": cannot create a temporary file: No such file or directory; the changes to "
+                    "the address books were written back")));
     EXPECT_THAT(Stored(), ElementsAre("Ann <ann@newdomain.example>"));
 }
 

@@ -11,6 +11,8 @@ namespace orvantis {
 namespace {
 
 constexpr const char* kStopQuestion = "Exit this application before completion?";
+// Added to a log file's failure, which comes after the books were stored.
+constexpr const char* kBooksWrittenBack = "; the changes to the address books were written back";
 
 }  // namespace
 
@@ -106,12 +108,16 @@ void AddressBookProcessor::FinishRun() {
     std::optional<RunLogFile> log;
     try {
         log.emplace(settings_.logFile, host_.LogLines());
-    } catch (const std::exception&) {
+    } catch (const std::exception& failure) {
         writeBack.get();  // a failed write back is told before the log, as it comes first
-        throw;
+        throw ServiceError(std::string(failure.what()) + kBooksWrittenBack);
     }
     writeBack.get();
-    log->Commit();
+    try {
+        log->Commit();
+    } catch (const std::exception& failure) {
+        throw ServiceError(std::string(failure.what()) + kBooksWrittenBack);
+    }
 }
 
 std::string AddressBookProcessor::WriteBackAfterFailure() {

@@ -1,10 +1,13 @@
 #include "service/durable_file.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <ctime>
 #include <fstream>
@@ -60,6 +63,11 @@ mode_t CurrentUmask() {
     return 022;  // the usual one, where the system does not tell it
 }
 
+// The start of the name of every temporary file made for target: .NAME.tmp-
+std::string TemporaryPrefixOf(const std::filesystem::path& target) {
+    return "." + target.filename().string() + ".tmp-";
+}
+
 // The permission bits of the file at path, or those a new file gets under the umask.
 mode_t ModeFor(const std::filesystem::path& path) {
     struct stat status {};
@@ -82,10 +90,11 @@ FileStamp StampOf(const std::filesystem::path& path) {
 
 DurableFile::DurableFile(std::filesystem::path target) : target_(std::move(target)) {
     const mode_t mode = ModeFor(target_);
-    std::string pattern =
-        (target_.parent_path() / ("." + target_.filename().string() + ".tmp-XXXXXX")).string();
+    std::string pattern = (target_.parent_path() /
+                           (TemporaryPrefixOf(target_) + std::to_string(::getpid()) + "-XXXXXX"))
+                              .string();
     fd_ = ::mkstemp(pattern.data());
-    if (fd_ < 0) Fail("cannot create a temporary file");
+    if (fd_ < 0) Fail("cannot create a temporary file: " + ErrnoText());
     temporary_ = pattern;
     ::fchmod(fd_, mode);
     buffer_.reserve(kBufferSize);
@@ -137,20 +146,46 @@ void DurableFile::Sync() {
     if (::fsync(fd_) != 0) Fail(ErrnoText());
 }
 
-void DurableFile::Commit() {
+void DurableFile::Finish() {
     Sync();
-    if (::close(fd_) != 0) {
-        fd_ = -1;
-        ::unlink(temporary_.c_str());
-        Fail(ErrnoText());
-    }
+    const int closed = ::close(fd_);
     fd_ = -1;
+    if (closed != 0) {
+        const std::string reason = ErrnoText();
+        ::unlink(temporary_.c_str());
+        Fail(reason);
+    }
+}
+
+void DurableFile::Commit() {
+    Finish();
     if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
         const std::string reason = ErrnoText();
         ::unlink(temporary_.c_str());
         Fail(reason);
     }
     SyncFolder(target_.parent_path());
+}
+
+std::optional<std::filesystem::path> DurableFile::CommitExchanging() {
+    Finish();
+    if (::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) ==
+        0) {
+        SyncFolder(target_.parent_path());
+        return temporary_;
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
+        const std::string reason = ErrnoText();
+        ::unlink(temporary_.c_str());
+        Fail(reason);
+    }
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
+        const std::string reason = ErrnoText();
+        ::unlink(temporary_.c_str());
+        Fail(reason);
+    }
+    SyncFolder(target_.parent_path());
+    return std::nullopt;
 }
 
 void DurableFile::Fail(const std::string& what) const {
@@ -202,15 +237,38 @@ bool CreateWithBytes(const std::filesystem::path& path, std::string_view bytes) 
 
 }  // namespace
 
-std::filesystem::path KeepTimestampedCopy(const std::filesystem::path& folder,
-                                          const std::string& stem, const std::string& extension,
-                                          const std::filesystem::path& original,
-                                          std::string_view bytes) {
-    const auto linked =
-        CreateTimestamped(folder, stem, extension, [&](const std::filesystem::path& path) {
-            return ::link(original.c_str(), path.c_str()) == 0;
+std::filesystem::path MoveToNewTimestampedName(const std::filesystem::path& file,
+                                               const std::string& stem) {
+    const auto moved =
+        CreateTimestamped(file.parent_path(), stem, "", [&](const std::filesystem::path& path) {
+            return ::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) ==
+                   0;
         });
-    return linked ? *linked : WriteNewTimestampedFile(folder, stem, extension, bytes);
+    if (!moved) throw ServiceError("Cannot rename " + file.string() + ": " + ErrnoText());
+    return *moved;
+}
+
+void RemoveAbandonedTemporaryFiles(const std::filesystem::path& target) {
+    const std::string prefix = TemporaryPrefixOf(target);
+    std::error_code error;
+    const auto folder = target.has_parent_path() ? target.parent_path() : ".";
+    for (const auto& item : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = item.path().filename().string();
+        if (!name.starts_with(prefix)) continue;
+        // The name carries its maker's process id; one without (from an earlier version)
+        // has no owner that could still be writing it.
+        const auto dash = name.find('-', prefix.size());
+        const std::string owner =
+            name.substr(prefix.size(), dash == std::string::npos ? dash : dash - prefix.size());
+        char* end = nullptr;
+        const long pid = std::strtol(owner.c_str(), &end, 10);
+        const bool hasOwner = pid > 0 && end != owner.c_str() && *end == '\0';
+        if (hasOwner &&
+            (pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)) {
+            continue;
+        }
+        std::filesystem::remove(item.path(), error);
+    }
 }
 
 std::filesystem::path WriteNewTimestampedFile(const std::filesystem::path& folder,

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -38,8 +39,16 @@ class DurableFile {
     void Sync();
     // Flushes, syncs and renames over the target. Without it the target is left untouched.
     void Commit();
+    // Flushes and syncs, then swaps the new file with the target in one step (renameat2 with
+    // RENAME_EXCHANGE), so that whatever stood at the target at that moment stays whole under
+    // the temporary name, which is returned for the caller to check and then keep or remove.
+    // Where the file system cannot swap, it renames over the target as Commit does and returns
+    // nothing.
+    [[nodiscard]] std::optional<std::filesystem::path> CommitExchanging();
 
   private:
+    // Flushes, syncs and closes the temporary file, which then only waits to be renamed.
+    void Finish();
     void Flush();
     void StartWriteOut();
     [[noreturn]] void Fail(const std::string& what) const;
@@ -58,13 +67,13 @@ std::filesystem::path WriteNewTimestampedFile(const std::filesystem::path& folde
                                               const std::string& stem, const std::string& extension,
                                               std::string_view bytes);
 
-// Keeps the file original, whose content is bytes, as a new timestamped file in folder (see
-// WriteNewTimestampedFile): as a hard link where the file system allows one, which costs no
-// copy (the original's name is about to be renamed over, so the link alone keeps its bytes),
-// else as a written copy of bytes.
-std::filesystem::path KeepTimestampedCopy(const std::filesystem::path& folder,
-                                          const std::string& stem, const std::string& extension,
-                                          const std::filesystem::path& original,
-                                          std::string_view bytes);
+// Moves file to a new name in its folder, stem-YYYYMMDD-HHMMSS[-n], never replacing an
+// existing one; returns the new name.
+std::filesystem::path MoveToNewTimestampedName(const std::filesystem::path& file,
+                                               const std::string& stem);
+
+// Removes the temporary files that DurableFile left beside target in a process that ended
+// before it could remove them (it was killed, or the machine stopped).
+void RemoveAbandonedTemporaryFiles(const std::filesystem::path& target);
 
 }  // namespace orvantis

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <optional>
 
+#include "service/durable_file.h"
 #include "service/service_error.h"
 
 namespace orvantis::local {
@@ -29,11 +30,18 @@ std::vector<std::filesystem::path> BookFiles(const std::filesystem::path& folder
 
 }  // namespace
 
-LocalAccount::LocalAccount(std::filesystem::path folder) : folder_(std::move(folder)) {
+LocalAccount::LocalAccount(std::filesystem::path folder,
+                           const LocalBook::BeforeReplace& beforeReplace)
+    : folder_(std::move(folder)) {
     const auto files = BookFiles(folder_);
     books_.push_back(std::make_unique<LocalBook>(folder_ / ".system.vcf", kSystemBookName, true));
     for (const auto& file : files) {
-        books_.push_back(std::make_unique<LocalBook>(file, file.stem().string(), false));
+        books_.push_back(
+            std::make_unique<LocalBook>(file, file.stem().string(), false, beforeReplace));
+        // A book that is a symbolic link is written beside the file it points to.
+        std::error_code error;
+        const auto target = std::filesystem::canonical(file, error);
+        RemoveAbandonedTemporaryFiles(error ? file : target);
     }
 }
 
@@ -53,15 +61,15 @@ std::optional<LocalAccount::Resolved> LocalAccount::Resolve(LocalBook& home,
 }
 
 void LocalAccount::WriteBack() {
-    std::optional<ServiceError> first;
+    std::string failures;
     for (const auto& book : books_) {
         try {
             book->WriteBack(folder_ / ".backup");
         } catch (const ServiceError& error) {
-            if (!first) first = error;
+            failures += (failures.empty() ? "" : "; ") + std::string(error.what());
         }
     }
-    if (first) throw *first;
+    if (!failures.empty()) throw ServiceError(failures);
 }
 
 }  // namespace orvantis::local

@@ -14,15 +14,20 @@ namespace orvantis::local {
 // system address book (position 1). Files starting with a dot are not books.
 //
 // Changes stay in memory until WriteBack, which stores each changed book durably (see
-// DurableFile), first keeping its original under .backup/NAME-YYYYMMDD-HHMMSS.vcf (once
-// per session, never overwriting). A book that changed on disk since it was read is not
-// overwritten: its new content goes to NAME.vcf.unsaved-YYYYMMDD-HHMMSS beside it.
+// DurableFile), first keeping a copy of the bytes it was read from under
+// .backup/NAME-YYYYMMDD-HHMMSS.vcf (once per session, never overwriting). A book that changed
+// on disk since it was read, or that its owner may not write, is not written: its new content
+// goes to NAME.vcf.unsaved-YYYYMMDD-HHMMSS beside it. The new file is swapped with the book in
+// one step; when another program wrote to the book in the moment before, its version is kept
+// as NAME.vcf.conflict-YYYYMMDD-HHMMSS beside it. Either way the write back fails, naming both.
 class LocalAccount {
   public:
     static constexpr const char* kSystemBookName = "System Address Book";
 
-    // Lists the books; throws ServiceError when the folder cannot be read.
-    explicit LocalAccount(std::filesystem::path folder);
+    // Lists the books and removes the temporary files of write-backs that never ended;
+    // throws ServiceError when the folder cannot be read. The caller holds the account's lock.
+    explicit LocalAccount(std::filesystem::path folder,
+                          const LocalBook::BeforeReplace& beforeReplace = {});
 
     [[nodiscard]] std::size_t BookCount() const { return books_.size(); }
     [[nodiscard]] LocalBook& Book(std::size_t index) { return *books_.at(index); }
@@ -37,7 +42,7 @@ class LocalAccount {
     [[nodiscard]] std::optional<Resolved> Resolve(LocalBook& home, std::string_view reference,
                                                   std::uint64_t keyHash);
 
-    // Writes back every changed book; the first failure is thrown after all were tried.
+    // Writes back every changed book; after all were tried, one error names every failure.
     void WriteBack();
 
   private:

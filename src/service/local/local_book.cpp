@@ -1,5 +1,8 @@
 #include "local_book.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <array>
 #include <iterator>
 
@@ -55,10 +58,23 @@ std::string_view DetectLineEnding(std::string_view bytes) {
     return bytes.compare(lineEnd, 2, "\r\n") == 0 ? "\r\n" : "\r";
 }
 
+// Whether the owner's permission bits let the book be written: a book made read-only
+// (chmod a-w) is left unwritten also by root, whom the system would let write it.
+bool OwnerMayWrite(const std::filesystem::path& path) {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0) return true;  // writing it reports why
+    if (::geteuid() == 0 || status.st_uid == ::geteuid()) return (status.st_mode & S_IWUSR) != 0;
+    return ::access(path.c_str(), W_OK) == 0;
+}
+
 }  // namespace
 
-LocalBook::LocalBook(std::filesystem::path path, std::string name, bool readOnly)
-    : path_(std::move(path)), name_(std::move(name)), readOnly_(readOnly) {}
+LocalBook::LocalBook(std::filesystem::path path, std::string name, bool readOnly,
+                     BeforeReplace beforeReplace)
+    : path_(std::move(path)),
+      name_(std::move(name)),
+      readOnly_(readOnly),
+      beforeReplace_(std::move(beforeReplace)) {}
 
 void LocalBook::Load() {
     if (loaded_) return;
@@ -267,14 +283,16 @@ void LocalBook::WriteBack(const std::filesystem::path& backupFolder) {
         return;
     }
     std::error_code error;
-    if (!std::filesystem::exists(path_, error) || StampOf(path_) != stamp_) DivertToSideFile();
-    // A book that is a symbolic link is written where the link points: the link stays a link,
-    // and the backup holds the bytes, not a second link.
+    if (!std::filesystem::exists(path_, error) || StampOf(path_) != stamp_)
+        DivertToSideFile("changed on disk since it was read, so it was not overwritten");
+    if (!OwnerMayWrite(path_)) DivertToSideFile("has no write permission, so it was not written");
+    // A book that is a symbolic link is written where the link points: the link stays a link.
     const auto target = std::filesystem::canonical(path_, error);
     if (error) throw ServiceError("Cannot write " + path_.string() + ": " + error.message());
     if (!rewritten_) {
-        KeepTimestampedCopy(backupFolder, path_.stem().string(), path_.extension().string(), target,
-                            bytes_.View());
+        // A copy of the bytes as they were read, on disk before the book is first replaced.
+        WriteNewTimestampedFile(backupFolder, path_.stem().string(), path_.extension().string(),
+                                bytes_.View());
         rewritten_ = true;
     }
     DurableFile file(target);
@@ -282,12 +300,30 @@ void LocalBook::WriteBack(const std::filesystem::path& backupFolder) {
         file.Append(bytes);
         return true;
     });
-    file.Commit();
-    stamp_ = StampOf(path_);
+    file.Sync();
+    // Checked again right before the new file takes the book's place.
+    if (StampOf(path_) != stamp_)
+        DivertToSideFile("changed on disk since it was read, so it was not overwritten");
+    if (beforeReplace_) beforeReplace_(path_);
+    const auto replaced = file.CommitExchanging();
+    const FileStamp checked = stamp_;
     changed_ = false;
+    stamp_ = StampOf(path_);
+    if (!replaced) return;
+    // The swap left what stood at the book's name whole: unless another program wrote it
+    // in the moment since the check, it is the book as checked, and goes.
+    if (StampOf(*replaced) == checked) {
+        std::filesystem::remove(*replaced, error);
+        return;
+    }
+    const auto conflict =
+        MoveToNewTimestampedName(*replaced, path_.filename().string() + ".conflict");
+    throw ServiceError("Another program wrote to " + path_.string() +
+                       " while it was written back: its version was kept as " + conflict.string() +
+                       ", and the book holds this run's changes");
 }
 
-void LocalBook::DivertToSideFile() {
+void LocalBook::DivertToSideFile(const std::string& why) {
     std::string content;
     Serialize([&](std::string_view bytes) {
         content.append(bytes);
@@ -296,9 +332,7 @@ void LocalBook::DivertToSideFile() {
     const auto side = WriteNewTimestampedFile(path_.parent_path(),
                                               path_.filename().string() + ".unsaved", "", content);
     changed_ = false;  // the changes are stored, beside the book
-    throw ServiceError(path_.string() +
-                       " changed on disk since it was read, so it was not overwritten; " +
-                       "the changes were saved to " + side.string());
+    throw ServiceError(path_.string() + " " + why + "; the changes were saved to " + side.string());
 }
 
 bool LocalBook::WritesBackAsRead() const {

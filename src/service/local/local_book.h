@@ -24,7 +24,12 @@ namespace orvantis::local {
 // stores them, touching no byte of what did not change.
 class LocalBook {
   public:
-    LocalBook(std::filesystem::path path, std::string name, bool readOnly);
+    // A test seam: called with the book's path in write-back right before the new file takes
+    // the book's place, where another program might write to the book.
+    using BeforeReplace = std::function<void(const std::filesystem::path&)>;
+
+    LocalBook(std::filesystem::path path, std::string name, bool readOnly,
+              BeforeReplace beforeReplace = {});
 
     [[nodiscard]] const std::string& Name() const { return name_; }
 
@@ -74,8 +79,9 @@ class LocalBook {
     // True when the book would be written back as the very bytes that were read (which are
     // what the file holds only until the book is first written).
     [[nodiscard]] bool WritesBackAsRead() const;
-    // Writes the changes to NAME.vcf.unsaved-... beside the book and throws, naming both.
-    [[noreturn]] void DivertToSideFile();
+    // Writes the changes to NAME.vcf.unsaved-... beside the book and throws, naming both and
+    // saying why the book was not written.
+    [[noreturn]] void DivertToSideFile(const std::string& why);
     // Hands the book's bytes to sink, piece by piece, until it returns false.
     void Serialize(const std::function<bool(std::string_view)>& sink) const;
     // The content line head + tail, folded and ended with ending, kept in the book's arena.
@@ -99,6 +105,7 @@ class LocalBook {
     std::filesystem::path path_;
     std::string name_;
     bool readOnly_;
+    BeforeReplace beforeReplace_;
     bool loaded_ = false;
     bool changed_ = false;
     bool rewritten_ = false;  // written in this session, its original backed up first

@@ -286,8 +286,11 @@ class LocalAccountHandle : public Account {
 
 class LocalSession : public Session {
   public:
-    LocalSession(std::filesystem::path folder, bool createFolder)
-        : folder_(std::move(folder)), createFolder_(createFolder) {}
+    LocalSession(std::filesystem::path folder, bool createFolder,
+                 LocalBook::BeforeReplace beforeReplace)
+        : folder_(std::move(folder)),
+          createFolder_(createFolder),
+          beforeReplace_(std::move(beforeReplace)) {}
 
     void Login() override {
         if (createFolder_) {
@@ -296,7 +299,7 @@ class LocalSession : public Session {
         }
         // Held until the session ends, and taken before anything is read.
         lock_.emplace(folder_);
-        account_ = std::make_shared<LocalAccount>(folder_);
+        account_ = std::make_shared<LocalAccount>(folder_, beforeReplace_);
     }
     std::shared_ptr<Account> RootAccount() override {
         return std::make_shared<LocalAccountHandle>(LoggedIn());
@@ -313,14 +316,17 @@ class LocalSession : public Session {
 
     std::filesystem::path folder_;
     bool createFolder_;
+    LocalBook::BeforeReplace beforeReplace_;
     std::optional<AccountLock> lock_;
     AccountPtr account_;
 };
 
 }  // namespace
 
-std::shared_ptr<Session> CreateLocalSession(std::filesystem::path folder, bool createFolder) {
-    return std::make_shared<LocalSession>(std::move(folder), createFolder);
+std::shared_ptr<Session> CreateLocalSession(std::filesystem::path folder, bool createFolder,
+                                            LocalBook::BeforeReplace beforeReplace) {
+    return std::make_shared<LocalSession>(std::move(folder), createFolder,
+                                          std::move(beforeReplace));
 }
 
 }  // namespace orvantis::local
