@@ -1,8 +1,10 @@
 // Writes a large vCard 4.0 book for the benchmarks: N contacts and N/10 groups, CRLF, folded
 // at 75 octets (long notes, and some folds that split an e-mail address), 60% of addresses at
-// @sales.olddomain.example, the rest look-alike decoys that must not change.
+// @sales.olddomain.example, the rest look-alike decoys that must not change. With NAMES, the
+// contacts and the groups' guests share that many display names, as names repeat in real
+// directories; without it every contact has a name of its own.
 //
-//   generate_book OUTPUT [CONTACTS]
+//   generate_book OUTPUT [CONTACTS [NAMES]]
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -35,14 +37,19 @@ void WriteFolded(std::ofstream& out, const std::string& line) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::cerr << "usage: generate_book OUTPUT [CONTACTS]\n";
+        std::cerr << "usage: generate_book OUTPUT [CONTACTS [NAMES]]\n";
         return 2;
     }
     const int contacts = argc > 2 ? std::stoi(argv[2]) : 100000;
+    const int names = argc > 3 ? std::stoi(argv[3]) : contacts;
+    if (contacts < 1 || names < 1) {
+        std::cerr << "generate_book: CONTACTS and NAMES must be at least 1\n";
+        return 2;
+    }
     std::ofstream out(argv[1], std::ios::binary);
     std::mt19937 random(42);
     for (int i = 0; i < contacts; ++i) {
-        const std::string name = "Person " + std::to_string(i);
+        const std::string name = "Person " + std::to_string(i % names);
         const std::string user = "person.number." + std::to_string(i);
         const std::string domain =
             random() % 10 < 6 ? "@sales.olddomain.example" : kDecoys[random() % 3];
@@ -72,7 +79,7 @@ int main(int argc, char** argv) {
             } else {
                 const std::string domain =
                     random() % 10 < 6 ? "@sales.olddomain.example" : kDecoys[random() % 3];
-                WriteFolded(out, "MEMBER;CN=\"Guest " + std::to_string(member) +
+                WriteFolded(out, "MEMBER;CN=\"Guest " + std::to_string(member % names) +
                                      "\":mailto:guest." + std::to_string(member) + domain);
             }
         }

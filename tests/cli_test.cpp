@@ -168,15 +168,23 @@ TEST(cli, errors_and_usage) {
         {{"rewrite", "/nonexistent/X.SRI", "a@b"}, 2, "cannot open instruction file"},
         {{"rules", "/tmp"}, 2, "cannot open instruction file"},
         {{}, 2, "A subcommand is required"},
-        {{"bogus"}, 2, ""},
+        {{"bogus"},
+         2,
+         "orvantis-cli: unknown command bogus; the commands are rules, rewrite, books and run (see "
+         "--help)\n"},
     };
     for (const auto& c : cases) {
         const auto result = Invoke(c.args);
         EXPECT_EQ(result.status, c.status);
         EXPECT_NE(result.err.find(c.err), std::string::npos) << result.err;
     }
-    EXPECT_EQ(Invoke({"--version"}).status, 0);
-    EXPECT_EQ(Invoke({"--help"}).status, 0);
+    const auto version = Invoke({"--version"});
+    EXPECT_EQ(version.status, 0);
+    EXPECT_EQ(version.out, "orvantis-cli 0.1.0\n");
+    const auto help = Invoke({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_NE(help.out.find("Usage: orvantis-cli [OPTIONS] SUBCOMMAND"), std::string::npos)
+        << help.out;
 }
 
 class CliRun : public AccountFolder {

@@ -33,6 +33,13 @@ bool ReferenceLess(const Card* a, const Card* b) {
     return a->arrival < b->arrival;
 }
 
+// The cards of a range, read by position.
+std::vector<Card*> CardsIn(DisplayOrder& order, DisplayOrder::Range range) {
+    std::vector<Card*> cards;
+    for (std::size_t i = 0; i < range.count; ++i) cards.push_back(order.At(range.first + i));
+    return cards;
+}
+
 }  // namespace
 
 // Thousands of inserts and erases (blocks split and empty out) against a sorted vector.
@@ -125,7 +132,7 @@ TEST(display_order, agrees_with_a_sorted_vector) {
                          return orvantis::AsciiUpperCopy(card->displayName) ==
                                 orvantis::AsciiUpperCopy(name);
                      });
-        EXPECT_EQ(order.NamedIgnoringCase(name), folded);
+        EXPECT_EQ(CardsIn(order, order.NamedIgnoringCase(name)), folded);
     }
     // Empty it entirely, then use it again.
     for (Card* card : reference) ASSERT_TRUE(order.Erase(card));
@@ -150,7 +157,7 @@ TEST(display_order, cards_added_in_name_order_are_found) {
         order.Insert(&card);
         ASSERT_EQ(order.FirstPositionOf(card.displayName, kUserEntry), i + 1);
         const std::string& earlier = names[static_cast<std::size_t>(i / 2)];
-        ASSERT_EQ(order.NamedIgnoringCase(earlier).size(), 1u) << earlier;
+        ASSERT_EQ(order.NamedIgnoringCase(earlier).count, 1u) << earlier;
         ASSERT_EQ(order.FirstPositionOf(earlier, kUserEntry), i / 2 + 1) << earlier;
     }
 }

@@ -763,7 +763,9 @@ TEST_F(LocalService, an_email_line_without_a_value_is_passed_over) {
               "x\nEND:VCARD\n");
 }
 
-TEST_F(LocalService, junk_never_crashes) {
+// Junk is either refused with a reading error that names the line, or read as what it holds:
+// never a crash, never a silent misreading.
+TEST_F(LocalService, junk_is_refused_or_read_as_it_is) {
     std::string binary;
     for (int i = 0; i < 1 << 16; ++i) binary.push_back(static_cast<char>((i * 7919) % 256));
     const std::string longLine = "BEGIN:VCARD\nFN:" + std::string(1 << 20, 'x') +
@@ -772,21 +774,49 @@ TEST_F(LocalService, junk_never_crashes) {
         "BEGIN:VCARD\nFN:\xFF\xFE\xC3\nEMAIL:\xC0\x80@x\nMEMBER:\nKIND:group\nEND:VCARD\n";
     // Found by fuzzing: a carriage return inside a property name once recursed without end.
     const std::string strayReturn = "BEGIN:VCARD\nVERSION:4.0\nF\rN:x\nEM\r\n AIL:a@b\nEND:VCARD\n";
-    for (const std::string& bytes : {binary, longLine, invalid, strayReturn}) {
-        Write("Junk.vcf", bytes);
+    // The first card without its last line end, then the second.
+    const std::string joined =
+        Card4("u1", "Ann", "a@x").substr(0, 53) + "END:VCARD" + Card4("u2", "Bo", "b@x");
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string outcome;  // the error after the file's path, or what each entry reads as
+    } cases[] = {
+        {"binary", binary, ", line 1: not a vCard file (no BEGIN:VCARD)"},
+        {"a note", "Call Ann back.\r\n", ", line 1: not a vCard file (no BEGIN:VCARD)"},
+        {"a long line", longLine, "x... (1048576 bytes of name) <>"},
+        {"invalid UTF-8", invalid, "group \xFF\xFE\xC3 <\xC0\x80@x> member "},
+        // A lone CR ends a line: "F" and "N:x" are lines of their own, and the card has no FN.
+        {"a stray return", strayReturn, " <a@b>"},
+        {"two files joined without a last line end", joined,
+         ", line 6: text after BEGIN:VCARD or END:VCARD on its line"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Write("Junk.vcf", c.bytes);
         auto session = Open();
+        std::string outcome;
         try {
             auto entries = Entries(session);
             for (int p = 1; p <= entries->Count(); ++p) {
                 auto entry = entries->Item(p);
-                (void)entry->DisplayName();
-                (void)entry->EmailAddress();
+                std::string name = entry->DisplayName();
+                if (name.size() > 100) {
+                    name = name.substr(0, 1) + "... (" + std::to_string(name.size()) +
+                           " bytes of name)";
+                }
+                outcome += std::string(entry->ObjType() == kGroupEntry ? "group " : "") + name +
+                           " <" + entry->EmailAddress() + ">";
                 auto members = entry->Members();
-                for (int j = 1; j <= members->Count(); ++j) (void)members->Item(j)->DisplayName();
+                for (int j = 1; j <= members->Count(); ++j)
+                    outcome += " member " + members->Item(j)->DisplayName();
             }
-        } catch (const ServiceError&) {
-            // refusing the file is fine; crashing is not
+        } catch (const ServiceError& error) {
+            outcome = error.what();
+            const std::string path = (Folder() / "Junk.vcf").string();
+            if (outcome.starts_with(path)) outcome.erase(0, path.size());
         }
+        EXPECT_EQ(outcome, c.outcome);
     }
 }
 

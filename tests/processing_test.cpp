@@ -141,7 +141,7 @@ TEST_F(Processing, selection_counts_for_rows_still_ahead) {
 TEST_F(Processing, stop_requests) {
     struct Case {
         const char* name;
-        int exitAtEvent;  // the event at which Exit is clicked (twice: several clicks)
+        std::vector<int> clicks;  // the events at which Exit is clicked
         std::deque<bool> stopAnswers;
         RunOutcome outcome;
         std::size_t questions;
@@ -150,15 +150,21 @@ TEST_F(Processing, stop_requests) {
     // Book A: users u1, u2 and the group G; book B: user u3. Events: A pass 1 (1-3),
     // A pass 2 (4-6, 7 for G's member), B pass 1 (8), B pass 2 (9).
     const Case cases[] = {
-        {"OK during pass 1 ends the program", 1, {true}, RunOutcome::Stopped, 1, 1},
-        {"Cancel goes on", 1, {false}, RunOutcome::Completed, 1, 4},
-        {"only groups left: asked after the next book's user",
-         3,
+        {"OK during pass 1 ends the program", {1}, {true}, RunOutcome::Stopped, 1, 1},
+        {"Cancel goes on", {1}, {false}, RunOutcome::Completed, 1, 4},
+        {"Cancel, then Exit again: asked again",
+         {1, 2},
+         {false, false},
+         RunOutcome::Completed,
+         2,
+         4},
+        {"several clicks before the question: one question, after the next book's user",
+         {3, 4, 5, 7},
          {false},
          RunOutcome::Completed,
          1,
          4},
-        {"during pass 2 of the last book: never asked", 9, {}, RunOutcome::Completed, 0, 4},
+        {"during pass 2 of the last book: never asked", {9}, {}, RunOutcome::Completed, 0, 4},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -172,10 +178,9 @@ TEST_F(Processing, stop_requests) {
         Login();
         host_.stopAnswers = c.stopAnswers;
         host_.onEvents = [&](int event) {
-            if (event == c.exitAtEvent && state_.RunActive) {
-                state_.ExitRequested = true;
-                state_.ExitRequested = true;
-            }
+            const bool clicked =
+                std::find(c.clicks.begin(), c.clicks.end(), event) != c.clicks.end();
+            if (clicked && state_.RunActive) state_.ExitRequested = true;
         };
         EXPECT_EQ(Run(), c.outcome);
         EXPECT_EQ(host_.stopQuestions.size(), c.questions);
@@ -185,7 +190,7 @@ TEST_F(Processing, stop_requests) {
         EXPECT_EQ(host_.log.size(), c.logLines);
         EXPECT_EQ(host_.ended, c.outcome == RunOutcome::Stopped);
         EXPECT_EQ(ReadFile(LogPath()) == "earlier\r\n", c.outcome == RunOutcome::Stopped);
-        if (std::string(c.name).starts_with("only groups")) {
+        if (std::string(c.name).starts_with("several clicks")) {
             // asked right after "Three", the first user entry of book B
             EXPECT_EQ(host_.log.back(), "Three is 3@x (unchanged).");
         }

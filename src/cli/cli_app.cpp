@@ -1,7 +1,7 @@
 #include "cli_app.h"
 
 #include <CLI/CLI.hpp>
-#include <algorithm>
+#include <ostream>
 
 #include "cli/books_command.h"
 #include "cli/rewrite_command.h"
@@ -11,13 +11,21 @@
 namespace orvantis::cli {
 
 int RunCli(const std::vector<std::string>& args, const Streams& streams) {
-    CLI::App app{"orvantis-cli: rewrite address book e-mail addresses by an instruction file"};
+    CLI::App app{"orvantis-cli: rewrite address book e-mail addresses by an instruction file",
+                 "orvantis-cli"};
     app.set_version_flag("--version", "orvantis-cli 0.1.0");
     app.require_subcommand(1);
     const RulesCommand rules(app);
     const RewriteCommand rewrite(app);
     const BooksCommand books(app);
     const RunCommand run(app);
+    const auto named = [&](CLI::App* command) { return command->check_name(args.front()); };
+    if (!args.empty() && !args.front().starts_with('-') && app.get_subcommands(named).empty()) {
+        // CLI11 would only say that a subcommand is required.
+        streams.err << "orvantis-cli: unknown command " << args.front()
+                    << "; the commands are rules, rewrite, books and run (see --help)\n";
+        return kExitUsage;
+    }
     try {
         std::vector<std::string> reversed(args.rbegin(),
                                           args.rend());  // CLI11 takes them backwards

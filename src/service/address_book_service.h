@@ -64,7 +64,7 @@ class Entry {
 
 class EntryCollection : public Collection<Entry> {
   public:
-    // The entries that the filter selects, as a snapshot.
+    // The entries that the filter selects: Count is their number at the search.
     [[nodiscard]] virtual std::shared_ptr<EntryCollection> Find(const std::string& filter) = 0;
     // Creates an entry; only the user kind (1) is supported by every service.
     virtual std::shared_ptr<Entry> Add(const std::string& displayName,

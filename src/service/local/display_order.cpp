@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <limits>
 
 #include "rules/text.h"
 
@@ -180,17 +181,12 @@ std::optional<DisplayOrder::Place> DisplayOrder::FirstNamedAsInserted(std::strin
     return place;
 }
 
-std::vector<Card*> DisplayOrder::NamedIgnoringCase(std::string_view name) {
-    // Of the names that fold alike, the one with every letter upper-cased sorts first.
-    const Slot probe = UpperCasedProbe(name);
-    std::vector<Card*> cards;
-    folded_ = LowerBound(probe);
-    for (Place place = *folded_; !AtEnd(place); Advance(place)) {
-        const Slot& slot = blocks_[place.block][place.offset];
-        if (!SamePrefix(slot, probe) || !AsciiEqualsIgnoreCase(slot.card->displayName, name)) break;
-        cards.push_back(slot.card);
-    }
-    return cards;
+DisplayOrder::Range DisplayOrder::NamedIgnoringCase(std::string_view name) {
+    const Place end = LowerBound(AfterFoldedProbe(name));
+    const Place first = LowerBound(UpperCasedProbe(name));
+    folded_ = first;
+    const std::size_t firstIndex = IndexOf(first);
+    return {firstIndex, IndexOf(end) - firstIndex};
 }
 
 DisplayOrder::Place DisplayOrder::LowerBound(const Slot& key) const {
@@ -271,17 +267,25 @@ void DisplayOrder::AddToCount(std::size_t block, std::ptrdiff_t delta) {
 
 DisplayOrder::Slot DisplayOrder::Probe(std::string_view name) {
     probeName_.assign(name);
-    return ProbeSlot();
+    return ProbeSlot(0);
 }
 
 DisplayOrder::Slot DisplayOrder::UpperCasedProbe(std::string_view name) {
     AssignAsciiUpper(name, probeName_);
-    return ProbeSlot();
+    return ProbeSlot(0);
 }
 
-DisplayOrder::Slot DisplayOrder::ProbeSlot() {
+DisplayOrder::Slot DisplayOrder::AfterFoldedProbe(std::string_view name) {
+    probeName_.assign(name);
+    for (char& c : probeName_) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    }
+    return ProbeSlot(std::numeric_limits<std::uint64_t>::max());
+}
+
+DisplayOrder::Slot DisplayOrder::ProbeSlot(std::uint64_t arrival) {
     probe_.displayName = probeName_;
-    probe_.arrival = 0;  // before every card of that name
+    probe_.arrival = arrival;
     return SlotOf(&probe_);
 }
 

@@ -52,8 +52,14 @@ class DisplayOrder {
     [[nodiscard]] int FirstPositionOf(std::string_view name, int kind);
     // 1-based position of the card, or -1 when it is not in the order.
     [[nodiscard]] int PositionOf(Card* card) const;
-    // The cards whose names equal name with a to z folded, in order.
-    [[nodiscard]] std::vector<Card*> NamedIgnoringCase(std::string_view name);
+    // The cards whose names equal name with a to z folded stand together: the index of the
+    // first and how many there are. Two lower bounds, so O(log n) however many there are.
+    struct Range {
+        std::size_t first;
+        std::size_t count;
+        bool operator==(const Range&) const = default;
+    };
+    [[nodiscard]] Range NamedIgnoringCase(std::string_view name);
 
   private:
     using Block = std::vector<Slot>;
@@ -101,10 +107,13 @@ class DisplayOrder {
     [[nodiscard]] Place Locate(std::size_t index) const;
     void RebuildCounts();
     void AddToCount(std::size_t block, std::ptrdiff_t delta);
-    // A slot that sorts before every card named name (upper-cased first, for the second).
+    // A slot that sorts before every card named name; before every card whose name folds
+    // alike (of those, the upper-cased name sorts first); after every such card (the
+    // lower-cased name sorts last, and no card arrives last of all).
     Slot Probe(std::string_view name);
     Slot UpperCasedProbe(std::string_view name);
-    Slot ProbeSlot();
+    Slot AfterFoldedProbe(std::string_view name);
+    Slot ProbeSlot(std::uint64_t arrival);
 
     std::vector<Block> blocks_;
     // The last slot of each block, beside blocks_, so that finding a block reads one small

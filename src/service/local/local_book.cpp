@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <iterator>
 
@@ -90,6 +91,18 @@ void LocalBook::Load() {
         throw ServiceError(path_.string() + ", line " + std::to_string(error.lineNumber) + ": " +
                            error.message);
     }
+    if (std::all_of(parsed.parts.begin(), parsed.parts.end(),
+                    [](const auto& part) { return part.empty(); })) {
+        // A file with text but no card is no address book (a picture or a note named .vcf).
+        const std::string_view text = bytes.View();
+        const auto first = text.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
+        if (first != std::string_view::npos) {
+            const auto before = text.substr(0, first);
+            const auto line = 1 + std::count(before.begin(), before.end(), '\n');
+            throw ServiceError(path_.string() + ", line " + std::to_string(line) +
+                               ": not a vCard file (no BEGIN:VCARD)");
+        }
+    }
     bytes_ = std::move(bytes);
     stamp_ = stamp;
     eol_ = DetectLineEnding(bytes_.View());
@@ -130,15 +143,9 @@ int LocalBook::PositionOf(Card& card) {
     return order_.PositionOf(&card);
 }
 
-std::shared_ptr<const std::vector<Card*>> LocalBook::NamedIgnoringCase(std::string_view name) {
+DisplayOrder::Range LocalBook::NamedIgnoringCase(std::string_view name) {
     Load();
-    auto& last = lastSearch_;
-    if (!last.cards || last.orderChanges != order_.Changes() || last.name != name) {
-        last.cards = MakeHandle<std::vector<Card*>>(order_.NamedIgnoringCase(name));
-        last.name = name;
-        last.orderChanges = order_.Changes();
-    }
-    return last.cards;
+    return order_.NamedIgnoringCase(name);
 }
 
 Card* LocalBook::FindByUid(std::string_view uidOrReference, std::uint64_t keyHash) {

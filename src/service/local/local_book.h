@@ -42,11 +42,11 @@ class LocalBook {
     [[nodiscard]] int FirstUserPositionOf(std::string_view name);
     // 1-based position of the card, or -1 when it was deleted.
     [[nodiscard]] int PositionOf(Card& card);
-    // Entries whose names equal name ignoring the case of a to z, in display order. A search
-    // for the name searched last, with no entry added or deleted since, shares that result, so
-    // that the members of a group who all bear a name many entries share cost one search.
-    [[nodiscard]] std::shared_ptr<const std::vector<Card*>> NamedIgnoringCase(
-        std::string_view name);
+    // The entries whose names equal name ignoring the case of a to z: they stand together in
+    // display order, and this gives the index of the first and how many there are.
+    [[nodiscard]] DisplayOrder::Range NamedIgnoringCase(std::string_view name);
+    // How many times the display order has changed (see DisplayOrder::Changes).
+    [[nodiscard]] std::uint64_t OrderChanges() const { return order_.Changes(); }
     // The card whose UID has the key of uidOrReference (see UidKey), or null; keyHash is
     // UidKeyHash(uidOrReference).
     [[nodiscard]] Card* FindByUid(std::string_view uidOrReference, std::uint64_t keyHash);
@@ -120,12 +120,6 @@ class LocalBook {
     std::optional<UidIndex> byUid_;  // UID key to first card
     TextArena madeLines_;      // text of changed and added lines, and of decoded display names
     std::string newCardText_;  // reused by AddUser to make a card's text
-    // The last search by name and the order it was made in (see NamedIgnoringCase).
-    struct {
-        std::string name;
-        std::uint64_t orderChanges = 0;
-        std::shared_ptr<const std::vector<Card*>> cards;
-    } lastSearch_;
     // The place of the member line removed last, for AddMemberReference to fill, and the line.
     struct {
         const Card* group = nullptr;

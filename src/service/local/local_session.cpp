@@ -180,19 +180,27 @@ std::shared_ptr<MemberCollection> LocalEntry::Members() {
     return MakeHandle<LocalMembers>(*this);
 }
 
+// The entries a search by name found: their number as it was at the search, and the entries
+// that bear the name as the book is now (they stand together in display order, so the
+// search costs O(log n) however many there are).
 class FoundEntries : public EntryCollection {
   public:
-    FoundEntries(AccountPtr account, LocalBook& book,
-                 std::shared_ptr<const std::vector<Card*>> cards)
-        : account_(std::move(account)), book_(book), cards_(std::move(cards)) {}
+    FoundEntries(AccountPtr account, LocalBook& book, std::string name)
+        : account_(std::move(account)),
+          book_(book),
+          name_(std::move(name)),
+          range_(book_.NamedIgnoringCase(name_)),
+          orderChanges_(book_.OrderChanges()) {}
 
-    int Count() override { return static_cast<int>(cards_->size()); }
+    int Count() override { return static_cast<int>(range_.count); }
     std::shared_ptr<Entry> Item(int position) override {
-        const auto& cards = *cards_;
-        return MakeHandle<LocalEntry>(account_, book_,
-                                      *cards[CheckedIndex(position, cards.size(), [] {
-                                          return std::string("The search result");
-                                      })]);
+        if (book_.OrderChanges() != orderChanges_) {
+            range_ = book_.NamedIgnoringCase(name_);
+            orderChanges_ = book_.OrderChanges();
+        }
+        const std::size_t index =
+            CheckedIndex(position, range_.count, [] { return std::string("The search result"); });
+        return MakeHandle<LocalEntry>(account_, book_, book_.At(range_.first + index));
     }
     std::shared_ptr<EntryCollection> Find(const std::string&) override {
         throw ServiceError("A search result cannot be searched again");
@@ -205,7 +213,9 @@ class FoundEntries : public EntryCollection {
   private:
     AccountPtr account_;
     LocalBook& book_;
-    std::shared_ptr<const std::vector<Card*>> cards_;
+    std::string name_;
+    DisplayOrder::Range range_;
+    std::uint64_t orderChanges_;
 };
 
 class BookEntries : public EntryCollection {
@@ -221,7 +231,7 @@ class BookEntries : public EntryCollection {
     std::shared_ptr<EntryCollection> Find(const std::string& filter) override {
         const auto name = ParseNameFilter(filter);
         if (!name) throw ServiceError("Unsupported search filter: " + filter);
-        return MakeHandle<FoundEntries>(account_, book_, book_.NamedIgnoringCase(*name));
+        return MakeHandle<FoundEntries>(account_, book_, std::string(*name));
     }
     std::shared_ptr<Entry> Add(const std::string& displayName, const std::string& emailAddress,
                                const std::string&, int kind) override {

@@ -90,6 +90,13 @@ bool IsMarker(std::string_view line, std::string_view marker) {
     return AsciiEqualsIgnoreCase(line.substr(0, end), marker);
 }
 
+// A line that starts as a marker but goes on, as two files joined without the first one's
+// last line ending give ("END:VCARDBEGIN:VCARD").
+bool IsMarkerWithMore(std::string_view line, std::string_view marker) {
+    return line.size() > marker.size() &&
+           AsciiEqualsIgnoreCase(line.substr(0, marker.size()), marker) && !IsMarker(line, marker);
+}
+
 }  // namespace
 
 bool Split(std::string_view bytes, SplitDocument& document, SplitError& error, SplitStart start,
@@ -105,6 +112,10 @@ bool Split(std::string_view bytes, SplitDocument& document, SplitError& error, S
         const std::size_t lineStart = reader.Position();
         const std::size_t lineNumber = reader.LineNumber() + 1;
         const std::string_view line = reader.Next();
+        if (IsMarkerWithMore(line, "BEGIN:VCARD") || IsMarkerWithMore(line, "END:VCARD")) {
+            error = {lineNumber, "text after BEGIN:VCARD or END:VCARD on its line"};
+            return false;
+        }
         if (card == nullptr) {
             if (IsMarker(line, "BEGIN:VCARD")) {
                 document.gaps.push_back(bytes.substr(gapStart, lineStart - gapStart));

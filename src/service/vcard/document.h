@@ -42,8 +42,9 @@ struct SplitError {
 };
 
 // Splits bytes into cards, or reports the first structural fault: a card without END, an
-// END without BEGIN, a BEGIN inside a card. With a stopAt, the split ends at the first line outside
-// every card that starts at or after stopAt, so that a later split can go on from there.
+// END without BEGIN, a BEGIN inside a card, a BEGIN or END line with more text after it. With a
+// stopAt, the split ends at the first line outside every card that starts at or after stopAt, so
+// that a later split can go on from there.
 [[nodiscard]] bool Split(std::string_view bytes, SplitDocument& document, SplitError& error,
                          SplitStart start = {}, std::size_t stopAt = std::string_view::npos);
 
