@@ -234,6 +234,17 @@ TEST_F(CliRun, books_lists_the_example_account) {
               "3\t\"Work\"\t6 entries\t2 groups\n");
 }
 
+// Without --rules and without the home folder's ORVANTIS.SRI the run has no rules: it says so.
+TEST_F(CliRun, a_missing_default_instruction_file_is_told) {
+    const auto result = Invoke({"run", "--account", Folder().string(), "--book", "Friends"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err.substr(0, result.err.find('\n') + 1),
+              "orvantis-cli: warning: No instruction file at " +
+                  (Folder() / "ORVANTIS.SRI").string() + ": the run rewrites no address\n");
+    EXPECT_EQ(result.out.substr(0, result.out.find('\n')),
+              "Ann Lee is ann.lee@sales.olddomain.example (unchanged).");
+}
+
 TEST_F(CliRun, dry_run_changes_nothing) {
     const auto before = Books();
     const auto result = Invoke({"run", "--dry-run", "--account", Folder().string(), "--rules",

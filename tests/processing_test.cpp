@@ -497,6 +497,21 @@ TEST_F(Processing, failing_service_call_keeps_stored_changes_and_the_earlier_log
                 ElementsAre("Ann <ann@newdomain.example>", "group Team: Zoe x@else.example"));
 }
 
+// A book that cannot be read, sorted after one with changes, fails the run before anything
+// is changed.
+TEST_F(Processing, an_unreadable_book_fails_the_run_before_any_change) {
+    const std::string good = User("u1", "Ann", "ann@sales.olddomain.example");
+    Write("A.vcf", good);
+    Write("B.vcf", "BEGIN:VCARD\r\nFN:Open\r\n");
+    Login();
+    EXPECT_THAT([&] { Run(); },
+                testing::ThrowsMessage<ServiceError>(testing::StrEq(
+                    (Folder() / "B.vcf").string() + ", line 1: BEGIN:VCARD without END:VCARD")));
+    EXPECT_TRUE(host_.log.empty());
+    EXPECT_EQ(Read("A.vcf"), good);
+    EXPECT_FALSE(std::filesystem::exists(LogPath()));
+}
+
 TEST_F(Processing, failing_add_never_loses_a_replaced_group) {
     Write("A.vcf", Group("Solo", {";CN=Mo:mailto:mo@sales.olddomain.example"}));
     Login([](DecoratedEntries& entries) { entries.failAddAfter = 0; });

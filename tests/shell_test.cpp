@@ -132,6 +132,19 @@ class ShellTest : public QObject {
         }
     }
 
+    void a_missing_instruction_file_is_told_in_the_status_bar() {
+        QFile::remove(Home("ORVANTIS.SRI"));
+        auto form = MakeForm();
+        form->FormActivate();
+        QCOMPARE(form->statusBar()->currentMessage(),
+                 QStringLiteral("No instruction file at ") + Home("ORVANTIS.SRI") +
+                     QStringLiteral(": the run rewrites no address"));
+        WriteFile(Home("Other.SRI"), kRules);
+        dialogs_.chosenFile = Home("Other.SRI");
+        Find<QToolButton>(*form, "BitBtn1")->click();
+        QVERIFY(form->statusBar()->currentMessage().isEmpty());
+    }
+
     void start_up_runs_once() {
         auto form = MakeForm();
         form->FormActivate();

@@ -49,7 +49,11 @@ int RunCommand::Run(const Streams& streams) const {
     }
     const auto home = ProgramHome();
     RuleList rules;
-    LoadRules(rules_.empty() ? home / kDefaultRulesFileName : std::filesystem::path(rules_), rules);
+    const auto rulesFile =
+        rules_.empty() ? home / kDefaultRulesFileName : std::filesystem::path(rules_);
+    if (const auto warning = MissingRulesFileWarning(rulesFile); !warning.empty())
+        streams.err << "orvantis-cli: warning: " << warning << '\n';
+    LoadRules(rulesFile, rules);
     AddressRewriter rewriter(rules);
 
     std::shared_ptr<Session> session;

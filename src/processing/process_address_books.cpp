@@ -48,6 +48,11 @@ RunOutcome AddressBookProcessor::ProcessAddressBooks() {
 
 bool AddressBookProcessor::ProcessSelectedBooks() {
     const int rows = host_.BookRowCount();
+    // Every selected book is opened before the first change, so that one that cannot be read
+    // fails the run while nothing is changed yet.
+    for (int row = 0; row < rows; ++row) {
+        if (host_.BookRowSelected(row)) (void)bookList_->Item(row + 2)->AddressBookEntries();
+    }
     for (int row = 0; row < rows; ++row) {
         if (!host_.BookRowSelected(row)) continue;
         state_.CurrentBook = bookList_->Item(row + 2);

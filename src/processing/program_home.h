@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <string>
 
 namespace orvantis {
 
@@ -10,6 +11,10 @@ namespace orvantis {
 [[nodiscard]] std::filesystem::path ProgramHome();
 
 inline constexpr const char* kDefaultRulesFileName = "ORVANTIS.SRI";
+
+// What to tell the user when the instruction file is missing (it then holds no rules, and a
+// run rewrites no address); empty when the file is there.
+[[nodiscard]] std::string MissingRulesFileWarning(const std::filesystem::path& rulesFile);
 inline constexpr const char* kLogFileName = "ORVANTIS.LOG";
 
 }  // namespace orvantis

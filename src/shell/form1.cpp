@@ -153,7 +153,16 @@ void TForm1::ListAddressBooks() {
     }
 }
 
-void TForm1::LoadRules() { orvantis::LoadRules(Edit1->text().toStdString(), ruleList_); }
+void TForm1::LoadRules() {
+    const std::string file = Edit1->text().toStdString();
+    orvantis::LoadRules(file, ruleList_);
+    const std::string warning = orvantis::MissingRulesFileWarning(file);
+    if (warning.empty()) {
+        statusBar()->clearMessage();
+    } else {
+        statusBar()->showMessage(Text(warning));
+    }
+}
 
 void TForm1::UnattendedRun() {
     ListBox2->selectAll();
