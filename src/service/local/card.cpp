@@ -86,7 +86,9 @@ std::string_view KeptTextValue(std::string_view rawLine, int version, TextArena&
 std::string_view UnfoldLine(std::string_view rawLine, std::string& storage) {
     std::string_view line = rawLine;
     while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
-    if (line.find_first_of("\r\n") == std::string_view::npos) return line;  // one physical line
+    // One physical line, most of the time (two memchr calls beat one find_first_of).
+    if (line.find('\n') == std::string_view::npos && line.find('\r') == std::string_view::npos)
+        return line;
     const auto head = rawLine.substr(0, rawLine.find(':'));
     const bool quotedPrintable =
         head.find(';') != std::string_view::npos &&

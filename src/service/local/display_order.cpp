@@ -182,11 +182,20 @@ std::optional<DisplayOrder::Place> DisplayOrder::FirstNamedAsInserted(std::strin
 }
 
 DisplayOrder::Range DisplayOrder::NamedIgnoringCase(std::string_view name) {
-    const Place end = LowerBound(AfterFoldedProbe(name));
-    const Place first = LowerBound(UpperCasedProbe(name));
+    const Slot probe = UpperCasedProbe(name);
+    const Place first = LowerBound(probe);
     folded_ = first;
     const std::size_t firstIndex = IndexOf(first);
-    return {firstIndex, IndexOf(end) - firstIndex};
+    // Most names are borne by a few cards, counted by stepping on from the first; a name
+    // that more bear is counted by a second bound, so that the search stays O(log n).
+    Place place = first;
+    for (std::size_t count = 0; count < kFewNamesakes; ++count, Advance(place)) {
+        if (AtEnd(place)) return {firstIndex, count};
+        const Slot& slot = blocks_[place.block][place.offset];
+        if (!SamePrefix(slot, probe) || !AsciiEqualsIgnoreCase(slot.card->displayName, name))
+            return {firstIndex, count};
+    }
+    return {firstIndex, IndexOf(LowerBound(AfterFoldedProbe(name))) - firstIndex};
 }
 
 DisplayOrder::Place DisplayOrder::LowerBound(const Slot& key) const {

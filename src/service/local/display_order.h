@@ -71,6 +71,7 @@ class DisplayOrder {
     static constexpr std::size_t kBlockMax = 128;
     static constexpr std::size_t kBlockFill = 64;
     static constexpr std::size_t kCacheLine = 64;
+    static constexpr std::size_t kFewNamesakes = 8;
 
     static Slot SlotOf(Card* card);
     // Most comparisons are decided by the prefixes, inline; only equal ones visit the cards.
