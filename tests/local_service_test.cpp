@@ -481,6 +481,30 @@ TEST_F(LocalService, a_book_with_cr_line_ends_is_read_and_keeps_them) {
     EXPECT_EQ(Read("Mac.vcf"), expected);
 }
 
+// A card without FN (vCard 2.1 does not require it) is shown by the given and family name of
+// its N, else by its ORG, else by its address; nothing of that is written into the card.
+TEST_F(LocalService, cards_without_fn_are_named_from_n_org_or_the_address) {
+    const std::string before =
+        "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Lee;Ann;;Dr.;\r\nEMAIL:ann@x\r\nEND:VCARD\r\n"
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;;;;\r\nORG:;Sales\\, West;Desk\r\nEMAIL:s@x\r\n"
+        "END:VCARD\r\n"
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Ng\\;Cy;;;;\r\nEMAIL:ng@x\r\nEND:VCARD\r\n"
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nEMAIL:jim@x\r\nEND:VCARD\r\n"
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Bo\r\nN:Other;Name;;;\r\nEMAIL:bo@x\r\nEND:VCARD\r\n";
+    Write("Book.vcf", before);
+    {
+        auto session = Open();
+        auto entries = Entries(session);
+        EXPECT_EQ(Names(*entries),
+                  (std::vector<std::string>{"Ann Lee", "Bo", "jim@x", "Ng;Cy", "Sales, West"}));
+        entries->Item(3)->SetEmailAddress("james@x");
+        session->WriteBack();
+    }
+    std::string expected = before;
+    expected.replace(expected.find("EMAIL:jim@x"), 11, "EMAIL:james@x");
+    EXPECT_EQ(Read("Book.vcf"), expected);
+}
+
 // A new user card follows the version of the book's first card: 3.0 and 2.1 add the N that
 // they require, 2.1 declares a name that is not ASCII and escapes nothing.
 TEST_F(LocalService, new_user_cards_follow_the_books_version) {
@@ -786,8 +810,9 @@ TEST_F(LocalService, junk_is_refused_or_read_as_it_is) {
         {"a note", "Call Ann back.\r\n", ", line 1: not a vCard file (no BEGIN:VCARD)"},
         {"a long line", longLine, "x... (1048576 bytes of name) <>"},
         {"invalid UTF-8", invalid, "group \xFF\xFE\xC3 <\xC0\x80@x> member "},
-        // A lone CR ends a line: "F" and "N:x" are lines of their own, and the card has no FN.
-        {"a stray return", strayReturn, " <a@b>"},
+        // A lone CR ends a line: "F" and "N:x" are lines of their own, so the card has no FN
+        // and is named by the family name in N.
+        {"a stray return", strayReturn, "x <a@b>"},
         {"two files joined without a last line end", joined,
          ", line 6: text after BEGIN:VCARD or END:VCARD on its line"},
     };

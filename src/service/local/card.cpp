@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "rules/text.h"
 #include "service/address_book_service.h"
@@ -81,6 +83,56 @@ std::string_view KeptTextValue(std::string_view rawLine, int version, TextArena&
     return storage.empty() ? value : decoded.Keep(value);
 }
 
+// The components of a structured value (N, ORG): split at every ';' that no backslash
+// escapes, then decoded as TextValue decodes a whole value.
+std::vector<std::string> Components(std::string_view rawLine, int version) {
+    std::string storage;
+    const auto property = vcard::ParsePropertyLine(UnfoldLine(rawLine, storage));
+    if (!property) return {};
+    const std::string value = vcard::IsQuotedPrintable(property->params)
+                                  ? vcard::DecodeQuotedPrintable(property->value)
+                                  : std::string(property->value);
+    std::vector<std::string> components(1);
+    for (std::size_t i = 0; i < value.size(); ++i) {
+        if (value[i] == ';') {
+            components.emplace_back();
+        } else if (value[i] == '\\' && i + 1 < value.size() && version < 3) {
+            components.back() += value[++i];  // 2.1 escapes only its separator
+        } else if (value[i] == '\\' && i + 1 < value.size()) {
+            components.back().append(value, i++, 2);
+        } else {
+            components.back() += value[i];
+        }
+    }
+    if (version >= 3) {
+        for (auto& component : components) component = vcard::UnescapeText(component);
+    }
+    return components;
+}
+
+// The name a card without FN is shown by: given and family name from N, else the first
+// component of ORG that has text, else the preferred address.
+std::string NameWithoutFn(const Card& card, std::optional<std::string_view> nLine,
+                          std::optional<std::string_view> orgLine) {
+    std::string name;
+    if (nLine) {
+        const auto parts = Components(*nLine, card.version);
+        for (const std::size_t part : {std::size_t{1}, std::size_t{0}}) {  // given, family
+            if (part >= parts.size() || parts[part].empty()) continue;
+            name += (name.empty() ? "" : " ") + parts[part];
+        }
+    }
+    if (name.empty() && orgLine) {
+        for (const auto& part : Components(*orgLine, card.version)) {
+            if (!part.empty()) return part;
+        }
+    }
+    if (name.empty() && card.emailLine >= 0) {
+        name = TextValue(card.lines[static_cast<std::size_t>(card.emailLine)], card.version);
+    }
+    return name;
+}
+
 }  // namespace
 
 std::string_view UnfoldLine(std::string_view rawLine, std::string& storage) {
@@ -157,6 +209,9 @@ void ReadUid(Card& card, std::string_view rawLine, TextArena& decoded) {
 void ReadCardFields(Card& card, TextArena& decoded) {
     std::optional<std::string_view> kindLine;
     std::optional<std::string_view> uidLine;
+    std::optional<std::string_view> nLine;
+    std::optional<std::string_view> orgLine;
+    bool hasFn = false;
     std::string storage;
     int firstEmail = -1;
     int emails = 0;
@@ -167,6 +222,11 @@ void ReadCardFields(Card& card, TextArena& decoded) {
             card.version = static_cast<std::int8_t>(VersionOf(TextValue(raw, 4)));
         } else if (AsciiEqualsIgnoreCase(name, "FN")) {
             card.displayName = KeptTextValue(raw, card.version, decoded);
+            hasFn = true;
+        } else if (AsciiEqualsIgnoreCase(name, "N")) {
+            nLine = raw;
+        } else if (AsciiEqualsIgnoreCase(name, "ORG")) {
+            orgLine = raw;
         } else if (AsciiEqualsIgnoreCase(name, "UID")) {
             uidLine = raw;
         } else if (AsciiEqualsIgnoreCase(name, "KIND")) {
@@ -185,6 +245,8 @@ void ReadCardFields(Card& card, TextArena& decoded) {
     if (uidLine) ReadUid(card, *uidLine, decoded);
     // Found now, while the lines are at hand; with several addresses the preferences decide.
     card.emailLine = emails > 1 ? FindPreferredEmailLine(card) : firstEmail;
+    // vCard 2.1 does not require FN; the name shown is then made, and never written.
+    if (!hasFn) card.displayName = decoded.Keep(NameWithoutFn(card, nLine, orgLine));
 }
 
 int PreferredEmailLine(Card& card) {

@@ -15,7 +15,8 @@ namespace orvantis::local {
 struct Card {
     std::vector<std::string_view> lines;  // logical lines with their endings, BEGIN first;
                                           // a removed member line leaves an empty one
-    std::string_view displayName;         // FN, decoded: a view of its line or of decoded text
+    std::string_view displayName;         // FN, decoded: a view of its line or of decoded text;
+                                          // without FN, made from N, ORG or the address
     std::string_view uid;                 // UID, decoded like displayName; empty when none,
                                           // or when it has no key (see UidKey)
     std::uint64_t uidKeyHash = 0;         // UidKeyHash(uid); set with uid (ReadUid)
@@ -30,7 +31,7 @@ struct Card {
 };
 
 // Reads version, display name, kind, the UID and the preferred EMAIL line from the
-// card's lines. A display name that had to be decoded is kept in decoded.
+// card's lines. A display name that had to be decoded or made is kept in decoded.
 void ReadCardFields(Card& card, TextArena& decoded);
 
 // The decoded text value of a line (unescaped, quoted-printable decoded as the line says).
