@@ -228,6 +228,31 @@ TEST_F(Processing, user_entries_are_confirmed_and_logged) {
               (Log{"Case was case@x now CASE@X"}));  // a change of letter case is a change
 }
 
+// A card's other addresses are rewritten by the same rules right after its first: each
+// asked and logged as the first is, one that no rule changes logged by no line of its own.
+TEST_F(Processing, every_address_of_a_card_is_rewritten) {
+    Write("A.vcf",
+          "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann\r\nEMAIL:home@else.example\r\n"
+          "EMAIL;TYPE=pref:ann@sales.olddomain.example\r\n"
+          "EMAIL:a2@sales.olddomain.example\r\nEMAIL:a3@sales.olddomain.example\r\n"
+          "END:VCARD\r\n");
+    Login();
+    host_.prompt = true;
+    host_.answers = {true, false, true};
+    ASSERT_EQ(Run(), RunOutcome::Completed);
+    EXPECT_EQ(host_.questions,
+              (Log{"Change Ann from ann@sales.olddomain.example to ann@newdomain.example?",
+                   "Change Ann from a2@sales.olddomain.example to a2@newdomain.example?",
+                   "Change Ann from a3@sales.olddomain.example to a3@newdomain.example?"}));
+    EXPECT_EQ(host_.log, (Log{"Ann was ann@sales.olddomain.example now ann@newdomain.example",
+                              "Ann was a3@sales.olddomain.example now a3@newdomain.example"}));
+    EXPECT_EQ(Read("A.vcf"),
+              "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ann\r\nEMAIL:home@else.example\r\n"
+              "EMAIL;TYPE=pref:ann@newdomain.example\r\n"
+              "EMAIL:a2@sales.olddomain.example\r\nEMAIL:a3@newdomain.example\r\n"
+              "END:VCARD\r\n");
+}
+
 TEST_F(Processing, group_member_cases) {
     Write("A.vcf",
           User("urn:uuid:ann", "Ann", "ann@else.example") +

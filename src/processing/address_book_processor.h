@@ -52,6 +52,10 @@ class AddressBookProcessor {
     void FinishRun();
     [[nodiscard]] std::string WriteBackAfterFailure();
 
+    // The entry's addresses besides EmailAddress, where the service has them: each rewritten
+    // by the same rules, asked and logged as the first is; an unchanged one logs nothing.
+    void ReviseOtherAddresses(const std::string& prefix, Entry& entry,
+                              const std::string& displayName);
     [[nodiscard]] int SearchCount(EntryCollection& entries, const std::string& memberName);
     // The member steps below act on the member read last, state_.CurrentMember; referenced is
     // the entry of the book it refers to, or null.

@@ -10,12 +10,28 @@ void AddressBookProcessor::ReviseUserEntry(const std::string& prefix, Entry& ent
     const bool changes =
         newAddress != oldAddress &&
         ConfirmIfTicked({"Change ", displayName, " from ", oldAddress, " to ", newAddress, "?"});
-    if (!changes) {
+    if (changes) {
+        Log({prefix, displayName, " was ", oldAddress, " now ", newAddress});
+        entry.SetEmailAddress(newAddress);
+    } else {
         Log({prefix, displayName, " is ", oldAddress, " (unchanged)."});
-        return;
     }
-    Log({prefix, displayName, " was ", oldAddress, " now ", newAddress});
-    entry.SetEmailAddress(newAddress);
+    ReviseOtherAddresses(prefix, entry, displayName);
+}
+
+void AddressBookProcessor::ReviseOtherAddresses(const std::string& prefix, Entry& entry,
+                                                const std::string& displayName) {
+    const std::vector<std::string> others = entry.OtherEmailAddresses();
+    for (std::size_t index = 0; index < others.size(); ++index) {
+        const std::string& oldAddress = others[index];
+        const std::string newAddress = rewriter_.RewriteAddress(oldAddress);
+        if (newAddress == oldAddress || !ConfirmIfTicked({"Change ", displayName, " from ",
+                                                          oldAddress, " to ", newAddress, "?"})) {
+            continue;
+        }
+        Log({prefix, displayName, " was ", oldAddress, " now ", newAddress});
+        entry.SetOtherEmailAddress(index, newAddress);
+    }
 }
 
 bool AddressBookProcessor::ConfirmIfTicked(std::initializer_list<std::string_view> question) {

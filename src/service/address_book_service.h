@@ -2,7 +2,9 @@
 
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
+#include <vector>
 
 // The address book service as the processing run and the window use it: a session with one
 // account, whose address books hold entries (users and groups) and groups hold members.
@@ -55,6 +57,13 @@ class Entry {
     [[nodiscard]] virtual std::string DisplayName() = 0;
     [[nodiscard]] virtual std::string EmailAddress() = 0;
     virtual void SetEmailAddress(const std::string& address) = 0;
+    // The entry's addresses besides EmailAddress, for a service whose entries hold several
+    // (a vCard's other EMAIL lines), in order; none for a service whose entries hold one.
+    [[nodiscard]] virtual std::vector<std::string> OtherEmailAddresses() { return {}; }
+    // Stores address as the other address at index (from 0) of OtherEmailAddresses.
+    virtual void SetOtherEmailAddress(std::size_t /*index*/, const std::string& /*address*/) {
+        throw std::logic_error("this service's entries hold one address");
+    }
     // The group's members, as a snapshot taken when the collection is first read (Count or
     // Item): later changes do not renumber it.
     [[nodiscard]] virtual std::shared_ptr<MemberCollection> Members() = 0;

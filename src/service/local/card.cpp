@@ -50,10 +50,6 @@ bool HasValue(std::string_view rawLine) {
     return vcard::ParsePropertyLine(UnfoldLine(rawLine, storage)).has_value();
 }
 
-bool IsEmailLine(std::string_view rawLine) {
-    return vcard::IsProperty(rawLine, "EMAIL") && HasValue(rawLine);
-}
-
 int FindPreferredEmailLine(const Card& card) {
     const auto& lines = card.lines;
     const auto first = std::find_if(lines.begin(), lines.end(), IsEmailLine);
@@ -247,6 +243,10 @@ void ReadCardFields(Card& card, TextArena& decoded) {
     card.emailLine = emails > 1 ? FindPreferredEmailLine(card) : firstEmail;
     // vCard 2.1 does not require FN; the name shown is then made, and never written.
     if (!hasFn) card.displayName = decoded.Keep(NameWithoutFn(card, nLine, orgLine));
+}
+
+bool IsEmailLine(std::string_view rawLine) {
+    return vcard::IsProperty(rawLine, "EMAIL") && HasValue(rawLine);
 }
 
 int PreferredEmailLine(Card& card) {

@@ -59,6 +59,9 @@ void ReadUid(Card& card, std::string_view rawLine, TextArena& decoded);
 // address and is passed over. Remembered in the card until its lines move.
 [[nodiscard]] int PreferredEmailLine(Card& card);
 
+// True for an EMAIL line with a value (one without ':' is no address).
+[[nodiscard]] bool IsEmailLine(std::string_view rawLine);
+
 // True for MEMBER and X-ADDRESSBOOKSERVER-MEMBER lines.
 [[nodiscard]] bool IsMemberLine(std::string_view rawLine);
 

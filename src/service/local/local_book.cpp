@@ -230,15 +230,47 @@ void LocalBook::SetEmailAddress(Card& card, std::string_view address) {
         AddLine(card, NewEmailLine(address, card.version), {});
         card.emailLine = static_cast<int>(card.lines.size()) - 2;
     } else {
-        std::string_view& stored = card.lines[static_cast<std::size_t>(index)];
-        std::string storage;
-        const auto line = UnfoldLine(stored, storage);
-        const auto property = vcard::ParsePropertyLine(line);
-        const std::string_view head = line.substr(0, line.size() - property->value.size());
-        std::string valueStorage;
-        stored = KeepLine(head, EncodeValue(address, property->params, card.version, valueStorage),
-                          EndingOf(stored));
+        WriteEmailLine(card, static_cast<std::size_t>(index), address);
     }
+    changed_ = true;
+}
+
+void LocalBook::WriteEmailLine(Card& card, std::size_t index, std::string_view address) {
+    std::string_view& stored = card.lines[index];
+    std::string storage;
+    const auto line = UnfoldLine(stored, storage);
+    const auto property = vcard::ParsePropertyLine(line);
+    const std::string_view head = line.substr(0, line.size() - property->value.size());
+    std::string valueStorage;
+    stored = KeepLine(head, EncodeValue(address, property->params, card.version, valueStorage),
+                      EndingOf(stored));
+}
+
+std::vector<std::size_t> LocalBook::OtherEmailLines(Card& card) {
+    std::vector<std::size_t> lines;
+    const int preferred = PreferredEmailLine(card);
+    for (std::size_t index = 0; index < card.lines.size(); ++index) {
+        if (static_cast<int>(index) != preferred && IsEmailLine(card.lines[index]))
+            lines.push_back(index);
+    }
+    return lines;
+}
+
+std::vector<std::string> LocalBook::OtherEmailAddressesOf(Card& card) const {
+    std::vector<std::string> addresses;
+    for (const std::size_t index : OtherEmailLines(card))
+        addresses.push_back(TextValue(card.lines[index], card.version));
+    return addresses;
+}
+
+void LocalBook::SetOtherEmailAddress(Card& card, std::size_t index, std::string_view address) {
+    RequireWritable();
+    const auto lines = OtherEmailLines(card);
+    if (index >= lines.size()) {
+        throw ServiceError("The entry " + std::string(card.displayName) + " has no address " +
+                           std::to_string(index + 2));
+    }
+    WriteEmailLine(card, lines[index], address);
     changed_ = true;
 }
 

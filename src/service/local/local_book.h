@@ -58,6 +58,10 @@ class LocalBook {
 
     [[nodiscard]] std::string EmailAddressOf(Card& card) const;
     void SetEmailAddress(Card& card, std::string_view address);
+    // The addresses of the card's EMAIL lines other than the preferred one, in card order;
+    // SetOtherEmailAddress writes the one at index of them.
+    [[nodiscard]] std::vector<std::string> OtherEmailAddressesOf(Card& card) const;
+    void SetOtherEmailAddress(Card& card, std::size_t index, std::string_view address);
     // Removes the member line at index, whose text starts at lineId; false when the card no
     // longer has it there. The line leaves an empty place, so that no other line moves and
     // removing costs the same in a group of any size.
@@ -76,6 +80,10 @@ class LocalBook {
 
   private:
     void RequireWritable() const;
+    // Indexes in card.lines of the EMAIL lines other than the preferred one.
+    [[nodiscard]] static std::vector<std::size_t> OtherEmailLines(Card& card);
+    // Replaces the value of the EMAIL line at index by address, in the line's own form.
+    void WriteEmailLine(Card& card, std::size_t index, std::string_view address);
     // True when the book would be written back as the very bytes that were read (which are
     // what the file holds only until the book is first written).
     [[nodiscard]] bool WritesBackAsRead() const;

@@ -34,6 +34,12 @@ class LocalEntry : public Entry {
     void SetEmailAddress(const std::string& address) override {
         book_.SetEmailAddress(Live(), address);
     }
+    std::vector<std::string> OtherEmailAddresses() override {
+        return book_.OtherEmailAddressesOf(Live());
+    }
+    void SetOtherEmailAddress(std::size_t index, const std::string& address) override {
+        book_.SetOtherEmailAddress(Live(), index, address);
+    }
     std::shared_ptr<MemberCollection> Members() override;
     void Delete() override { book_.Delete(Live()); }
 
