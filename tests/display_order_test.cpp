@@ -6,7 +6,7 @@
 #include <deque>
 #include <random>
 
-#include "rules/text.h"
+#include "base/text.h"
 #include "service/address_book_service.h"
 
 using orvantis::kGroupEntry;

@@ -1,4 +1,4 @@
-#include "service/durable_file.h"
+#include "base/durable_file.h"
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>

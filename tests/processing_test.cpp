@@ -6,6 +6,7 @@
 #include "account_fixture.h"
 #include "processing/address_book_processor.h"
 #include "processing/name_filter.h"
+#include "processing/run_log_file.h"
 #include "scripted_host.h"
 #include "service/service_error.h"
 #include "service/session_factory.h"
@@ -551,7 +552,7 @@ TEST_F(Processing, a_log_file_that_cannot_be_written_fails_the_run_after_the_wor
     const auto log = Folder() / "missing-folder" / "ORVANTIS.LOG";
     AddressBookProcessor processor(state_, host_, rewriter_, session_.get(), books_, {log});
     EXPECT_THAT([&] { processor.ProcessAddressBooks(); },
-                testing::ThrowsMessage<ServiceError>(testing::StrEq(
+                testing::ThrowsMessage<RunLogError>(testing::StrEq(
                     "Cannot write " + log.string() +
                     ": cannot create a temporary file: No such file or directory; the changes to "
                     "the address books were written back")));

@@ -1,6 +1,6 @@
 #include "name_filter.h"
 
-#include "rules/text.h"
+#include "base/text.h"
 
 namespace orvantis {
 

@@ -1,9 +1,9 @@
 #include <future>
 #include <optional>
 
+#include "base/text.h"
 #include "processing/address_book_processor.h"
 #include "processing/run_log_file.h"
-#include "rules/text.h"
 #include "service/service_error.h"
 
 namespace orvantis {
@@ -115,13 +115,13 @@ void AddressBookProcessor::FinishRun() {
         log.emplace(settings_.logFile, host_.LogLines());
     } catch (const std::exception& failure) {
         writeBack.get();  // a failed write back is told before the log, as it comes first
-        throw ServiceError(std::string(failure.what()) + kBooksWrittenBack);
+        throw RunLogError(std::string(failure.what()) + kBooksWrittenBack);
     }
     writeBack.get();
     try {
         log->Commit();
     } catch (const std::exception& failure) {
-        throw ServiceError(std::string(failure.what()) + kBooksWrittenBack);
+        throw RunLogError(std::string(failure.what()) + kBooksWrittenBack);
     }
 }
 

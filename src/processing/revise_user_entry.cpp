@@ -1,5 +1,5 @@
+#include "base/text.h"
 #include "processing/address_book_processor.h"
-#include "rules/text.h"
 
 namespace orvantis {
 

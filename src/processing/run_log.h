@@ -4,8 +4,8 @@
 #include <string_view>
 #include <vector>
 
-#include "rules/page_array.h"
-#include "rules/text_arena.h"
+#include "base/page_array.h"
+#include "base/text_arena.h"
 
 namespace orvantis {
 

@@ -1,6 +1,6 @@
 #include "rule_selection.h"
 
-#include "rules/text.h"
+#include "base/text.h"
 
 namespace orvantis {
 

@@ -1,6 +1,6 @@
 #include "value_extraction.h"
 
-#include "rules/text.h"
+#include "base/text.h"
 
 namespace orvantis {
 

@@ -1,6 +1,6 @@
 #include "definition.h"
 
-#include "text.h"
+#include "base/text.h"
 
 namespace orvantis {
 

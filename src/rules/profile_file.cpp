@@ -4,7 +4,7 @@
 #include <iterator>
 #include <system_error>
 
-#include "text.h"
+#include "base/text.h"
 #include "utf16_text.h"
 
 namespace orvantis {

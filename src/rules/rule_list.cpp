@@ -3,7 +3,7 @@
 #include <array>
 
 #include "definition.h"
-#include "text.h"
+#include "base/text.h"
 
 namespace orvantis {
 

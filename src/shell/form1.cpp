@@ -16,7 +16,7 @@
 
 #include "processing/address_book_processor.h"
 #include "processing/program_home.h"
-#include "rules/text.h"
+#include "base/text.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "rules/page_block.h"
+#include "base/page_block.h"
 
 namespace orvantis::local {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "rules/text.h"
+#include "base/text.h"
 #include "service/address_book_service.h"
 #include "service/vcard/property_line.h"
 

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "rules/text_arena.h"
+#include "base/text_arena.h"
 
 namespace orvantis::local {
 

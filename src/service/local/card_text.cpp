@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <random>
 
-#include "rules/text.h"
+#include "base/text.h"
 #include "service/local/card.h"
 #include "service/vcard/property_line.h"
 

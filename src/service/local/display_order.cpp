@@ -4,7 +4,7 @@
 #include <bit>
 #include <limits>
 
-#include "rules/text.h"
+#include "base/text.h"
 
 namespace orvantis::local {
 

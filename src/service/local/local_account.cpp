@@ -3,7 +3,8 @@
 #include <algorithm>
 #include <optional>
 
-#include "service/durable_file.h"
+#include "base/durable_file.h"
+#include "base/file_error.h"
 #include "service/service_error.h"
 
 namespace orvantis::local {
@@ -65,7 +66,7 @@ void LocalAccount::WriteBack() {
     for (const auto& book : books_) {
         try {
             book->WriteBack(folder_ / ".backup");
-        } catch (const ServiceError& error) {
+        } catch (const std::runtime_error& error) {  // the service's, or a file's
             failures += (failures.empty() ? "" : "; ") + std::string(error.what());
         }
     }

@@ -7,7 +7,8 @@
 #include <array>
 #include <iterator>
 
-#include "rules/text.h"
+#include "base/file_error.h"
+#include "base/text.h"
 #include "service/address_book_service.h"
 #include "service/local/card_text.h"
 #include "service/local/handle_pool.h"
@@ -83,7 +84,12 @@ void LocalBook::Load() {
         loaded_ = true;  // an account without a system book file has an empty one
         return;
     }
-    const FileStamp stamp = StampOf(path_);
+    FileStamp stamp;
+    try {
+        stamp = StampOf(path_);
+    } catch (const FileError& error) {
+        throw ServiceError(error.what());
+    }
     BookBytes bytes = BookBytes::Read(path_, kMaxBookSize);
     ParsedBook parsed;
     vcard::SplitError error{};

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "rules/text_arena.h"
-#include "service/durable_file.h"
+#include "base/text_arena.h"
+#include "base/durable_file.h"
 #include "service/local/book_bytes.h"
 #include "service/local/card.h"
 #include "service/local/card_store.h"

@@ -1,6 +1,6 @@
 #include "member_value.h"
 
-#include "rules/text.h"
+#include "base/text.h"
 #include "service/local/card.h"
 #include "service/vcard/property_line.h"
 

@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "rules/text.h"
+#include "base/text.h"
 
 namespace orvantis::local {
 

@@ -4,7 +4,7 @@
 #include <string_view>
 #include <vector>
 
-#include "rules/text_arena.h"
+#include "base/text_arena.h"
 #include "service/local/card.h"
 #include "service/local/display_order.h"
 #include "service/vcard/document.h"

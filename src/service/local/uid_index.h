@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "rules/page_array.h"
+#include "base/page_array.h"
 #include "service/local/card.h"
 
 namespace orvantis::local {

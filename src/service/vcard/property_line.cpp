@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "rules/text.h"
+#include "base/text.h"
 
 namespace orvantis::vcard {
 

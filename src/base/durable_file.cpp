@@ -1,4 +1,4 @@
-#include "service/durable_file.h"
+#include "base/durable_file.h"
 
 #include <fcntl.h>
 #include <signal.h>
@@ -13,7 +13,7 @@
 #include <fstream>
 #include <optional>
 
-#include "service/service_error.h"
+#include "base/file_error.h"
 
 namespace orvantis {
 
@@ -29,7 +29,7 @@ void WriteAll(int fd, std::string_view bytes) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
         if (written < 0) {
             if (errno == EINTR) continue;
-            throw ServiceError(ErrnoText());
+            throw FileError(ErrnoText());
         }
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
@@ -80,7 +80,7 @@ mode_t ModeFor(const std::filesystem::path& path) {
 FileStamp StampOf(const std::filesystem::path& path) {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0) {
-        throw ServiceError("Cannot read " + path.string() + ": " + ErrnoText());
+        throw FileError("Cannot read " + path.string() + ": " + ErrnoText());
     }
     return {
         static_cast<std::uintmax_t>(status.st_size),
@@ -111,7 +111,7 @@ void DurableFile::Append(std::string_view bytes) {
     if (bytes.size() >= kBufferSize) {
         try {
             WriteAll(fd_, bytes);
-        } catch (const ServiceError& error) {
+        } catch (const FileError& error) {
             Fail(error.what());
         }
         written_ += bytes.size();
@@ -124,7 +124,7 @@ void DurableFile::Append(std::string_view bytes) {
 void DurableFile::Flush() {
     try {
         WriteAll(fd_, buffer_);
-    } catch (const ServiceError& error) {
+    } catch (const FileError& error) {
         Fail(error.what());
     }
     written_ += buffer_.size();
@@ -189,7 +189,7 @@ std::optional<std::filesystem::path> DurableFile::CommitExchanging() {
 }
 
 void DurableFile::Fail(const std::string& what) const {
-    throw ServiceError("Cannot write " + target_.string() + ": " + what);
+    throw FileError("Cannot write " + target_.string() + ": " + what);
 }
 
 namespace {
@@ -205,7 +205,7 @@ std::optional<std::filesystem::path> CreateTimestamped(const std::filesystem::pa
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error)
-        throw ServiceError("Cannot create the folder " + folder.string() + ": " + error.message());
+        throw FileError("Cannot create the folder " + folder.string() + ": " + error.message());
     const std::string base = stem + "-" + TimeStamp();
     for (int attempt = 0; attempt < 1000; ++attempt) {
         auto path =
@@ -226,10 +226,10 @@ bool CreateWithBytes(const std::filesystem::path& path, std::string_view bytes) 
     if (fd < 0) return false;
     try {
         WriteAll(fd, bytes);
-        if (::fsync(fd) != 0) throw ServiceError(ErrnoText());
-    } catch (const ServiceError& failure) {
+        if (::fsync(fd) != 0) throw FileError(ErrnoText());
+    } catch (const FileError& failure) {
         ::close(fd);
-        throw ServiceError("Cannot write " + path.string() + ": " + failure.what());
+        throw FileError("Cannot write " + path.string() + ": " + failure.what());
     }
     ::close(fd);
     return true;
@@ -244,7 +244,7 @@ std::filesystem::path MoveToNewTimestampedName(const std::filesystem::path& file
             return ::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) ==
                    0;
         });
-    if (!moved) throw ServiceError("Cannot rename " + file.string() + ": " + ErrnoText());
+    if (!moved) throw FileError("Cannot rename " + file.string() + ": " + ErrnoText());
     return *moved;
 }
 
@@ -278,7 +278,7 @@ std::filesystem::path WriteNewTimestampedFile(const std::filesystem::path& folde
         folder, stem, extension,
         [&](const std::filesystem::path& path) { return CreateWithBytes(path, bytes); });
     if (!written)
-        throw ServiceError("Cannot write a new file in " + folder.string() + ": " + ErrnoText());
+        throw FileError("Cannot write a new file in " + folder.string() + ": " + ErrnoText());
     return *written;
 }
 

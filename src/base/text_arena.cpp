@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <iterator>
 
-#include "rules/text.h"
+#include "base/text.h"
 
 namespace orvantis {
 

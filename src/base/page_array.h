@@ -5,7 +5,7 @@
 #include <type_traits>
 #include <utility>
 
-#include "rules/page_block.h"
+#include "base/page_block.h"
 
 namespace orvantis {
 

@@ -19,7 +19,7 @@ struct FileStamp {
     bool operator==(const FileStamp&) const = default;
 };
 
-// The stamp of path; throws ServiceError when it cannot be read.
+// The stamp of path; throws FileError when it cannot be read.
 [[nodiscard]] FileStamp StampOf(const std::filesystem::path& path);
 
 // Writes a file so that a crash at any moment leaves either the old file or the complete

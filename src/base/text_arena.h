@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "rules/page_block.h"
+#include "base/page_block.h"
 
 namespace orvantis {
 
