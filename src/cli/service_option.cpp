@@ -1,7 +1,5 @@
 #include "service_option.h"
 
-#include <cstdlib>
-
 #include "service/session_factory.h"
 
 namespace orvantis::cli {
@@ -17,8 +15,7 @@ ServiceOption::ServiceOption(CLI::App& command) {
 std::string ServiceOption::Address() const {
     if (!account_.empty()) return "local:" + account_;
     if (!service_.empty()) return service_;
-    const char* variable = std::getenv(kServiceVariable);
-    return variable != nullptr && *variable != '\0' ? variable : "local";
+    return ConfiguredServiceAddress();
 }
 
 }  // namespace orvantis::cli

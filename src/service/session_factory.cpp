@@ -1,6 +1,8 @@
 #include "session_factory.h"
 
 #include <cstdlib>
+#include <optional>
+#include <string_view>
 
 #include "service/local/local_session.h"
 #include "service/service_error.h"
@@ -19,11 +21,38 @@ std::filesystem::path DataHome() {
 
 std::filesystem::path DefaultAccountFolder() { return DataHome() / "orvantis" / "account"; }
 
+std::string ConfiguredServiceAddress() {
+    const char* address = std::getenv(kServiceVariable);
+    return address != nullptr && *address != '\0' ? address : "local";
+}
+
+namespace {
+
+// A backend: its scheme, and how it makes a session from what follows "SCHEME:" (nothing
+// when the address is the scheme alone).
+struct Backend {
+    std::string_view scheme;
+    std::shared_ptr<Session> (*create)(std::optional<std::string_view> rest);
+};
+
+std::shared_ptr<Session> CreateLocal(std::optional<std::string_view> folder) {
+    if (!folder) return local::CreateLocalSession(DefaultAccountFolder(), true);
+    return local::CreateLocalSession(std::filesystem::path(*folder), false);
+}
+
+constexpr Backend kBackends[] = {
+    {"local", CreateLocal},
+};
+
+}  // namespace
+
 std::shared_ptr<Session> CreateSession(const std::string& address) {
-    constexpr std::string_view kLocal = "local";
-    if (address == kLocal) return local::CreateLocalSession(DefaultAccountFolder(), true);
-    if (address.starts_with("local:") && address.size() > kLocal.size() + 1) {
-        return local::CreateLocalSession(address.substr(kLocal.size() + 1), false);
+    const auto colon = address.find(':');
+    const std::string_view scheme = std::string_view(address).substr(0, colon);
+    std::optional<std::string_view> rest;
+    if (colon != std::string::npos) rest = std::string_view(address).substr(colon + 1);
+    for (const Backend& backend : kBackends) {
+        if (backend.scheme == scheme && (!rest || !rest->empty())) return backend.create(rest);
     }
     throw ServiceError("Unknown address book service: " + address);
 }

@@ -11,9 +11,13 @@ namespace orvantis {
 // The environment variable that names the service address for the window and the CLI.
 inline constexpr const char* kServiceVariable = "ORVANTIS_SERVICE";
 
-// Creates a session from a service address: "local" is the current user's default account
-// folder (created empty on first login), "local:DIR" the account folder DIR. Any other
-// address throws ServiceError. Nothing is opened before Login.
+// The service address the user chose: $ORVANTIS_SERVICE, else "local".
+[[nodiscard]] std::string ConfiguredServiceAddress();
+
+// Creates a session from a service address, SCHEME or SCHEME:REST, by the table of backends:
+// "local" is the current user's default account folder (created empty on first login),
+// "local:DIR" the account folder DIR. Any other address throws ServiceError. Nothing is
+// opened before Login.
 [[nodiscard]] std::shared_ptr<Session> CreateSession(const std::string& address);
 
 // $XDG_DATA_HOME/orvantis/account, else ~/.local/share/orvantis/account.
