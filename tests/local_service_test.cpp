@@ -129,55 +129,11 @@ TEST_F(LocalService, default_account_is_created_on_first_login) {
     ::unsetenv("XDG_DATA_HOME");
 }
 
-TEST_F(LocalService, entries_are_live_in_display_order) {
-    Write("Book.vcf", Card4("u1", "bob", "b@x") + Card4("u2", "Alice", "a@x") +
-                          Card4("u3", "BOB", "c@x") + Card4("u4", "bob", "d@x"));
+// The local account understands only the member search's own filter, (NAME MATCHES "...").
+TEST_F(LocalService, other_search_filters_are_refused) {
+    Write("Book.vcf", Card4("u1", "Other", "d@x"));
     auto session = Open();
     auto entries = Entries(session);
-    // Folded name first, then bytes ("BOB" < "bob"), then order of arrival.
-    EXPECT_EQ(Names(*entries), (std::vector<std::string>{"Alice", "BOB", "bob", "bob"}));
-    EXPECT_EQ(entries->Item(3)->EmailAddress(), "b@x");
-    EXPECT_EQ(entries->Item(4)->EmailAddress(), "d@x");
-    EXPECT_EQ(entries->PositionOfUserNamed("bob"), 3);
-    EXPECT_EQ(entries->PositionOfUserNamed("Bob"), -1);
-    EXPECT_EQ(entries->PositionOfUserNamed("Alice"), 1);
-
-    const auto added = entries->Add("Aaron", "aaron@x", "", 1);
-    EXPECT_EQ(entries->PositionOf(*added), 1);
-    EXPECT_EQ(entries->PositionOf(*entries->Item(5)), 5);
-    EXPECT_EQ(entries->Count(), 5);
-    EXPECT_EQ(entries->Item(1)->DisplayName(), "Aaron");
-    EXPECT_EQ(entries->Item(1)->ObjType(), kUserEntry);
-    EXPECT_EQ(entries->Item(1)->EmailAddress(), "aaron@x");
-    const auto alice = entries->Item(2);
-    alice->Delete();
-    EXPECT_EQ(Names(*entries), (std::vector<std::string>{"Aaron", "BOB", "bob", "bob"}));
-    EXPECT_EQ(entries->PositionOf(*alice), -1);
-    EXPECT_THROW((void)entries->Add("Group", "g@x", "", 4), ServiceError);
-    EXPECT_THROW((void)entries->Item(0), ServiceError);
-    EXPECT_THROW((void)entries->Item(5), ServiceError);
-}
-
-TEST_F(LocalService, deleted_entries_fail_cleanly) {
-    Write("Book.vcf", Card4("u1", "Gone", "g@x"));
-    auto session = Open();
-    auto entry = Entries(session)->Item(1);
-    entry->Delete();
-    EXPECT_THROW((void)entry->DisplayName(), ServiceError);
-    EXPECT_THROW(entry->SetEmailAddress("x@y"), ServiceError);
-    EXPECT_THROW(entry->Delete(), ServiceError);
-    EXPECT_THROW((void)entry->Members(), ServiceError);
-}
-
-TEST_F(LocalService, find_by_name_with_quotes_and_backslashes) {
-    Write("Book.vcf", Card4("u1", "Ann \"The Desk\" Lee", "a@x") +
-                          Card4("u2", "ann \"the desk\" lee", "b@x") +
-                          Card4("u3", "Back\\\\slash", "c@x") + Card4("u4", "Other", "d@x"));
-    auto session = Open();
-    auto entries = Entries(session);
-    EXPECT_EQ(entries->Find(R"((NAME MATCHES "ANN \"THE DESK\" LEE"))")->Count(), 2);
-    EXPECT_EQ(entries->Find(R"((NAME MATCHES "back\\slash"))")->Item(1)->EmailAddress(), "c@x");
-    EXPECT_EQ(entries->Find(R"((NAME MATCHES "Nobody"))")->Count(), 0);
     for (const char* bad :
          {"NAME MATCHES \"Other\"", "(NAME MATCHES \"Other\") OR 1", "(NAME MATCHES \"Other)",
           "(NAME MATCHES \"a\\x\")", "(EMAIL MATCHES \"d@x\")"}) {

@@ -1,0 +1,238 @@
+// The behaviour the processing run relies on, held against every backend of the address book
+// service: each backend is a factory that makes a session on books given as vCard text.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "service/address_book_service.h"
+#include "service/service_error.h"
+#include "service/session_factory.h"
+
+using namespace orvantis;
+
+namespace {
+
+// Book name to the vCard text it holds.
+using Books = std::map<std::string, std::string>;
+
+// A backend under test: it seeds its store with books and opens sessions on it.
+class Backend {
+  public:
+    virtual ~Backend() = default;
+    // A logged-in session on a store that holds exactly these books.
+    virtual std::shared_ptr<Session> Open(const Books& books) = 0;
+    // A new logged-in session on the same store, after the last one has ended.
+    virtual std::shared_ptr<Session> Reopen() = 0;
+};
+
+class LocalBackend : public Backend {
+  public:
+    LocalBackend()
+        : folder_(std::filesystem::temp_directory_path() /
+                  ("orvantis-conformance-" + std::to_string(::getpid()))) {}
+    ~LocalBackend() override { std::filesystem::remove_all(folder_); }
+
+    std::shared_ptr<Session> Open(const Books& books) override {
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        for (const auto& [name, text] : books)
+            std::ofstream(folder_ / (name + ".vcf"), std::ios::binary) << text;
+        return Reopen();
+    }
+    std::shared_ptr<Session> Reopen() override {
+        auto session = CreateSession("local:" + folder_.string());
+        session->Login();
+        return session;
+    }
+
+  private:
+    std::filesystem::path folder_;
+};
+
+struct BackendFactory {
+    const char* name;
+    std::function<std::unique_ptr<Backend>()> make;
+};
+
+std::string Card(const std::string& uid, const std::string& name, const std::string& email,
+                 const std::string& extra = "") {
+    return "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:" + uid + "\r\nFN:" + name + "\r\n" +
+           (email.empty() ? "" : "EMAIL:" + email + "\r\n") + extra + "END:VCARD\r\n";
+}
+
+std::string GroupCard(const std::string& uid, const std::string& name,
+                      const std::vector<std::string>& memberUids) {
+    std::string card =
+        "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:" + uid + "\r\nKIND:group\r\nFN:" + name + "\r\n";
+    for (const auto& member : memberUids) card += "MEMBER:urn:uuid:" + member + "\r\n";
+    return card + "END:VCARD\r\n";
+}
+
+class Conformance : public testing::TestWithParam<BackendFactory> {
+  protected:
+    void SetUp() override { backend_ = GetParam().make(); }
+
+    std::shared_ptr<Session> Open(const Books& books) { return backend_->Open(books); }
+    static std::shared_ptr<EntryCollection> Entries(Session& session, int position = 2) {
+        return session.RootAccount()->AddressBooks()->Item(position)->AddressBookEntries();
+    }
+    static std::vector<std::string> Names(EntryCollection& entries) {
+        std::vector<std::string> names;
+        for (int p = 1; p <= entries.Count(); ++p) names.push_back(entries.Item(p)->DisplayName());
+        return names;
+    }
+
+    std::unique_ptr<Backend> backend_;
+};
+
+}  // namespace
+
+TEST_P(Conformance, books_follow_the_system_book_in_name_order) {
+    auto session = Open({{"b", Card("u1", "In b", "b@x")}, {"A", Card("u2", "In A", "a@x")}});
+    const auto books = session->RootAccount()->AddressBooks();
+    ASSERT_EQ(books->Count(), 3);
+    EXPECT_EQ(books->Item(1)->Name(), "System Address Book");
+    EXPECT_EQ(books->Item(2)->Name(), "A");
+    EXPECT_EQ(books->Item(3)->Name(), "b");
+    EXPECT_THROW((void)books->Item(0), ServiceError);
+    EXPECT_THROW((void)books->Item(4), ServiceError);
+}
+
+// Positions follow the entries as they are now: folded name first, then bytes ("BOB" before
+// "bob"), then order of arrival. The fast lookups, where a backend has them, agree.
+TEST_P(Conformance, entries_are_live_in_display_order) {
+    auto session = Open(
+        {{"Book", Card("u1", "bob", "b@x") + Card("u2", "Alice", "a@x") + Card("u3", "BOB", "c@x") +
+                      Card("u4", "bob", "d@x") + GroupCard("g1", "bob", {})}});
+    auto entries = Entries(*session);
+    EXPECT_EQ(Names(*entries), (std::vector<std::string>{"Alice", "BOB", "bob", "bob", "bob"}));
+    EXPECT_EQ(entries->Item(3)->EmailAddress(), "b@x");
+    EXPECT_EQ(entries->Item(4)->EmailAddress(), "d@x");
+    EXPECT_EQ(entries->Item(5)->ObjType(), kGroupEntry);
+    for (const auto& [name, position] :
+         std::vector<std::pair<std::string, int>>{{"bob", 3}, {"Bob", -1}, {"Alice", 1}}) {
+        const auto fast = entries->PositionOfUserNamed(name);
+        if (fast) {
+            EXPECT_EQ(*fast, position) << name;
+        }
+    }
+
+    const auto added = entries->Add("Aaron", "aaron@x", "", kUserEntry);
+    EXPECT_EQ(entries->Count(), 6);
+    EXPECT_EQ(entries->Item(1)->DisplayName(), "Aaron");
+    EXPECT_EQ(entries->Item(1)->ObjType(), kUserEntry);
+    EXPECT_EQ(entries->Item(1)->EmailAddress(), "aaron@x");
+    if (const auto position = entries->PositionOf(*added)) {
+        EXPECT_EQ(*position, 1);
+    }
+    const auto alice = entries->Item(2);
+    alice->Delete();
+    EXPECT_EQ(Names(*entries), (std::vector<std::string>{"Aaron", "BOB", "bob", "bob", "bob"}));
+    if (const auto position = entries->PositionOf(*alice)) {
+        EXPECT_EQ(*position, -1);
+    }
+    EXPECT_THROW((void)entries->Item(0), ServiceError);
+    EXPECT_THROW((void)entries->Item(6), ServiceError);
+}
+
+TEST_P(Conformance, entry_kinds) {
+    auto session = Open({{"Book", Card("u1", "A person", "p@x") + GroupCard("g1", "B group", {}) +
+                                      Card("o1", "C org", "o@x", "KIND:org\r\n")}});
+    auto entries = Entries(*session);
+    EXPECT_EQ(entries->Item(1)->ObjType(), kUserEntry);
+    EXPECT_EQ(entries->Item(2)->ObjType(), kGroupEntry);
+    EXPECT_EQ(entries->Item(3)->ObjType(), kOrganizationEntry);
+}
+
+TEST_P(Conformance, deleted_entries_fail_cleanly) {
+    auto session = Open({{"Book", Card("u1", "Gone", "g@x")}});
+    auto entry = Entries(*session)->Item(1);
+    entry->Delete();
+    EXPECT_THROW((void)entry->DisplayName(), ServiceError);
+    EXPECT_THROW(entry->SetEmailAddress("x@y"), ServiceError);
+    EXPECT_THROW(entry->Delete(), ServiceError);
+    EXPECT_THROW((void)entry->Members(), ServiceError);
+}
+
+// The member search's filter, (NAME MATCHES "name"), matches names ignoring case, with \" and
+// \\ escaped; a search result's Count is the number found at the search.
+TEST_P(Conformance, find_by_name) {
+    auto session =
+        Open({{"Book", Card("u1", "Ann \"The Desk\" Lee", "a@x") +
+                           Card("u2", "ann \"the desk\" lee", "b@x") +
+                           Card("u3", "Back\\\\slash", "c@x") + Card("u4", "Other", "d@x")}});
+    auto entries = Entries(*session);
+    EXPECT_EQ(entries->Find(R"((NAME MATCHES "ANN \"THE DESK\" LEE"))")->Count(), 2);
+    EXPECT_EQ(entries->Find(R"((NAME MATCHES "back\\slash"))")->Item(1)->EmailAddress(), "c@x");
+    const auto nobody = entries->Find(R"((NAME MATCHES "Nobody"))");
+    EXPECT_EQ(nobody->Count(), 0);
+    (void)entries->Add("Nobody", "n@x", "", kUserEntry);
+    EXPECT_EQ(nobody->Count(), 0);
+    EXPECT_EQ(entries->Find(R"((NAME MATCHES "nobody"))")->Count(), 1);
+}
+
+// A member collection is a snapshot: its numbering stays while members are removed and
+// added through a fresh collection.
+TEST_P(Conformance, members_are_a_snapshot) {
+    auto session = Open({{"Book", Card("aaaa", "Ann", "ann@x") + Card("bbbb", "Bo", "bo@x") +
+                                      GroupCard("g1", "Team", {"aaaa", "bbbb"})}});
+    auto entries = Entries(*session);
+    auto group = entries->Item(3);
+    ASSERT_EQ(group->ObjType(), kGroupEntry);
+    auto members = group->Members();
+    ASSERT_EQ(members->Count(), 2);
+    EXPECT_EQ(members->Item(1)->DisplayName(), "Ann");
+    EXPECT_EQ(members->Item(1)->EmailAddress(), "ann@x");
+    EXPECT_EQ(members->Item(2)->DisplayName(), "Bo");
+    members->Item(1)->Delete();
+    group->Members()->Add(entries->Item(2));
+    EXPECT_EQ(members->Count(), 2);
+    EXPECT_EQ(members->Item(2)->DisplayName(), "Bo");
+    const auto fresh = group->Members();
+    ASSERT_EQ(fresh->Count(), 2);
+    EXPECT_EQ(fresh->Item(1)->DisplayName(), "Bo");
+    EXPECT_EQ(fresh->Item(2)->DisplayName(), "Bo");
+}
+
+// What a session changed and wrote back is what the next session reads.
+TEST_P(Conformance, written_back_changes_are_read_by_the_next_session) {
+    {
+        auto session = Open({{"Book", Card("aaaa", "Ann", "ann@x") + Card("bbbb", "Bo", "bo@x") +
+                                          GroupCard("g1", "Team", {"aaaa"})}});
+        auto entries = Entries(*session);
+        entries->Item(1)->SetEmailAddress("ann@new");
+        const auto cy = entries->Add("Cy", "cy@x", "", kUserEntry);
+        entries->Item(4)->Members()->Add(cy);  // Ann, Bo, Cy, Team
+        entries->Item(2)->Delete();            // Bo
+        session->WriteBack();
+    }
+    auto session = backend_->Reopen();
+    auto entries = Entries(*session);
+    ASSERT_EQ(Names(*entries), (std::vector<std::string>{"Ann", "Cy", "Team"}));
+    EXPECT_EQ(entries->Item(1)->EmailAddress(), "ann@new");
+    EXPECT_EQ(entries->Item(2)->EmailAddress(), "cy@x");
+    auto members = entries->Item(3)->Members();
+    ASSERT_EQ(members->Count(), 2);
+    EXPECT_EQ(members->Item(1)->DisplayName(), "Ann");
+    EXPECT_EQ(members->Item(2)->DisplayName(), "Cy");
+}
+
+TEST_P(Conformance, only_user_entries_can_be_added) {
+    auto session = Open({{"Book", Card("u1", "Ann", "a@x")}});
+    EXPECT_THROW((void)Entries(*session)->Add("Group", "g@x", "", kGroupEntry), ServiceError);
+}
+
+INSTANTIATE_TEST_SUITE_P(Backends, Conformance,
+                         testing::Values(BackendFactory{
+                             "local", [] { return std::make_unique<LocalBackend>(); }}),
+                         [](const testing::TestParamInfo<BackendFactory>& info) {
+                             return std::string(info.param.name);
+                         });
