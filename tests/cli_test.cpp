@@ -326,7 +326,10 @@ TEST_F(CliRun, text_from_a_book_reaches_a_terminal_escaped) {
 TEST_F(CliRun, usage_and_failures) {
     EXPECT_EQ(Invoke({"run", "--account", Folder().string(), "--rules", "/nonexistent.SRI"}).status,
               2);
-    EXPECT_EQ(Invoke({"run", "--account", Folder().string(), "--book", "Nope"}).status, 2);
+    const auto misspelt = Invoke({"run", "--account", Folder().string(), "--book", "Nope"});
+    EXPECT_EQ(misspelt.status, 2);
+    EXPECT_EQ(misspelt.err,
+              "orvantis-cli: no address book named Nope; the books are: Friends, Work\n");
     EXPECT_EQ(Invoke({"run", "--account", Folder().string(), "--service", "local"}).status, 2);
     const auto login = Invoke({"run", "--account", (Folder() / "missing").string()});
     EXPECT_EQ(login.status, 1);

@@ -51,8 +51,6 @@ int RunCommand::Run(const Streams& streams) const {
     RuleList rules;
     const auto rulesFile =
         rules_.empty() ? home / kDefaultRulesFileName : std::filesystem::path(rules_);
-    if (const auto warning = MissingRulesFileWarning(rulesFile); !warning.empty())
-        streams.err << "orvantis-cli: warning: " << warning << '\n';
     LoadRules(rulesFile, rules);
     AddressRewriter rewriter(rules);
 
@@ -71,11 +69,15 @@ int RunCommand::Run(const Streams& streams) const {
     const std::set<std::string> selected(books_.begin(), books_.end());
     for (const auto& book : selected) {
         if (std::find(names.begin(), names.end(), book) == names.end()) {
-            streams.err << "orvantis-cli: no address book named " << book << '\n';
+            std::string known;
+            for (const auto& name : names) known += (known.empty() ? "" : ", ") + name;
+            ReportFailure(streams, "no address book named " + book + "; the books are: " + known);
             return kExitUsage;
         }
     }
 
+    if (const auto warning = MissingRulesFileWarning(rulesFile); !warning.empty())
+        streams.err << "orvantis-cli: warning: " << warning << '\n';
     RunState state;
     TerminalRunHost host(streams, state, names, selected, prompt_);
     const auto logFile = log_.empty() ? home / kLogFileName : std::filesystem::path(log_);
