@@ -84,12 +84,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const orvantis::ServiceError&) {
         return 0;  // refusing a file is fine
     }
-    // The change reads back, and the book holds as many entries.
+    // The change reads back, and the book holds as many entries. The changed entry is found
+    // by its address: a card without FN, N and ORG is named by its address, so it may have
+    // moved in the display order.
     auto reopened = orvantis::CreateSession("local:" + folder.string());
     reopened->Login();
     auto entries = reopened->RootAccount()->AddressBooks()->Item(2)->AddressBookEntries();
-    if (entries->Count() != count || entries->Item(1)->EmailAddress() != "changed@example")
-        std::abort();
+    if (entries->Count() != count) std::abort();
+    bool changed = false;
+    for (int p = 1; p <= count && !changed; ++p)
+        changed = entries->Item(p)->EmailAddress() == "changed@example";
+    if (!changed) std::abort();
     std::ifstream in(folder / "Book.vcf", std::ios::binary);
     const std::string written{std::istreambuf_iterator<char>(in), {}};
     RequireOneLineChangedAtMost({reinterpret_cast<const char*>(data), size}, written);
