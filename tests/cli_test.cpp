@@ -225,13 +225,32 @@ TEST_F(CliRun, run_on_the_example_account_prints_and_saves_the_log) {
 }
 
 TEST_F(CliRun, books_lists_the_example_account) {
-    const auto result = Invoke({"books", "--account", Folder().string()});
+    const std::string folder = Folder().string();
+    const auto result = Invoke({"books", "--account", folder});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out,
-              "position\tname\tentries\tgroups\n"
-              "1\t\"System Address Book\"\t1 entries\t0 groups\n"
-              "2\t\"Friends\"\t3 entries\t1 groups\n"
-              "3\t\"Work\"\t6 entries\t2 groups\n");
+              "position\tname\tusers\tgroups\tfile\n"
+              "1\t\"System Address Book\"\t1\t0\t" +
+                  folder +
+                  "/.system.vcf\n"
+                  "2\t\"Friends\"\t2\t1\t" +
+                  folder +
+                  "/Friends.vcf\n"
+                  "3\t\"Work\"\t4\t2\t" +
+                  folder + "/Work.vcf\n");
+    Write("Broken.vcf", "BEGIN:VCARD\r\n");
+    const auto json = Invoke({"books", "--json", "--account", folder});
+    ASSERT_EQ(json.status, 0) << json.err;
+    const auto books = nlohmann::json::parse(json.out);
+    ASSERT_EQ(books.size(), 4u);
+    EXPECT_EQ(books[1]["name"], "Broken");
+    EXPECT_EQ(books[1]["error"], folder + "/Broken.vcf, line 1: BEGIN:VCARD without END:VCARD");
+    EXPECT_FALSE(books[1].contains("users"));
+    EXPECT_EQ(books[3], (nlohmann::json{{"position", 4},
+                                        {"name", "Work"},
+                                        {"users", 4},
+                                        {"groups", 2},
+                                        {"file", folder + "/Work.vcf"}}));
 }
 
 // Without --rules and without the home folder's ORVANTIS.SRI the run has no rules: it says so.

@@ -1,6 +1,9 @@
 #include "books_command.h"
 
+#include <nlohmann/json.hpp>
 #include <ostream>
+#include <string>
+#include <vector>
 
 #include "cli/display_text.h"
 #include "service/service_error.h"
@@ -10,39 +13,90 @@ namespace orvantis::cli {
 
 namespace {
 
-void PrintBook(const Streams& streams, int position, AddressBook& book) {
-    std::ostream& out = streams.out;
-    out << position << '\t' << Quoted(book.Name()) << '\t';
+// What the listing says of one book.
+struct BookRow {
+    int position;
+    std::string name;
+    int users = 0;
+    int groups = 0;
+    std::string location;
+    std::string error;  // why the book could not be opened
+};
+
+BookRow ReadRow(int position, AddressBook& book) {
+    BookRow row{position, book.Name(), 0, 0, book.Location(), {}};
     try {
         const auto entries = book.AddressBookEntries();
-        int groups = 0;
         const int count = entries->Count();
-        for (int p = 1; p <= count; ++p)
-            groups += entries->Item(p)->ObjType() == kGroupEntry ? 1 : 0;
-        out << count << " entries\t" << groups << " groups\n";
+        for (int p = 1; p <= count; ++p) {
+            const int kind = entries->Item(p)->ObjType();
+            row.users += kind == kUserEntry ? 1 : 0;
+            row.groups += kind == kGroupEntry ? 1 : 0;
+        }
     } catch (const ServiceError& error) {
-        out << "cannot be opened: " << ForStream(error.what(), streams.outputIsTerminal) << '\n';
+        row.error = error.what();
     }
+    return row;
+}
+
+void PrintTable(const Streams& streams, const std::vector<BookRow>& rows) {
+    std::ostream& out = streams.out;
+    out << "position\tname\tusers\tgroups\tfile\n";
+    for (const BookRow& row : rows) {
+        out << row.position << '\t' << Quoted(row.name) << '\t';
+        if (row.error.empty()) {
+            out << row.users << '\t' << row.groups;
+        } else {
+            out << "-\t-";
+        }
+        out << '\t' << ForStream(row.location, streams.outputIsTerminal);
+        if (!row.error.empty())
+            out << "\tcannot be opened: " << ForStream(row.error, streams.outputIsTerminal);
+        out << '\n';
+    }
+}
+
+void PrintJson(const Streams& streams, const std::vector<BookRow>& rows) {
+    nlohmann::json books = nlohmann::json::array();
+    for (const BookRow& row : rows) {
+        nlohmann::json book = {
+            {"position", row.position}, {"name", row.name}, {"file", row.location}};
+        if (row.error.empty()) {
+            book["users"] = row.users;
+            book["groups"] = row.groups;
+        } else {
+            book["error"] = row.error;
+        }
+        books.push_back(std::move(book));
+    }
+    streams.out << books.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
 }
 
 }  // namespace
 
 BooksCommand::BooksCommand(CLI::App& app)
     : command_(app.add_subcommand("books", "List the account's address books")),
-      service_(*command_) {}
+      service_(*command_) {
+    command_->add_flag("--json", json_, "Print one JSON array, one object per book");
+}
 
 int BooksCommand::Run(const Streams& streams) const {
+    std::vector<BookRow> rows;
     try {
         const auto session = CreateSession(service_.Address());
         session->Login();
         const auto books = session->RootAccount()->AddressBooks();
         const int count = books->Count();
-        streams.out << "position\tname\tentries\tgroups\n";
         for (int position = 1; position <= count; ++position)
-            PrintBook(streams, position, *books->Item(position));
+            rows.push_back(ReadRow(position, *books->Item(position)));
     } catch (const ServiceError& error) {
         ReportFailure(streams, error.what());
         return kExitFailed;
+    }
+    if (json_) {
+        PrintJson(streams, rows);
+    } else {
+        PrintTable(streams, rows);
     }
     return kExitOk;
 }

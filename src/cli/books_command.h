@@ -7,8 +7,8 @@
 
 namespace orvantis::cli {
 
-// orvantis-cli books: the account's address books with their positions, names, entry
-// counts and group counts.
+// orvantis-cli books: the account's address books with their positions, names, numbers of
+// user entries and of groups, and where each is kept; as a table, or as JSON.
 class BooksCommand {
   public:
     explicit BooksCommand(CLI::App& app);
@@ -18,6 +18,7 @@ class BooksCommand {
   private:
     CLI::App* command_;
     ServiceOption service_;
+    bool json_ = false;
 };
 
 }  // namespace orvantis::cli

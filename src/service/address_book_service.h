@@ -94,6 +94,8 @@ class AddressBook {
   public:
     virtual ~AddressBook() = default;
     [[nodiscard]] virtual std::string Name() = 0;
+    // Where the book is kept, for the user (a file, a URL); empty when the service cannot say.
+    [[nodiscard]] virtual std::string Location() { return {}; }
     // The book's entries, live: positions follow the entries as they are now.
     [[nodiscard]] virtual std::shared_ptr<EntryCollection> AddressBookEntries() = 0;
 };

@@ -8,8 +8,8 @@
 #include <string_view>
 #include <vector>
 
-#include "base/text_arena.h"
 #include "base/durable_file.h"
+#include "base/text_arena.h"
 #include "service/local/book_bytes.h"
 #include "service/local/card.h"
 #include "service/local/card_store.h"
@@ -32,6 +32,7 @@ class LocalBook {
               BeforeReplace beforeReplace = {});
 
     [[nodiscard]] const std::string& Name() const { return name_; }
+    [[nodiscard]] const std::filesystem::path& Path() const { return path_; }
 
     // Reads and splits the file the first time; throws ServiceError naming file and line.
     void Load();

@@ -265,6 +265,7 @@ class LocalAddressBook : public AddressBook {
     LocalAddressBook(AccountPtr account, LocalBook& book)
         : account_(std::move(account)), book_(book) {}
     std::string Name() override { return book_.Name(); }
+    std::string Location() override { return book_.Path().string(); }
     std::shared_ptr<EntryCollection> AddressBookEntries() override {
         book_.Load();
         return std::make_shared<BookEntries>(account_, book_);
