@@ -515,7 +515,8 @@ TEST_F(Processing, failing_service_call_keeps_stored_changes_and_the_earlier_log
                                       ":mailto:x@else.example"}));
     Write("ORVANTIS.LOG", "earlier\r\n");
     Login([](DecoratedEntries& entries) { entries.failAddAfter = 0; });
-    EXPECT_THAT([&] { Run(); }, testing::ThrowsMessage<ServiceError>(testing::StrEq("Add failed")));
+    EXPECT_THAT([&] { Run(); }, testing::ThrowsMessage<ServiceError>(testing::StrEq(
+                                    "Add failed; the changes made so far were written back to A")));
     EXPECT_FALSE(state_.RunActive);
     EXPECT_EQ(Read("ORVANTIS.LOG"), "earlier\r\n");
     EXPECT_EQ(host_.log.back(), "GROUP--> Team");
@@ -532,7 +533,8 @@ TEST_F(Processing, an_unreadable_book_fails_the_run_before_any_change) {
     Login();
     EXPECT_THAT([&] { Run(); },
                 testing::ThrowsMessage<ServiceError>(testing::StrEq(
-                    (Folder() / "B.vcf").string() + ", line 1: BEGIN:VCARD without END:VCARD")));
+                    (Folder() / "B.vcf").string() +
+                    ", line 1: BEGIN:VCARD without END:VCARD; no address book had been changed")));
     EXPECT_TRUE(host_.log.empty());
     EXPECT_EQ(Read("A.vcf"), good);
     EXPECT_FALSE(std::filesystem::exists(LogPath()));

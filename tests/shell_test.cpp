@@ -353,8 +353,8 @@ class ShellTest : public QObject {
         form->Button1Click();
         QCOMPARE(dialogs_.shown.size(), 1u);
         QVERIFY(dialogs_.shown[0].kind == Dialogs::Kind::Error);
-        QVERIFY(dialogs_.shown[0].text.endsWith(
-            QStringLiteral("line 1: BEGIN:VCARD without END:VCARD.")));
+        QVERIFY(dialogs_.shown[0].text.endsWith(QStringLiteral(
+            "line 1: BEGIN:VCARD without END:VCARD; no address book had been changed.")));
         QVERIFY(Find<QPushButton>(*form, "Button1")->isEnabled());
         QVERIFY(!QFile::exists(Home("ORVANTIS.LOG")));
         form->Button2Click();

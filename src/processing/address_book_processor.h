@@ -50,7 +50,9 @@ class AddressBookProcessor {
     [[nodiscard]] bool RunPass1(const std::string& bookName);
     void RunPass2(const std::string& bookName);
     void FinishRun();
-    [[nodiscard]] std::string WriteBackAfterFailure();
+    // Writes back what a failed run did; gives what to add to the failure's text: the write
+    // back's own failure, or (with tellWritten) which books it wrote.
+    [[nodiscard]] std::string WriteBackAfterFailure(bool tellWritten);
 
     // The entry's addresses besides EmailAddress, where the service has them: each rewritten
     // by the same rules, asked and logged as the first is; an unchanged one logs nothing.

@@ -30,19 +30,23 @@ AddressBookProcessor::AddressBookProcessor(RunState& state, RunHost& host,
 RunOutcome AddressBookProcessor::ProcessAddressBooks() {
     state_.ExitRequested = false;
     state_.RunActive = true;
+    bool finishing = false;
     try {
         const bool completed = ProcessSelectedBooks();
         host_.ShowProgress({}, 0, 0);
+        finishing = true;
         if (completed) FinishRun();
         state_.RunActive = false;
         return completed ? RunOutcome::Completed : RunOutcome::Stopped;
     } catch (const std::exception& failure) {
         state_.RunActive = false;
         host_.ShowProgress({}, 0, 0);
+        // A failure while finishing tells of the write back itself; one during the passes is
+        // followed by writing back what was done, and says which books that wrote.
+        const std::string afterwards = WriteBackAfterFailure(!finishing);
         // A write back that failed once and fails again, the same way, is told once.
-        const std::string alsoFailed = WriteBackAfterFailure();
-        if (alsoFailed.empty() || alsoFailed == failure.what()) throw;
-        throw ServiceError(std::string(failure.what()) + "; " + alsoFailed);
+        if (afterwards.empty() || afterwards == "; " + std::string(failure.what())) throw;
+        throw ServiceError(std::string(failure.what()) + afterwards);
     }
 }
 
@@ -125,14 +129,19 @@ void AddressBookProcessor::FinishRun() {
     }
 }
 
-std::string AddressBookProcessor::WriteBackAfterFailure() {
+std::string AddressBookProcessor::WriteBackAfterFailure(bool tellWritten) {
     if (settings_.dryRun || session_ == nullptr) return {};
+    std::vector<std::string> written;
     try {
-        session_->WriteBack();
+        written = session_->WriteBack();
     } catch (const std::exception& error) {
-        return error.what();
+        return "; " + std::string(error.what());
     }
-    return {};
+    if (!tellWritten) return {};
+    if (written.empty()) return "; no address book had been changed";
+    std::string books;
+    for (const auto& name : written) books += (books.empty() ? "" : ", ") + name;
+    return "; the changes made so far were written back to " + books;
 }
 
 }  // namespace orvantis

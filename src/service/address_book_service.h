@@ -112,9 +112,10 @@ class Session {
     virtual ~Session() = default;
     virtual void Login() = 0;
     [[nodiscard]] virtual std::shared_ptr<Account> RootAccount() = 0;
-    // Stores every change made so far. Changes not written back are discarded when the
-    // session is released, so callers write back at the end of a run and of the program.
-    virtual void WriteBack() = 0;
+    // Stores every change made so far and gives the names of the books it stored. Changes
+    // not written back are discarded when the session is released, so callers write back at
+    // the end of a run and of the program.
+    virtual std::vector<std::string> WriteBack() = 0;
 };
 
 }  // namespace orvantis

@@ -61,16 +61,18 @@ std::optional<LocalAccount::Resolved> LocalAccount::Resolve(LocalBook& home,
     return std::nullopt;
 }
 
-void LocalAccount::WriteBack() {
+std::vector<std::string> LocalAccount::WriteBack() {
+    std::vector<std::string> written;
     std::string failures;
     for (const auto& book : books_) {
         try {
-            book->WriteBack(folder_ / ".backup");
+            if (book->WriteBack(folder_ / ".backup")) written.push_back(book->Name());
         } catch (const std::runtime_error& error) {  // the service's, or a file's
             failures += (failures.empty() ? "" : "; ") + std::string(error.what());
         }
     }
     if (!failures.empty()) throw ServiceError(failures);
+    return written;
 }
 
 }  // namespace orvantis::local

@@ -42,8 +42,9 @@ class LocalAccount {
     [[nodiscard]] std::optional<Resolved> Resolve(LocalBook& home, std::string_view reference,
                                                   std::uint64_t keyHash);
 
-    // Writes back every changed book; after all were tried, one error names every failure.
-    void WriteBack();
+    // Writes back every changed book and gives the names of those written; after all were
+    // tried, one error names every failure.
+    std::vector<std::string> WriteBack();
 
   private:
     std::filesystem::path folder_;

@@ -319,13 +319,13 @@ void LocalBook::AddMemberReference(Card& group, std::string_view reference) {
     changed_ = true;
 }
 
-void LocalBook::WriteBack(const std::filesystem::path& backupFolder) {
-    if (!changed_) return;
+bool LocalBook::WriteBack(const std::filesystem::path& backupFolder) {
+    if (!changed_) return false;
     if (!rewritten_ && WritesBackAsRead()) {
         // Every change was undone by a later one (a second run repoints members to the
         // entries they already had): the file is left as it is, its time stamp included.
         changed_ = false;
-        return;
+        return false;
     }
     std::error_code error;
     if (!std::filesystem::exists(path_, error) || StampOf(path_) != stamp_)
@@ -354,12 +354,12 @@ void LocalBook::WriteBack(const std::filesystem::path& backupFolder) {
     const FileStamp checked = stamp_;
     changed_ = false;
     stamp_ = StampOf(path_);
-    if (!replaced) return;
+    if (!replaced) return true;
     // The swap left what stood at the book's name whole: unless another program wrote it
     // in the moment since the check, it is the book as checked, and goes.
     if (StampOf(*replaced) == checked) {
         std::filesystem::remove(*replaced, error);
-        return;
+        return true;
     }
     const auto conflict =
         MoveToNewTimestampedName(*replaced, path_.filename().string() + ".conflict");

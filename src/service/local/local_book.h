@@ -76,8 +76,9 @@ class LocalBook {
     // member that is removed and added again keeps its place in the file.
     void AddMemberReference(Card& group, std::string_view reference);
 
-    // Stores the changes (see the account's documentation for the guarantees).
-    void WriteBack(const std::filesystem::path& backupFolder);
+    // Stores the changes (see the account's documentation for the guarantees); true when the
+    // file was written.
+    bool WriteBack(const std::filesystem::path& backupFolder);
 
   private:
     void RequireWritable() const;

@@ -321,8 +321,8 @@ class LocalSession : public Session {
     std::shared_ptr<Account> RootAccount() override {
         return std::make_shared<LocalAccountHandle>(LoggedIn());
     }
-    void WriteBack() override {
-        if (account_) account_->WriteBack();
+    std::vector<std::string> WriteBack() override {
+        return account_ ? account_->WriteBack() : std::vector<std::string>();
     }
 
   private:
