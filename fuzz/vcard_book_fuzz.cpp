@@ -1,9 +1,11 @@
 // libFuzzer target: any bytes as an address book file, opened through the local account,
 // every entry and member read and one address changed and written back; read again, the book
 // holds as many entries, the changed one has the new address, and the file differs from the
-// one given only in one line of one card: replaced, or added where the card had no address.
+// one given only in one line of one card: replaced, or added where the card had no address;
+// and, in a card that had no FN, the FN line that names it as it was shown.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -17,6 +19,7 @@
 #include "service/service_error.h"
 #include "service/session_factory.h"
 #include "service/vcard/document.h"
+#include "service/vcard/property_line.h"
 
 namespace {
 
@@ -47,7 +50,16 @@ void RequireOneLineChangedAtMost(std::string_view before, std::string_view after
     for (std::size_t i = 0; i < old.cards.size(); ++i) {
         if (old.cards[i].lines == now.cards[i].lines) continue;
         ++changedCards;
-        if (!DifferInOneLineAtMost(old.cards[i].lines, now.cards[i].lines)) std::abort();
+        Lines lines = now.cards[i].lines;
+        const auto isName = [](std::string_view line) {
+            return orvantis::vcard::IsProperty(line, "FN");
+        };
+        // The FN line a change adds to a card without one stands last before END.
+        if (std::none_of(old.cards[i].lines.begin(), old.cards[i].lines.end(), isName) &&
+            lines.size() >= 2 && isName(lines[lines.size() - 2])) {
+            lines.erase(lines.end() - 2);
+        }
+        if (!DifferInOneLineAtMost(old.cards[i].lines, lines)) std::abort();
     }
     if (changedCards > 1) std::abort();
 }

@@ -438,7 +438,8 @@ TEST_F(LocalService, a_book_with_cr_line_ends_is_read_and_keeps_them) {
 }
 
 // A card without FN (vCard 2.1 does not require it) is shown by the given and family name of
-// its N, else by its ORG, else by its address; nothing of that is written into the card.
+// its N, else by its ORG, else by its address. The name is written as FN only into a card
+// that changes anyway, so that it reads back by the name it was shown under.
 TEST_F(LocalService, cards_without_fn_are_named_from_n_org_or_the_address) {
     const std::string before =
         "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Lee;Ann;;Dr.;\r\nEMAIL:ann@x\r\nEND:VCARD\r\n"
@@ -457,8 +458,10 @@ TEST_F(LocalService, cards_without_fn_are_named_from_n_org_or_the_address) {
         session->WriteBack();
     }
     std::string expected = before;
-    expected.replace(expected.find("EMAIL:jim@x"), 11, "EMAIL:james@x");
+    expected.replace(expected.find("EMAIL:jim@x"), 11, "EMAIL:james@x\r\nFN:jim@x");
     EXPECT_EQ(Read("Book.vcf"), expected);
+    auto session = Open();
+    EXPECT_EQ(Entries(session)->Item(3)->DisplayName(), "jim@x");
 }
 
 // A new user card follows the version of the book's first card: 3.0 and 2.1 add the N that

@@ -57,6 +57,11 @@ std::mt19937_64& UuidGenerator() {
     return generator;
 }
 
+// What stands between a name property and its value: 2.1 declares a name that is not ASCII.
+std::string_view NameSeparator(std::string_view displayName, int version) {
+    return version < 3 && !IsAscii(displayName) ? ";CHARSET=UTF-8:" : ":";
+}
+
 }  // namespace
 
 std::string_view EncodeValue(std::string_view text, std::string_view params, int version,
@@ -71,15 +76,19 @@ std::string NewEmailLine(std::string_view emailAddress, int version) {
     return Concat({EmailHead(version), EncodedText(emailAddress, version, storage)});
 }
 
+std::string NewNameLine(std::string_view displayName, int version) {
+    std::string storage;
+    return Concat(
+        {"FN", NameSeparator(displayName, version), EncodedText(displayName, version, storage)});
+}
+
 void NewUserCard(std::string_view displayName, std::string_view emailAddress, std::string_view uid,
                  int version, const ContentLineSink& line) {
     line("BEGIN:VCARD", {});
     line(version >= 4 ? "VERSION:4.0" : version == 3 ? "VERSION:3.0" : "VERSION:2.1", {});
     std::string nameStorage;
     const std::string_view name = EncodedText(displayName, version, nameStorage);
-    // 2.1 declares a name that is not ASCII.
-    const std::string_view separator =
-        version < 3 && !IsAscii(displayName) ? ";CHARSET=UTF-8:" : ":";
+    const std::string_view separator = NameSeparator(displayName, version);
     if (version < 4) {
         // N is required before 4.0; the whole name goes in as the family name.
         line(Concat({"N", separator}), Concat({name, ";;;;"}));

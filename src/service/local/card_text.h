@@ -27,6 +27,9 @@ void NewUserCard(std::string_view displayName, std::string_view emailAddress, st
 
 [[nodiscard]] std::string NewEmailLine(std::string_view emailAddress, int version);
 
+// The FN line that names a card displayName.
+[[nodiscard]] std::string NewNameLine(std::string_view displayName, int version);
+
 // A fresh random UUID as a member reference: "urn:uuid:" and the UUID, lower-case, in its
 // 8-4-4-4-12 form.
 class UuidReference {

@@ -238,7 +238,7 @@ void LocalBook::SetEmailAddress(Card& card, std::string_view address) {
     } else {
         WriteEmailLine(card, static_cast<std::size_t>(index), address);
     }
-    changed_ = true;
+    MarkChanged(card);
 }
 
 void LocalBook::WriteEmailLine(Card& card, std::size_t index, std::string_view address) {
@@ -277,7 +277,7 @@ void LocalBook::SetOtherEmailAddress(Card& card, std::size_t index, std::string_
                            std::to_string(index + 2));
     }
     WriteEmailLine(card, lines[index], address);
-    changed_ = true;
+    MarkChanged(card);
 }
 
 bool LocalBook::RemoveMemberLine(Card& group, std::size_t index, const char* lineId) {
@@ -285,7 +285,7 @@ bool LocalBook::RemoveMemberLine(Card& group, std::size_t index, const char* lin
     if (index >= group.lines.size() || group.lines[index].data() != lineId) return false;
     lastRemoved_ = {&group, index, group.lines[index]};
     group.lines[index] = {};
-    changed_ = true;
+    MarkChanged(group);
     return true;
 }
 
@@ -299,7 +299,7 @@ std::string_view LocalBook::ReferenceTo(Card& entry) {
     const UuidReference uid;
     ReadUid(entry, AddLine(entry, "UID:", uid.Text()), madeLines_);
     Index(entry);
-    changed_ = true;
+    MarkChanged(entry);
     return entry.uid;
 }
 
@@ -316,7 +316,7 @@ void LocalBook::AddMemberReference(Card& group, std::string_view reference) {
     } else {
         AddLine(group, property, reference);
     }
-    changed_ = true;
+    MarkChanged(group);
 }
 
 bool LocalBook::WriteBack(const std::filesystem::path& backupFolder) {
@@ -393,6 +393,13 @@ bool LocalBook::WritesBackAsRead() const {
         return same;
     });
     return same && at == read.size();
+}
+
+void LocalBook::MarkChanged(Card& card) {
+    changed_ = true;
+    const auto isName = [](std::string_view line) { return vcard::IsProperty(line, "FN"); };
+    if (std::any_of(card.lines.begin(), card.lines.end(), isName)) return;
+    AddLine(card, NewNameLine(card.displayName, card.version), {});
 }
 
 void LocalBook::RequireWritable() const {

@@ -82,6 +82,10 @@ class LocalBook {
 
   private:
     void RequireWritable() const;
+    // Marks the book changed for a change to card. A card without FN is shown by a made name
+    // (see ReadCardFields): once it changes, that name is written as its FN, so that the card
+    // reads back as the session showed it.
+    void MarkChanged(Card& card);
     // Indexes in card.lines of the EMAIL lines other than the preferred one.
     [[nodiscard]] static std::vector<std::size_t> OtherEmailLines(Card& card);
     // Replaces the value of the EMAIL line at index by address, in the line's own form.
