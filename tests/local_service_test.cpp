@@ -71,6 +71,13 @@ class LocalService : public AccountFolder {
                                              int position = 2) {
         return session->RootAccount()->AddressBooks()->Item(position)->AddressBookEntries();
     }
+    // Runs change on the entries of the book at position in a session of its own, which then
+    // writes back and ends.
+    void ChangeAndWriteBack(const std::function<void(EntryCollection&)>& change, int position = 2) {
+        auto session = Open();
+        change(*Entries(session, position));
+        session->WriteBack();
+    }
     std::vector<std::string> Names(EntryCollection& entries) {
         std::vector<std::string> names;
         for (int p = 1; p <= entries.Count(); ++p) names.push_back(entries.Item(p)->DisplayName());
@@ -423,15 +430,12 @@ TEST_F(LocalService, a_book_with_cr_line_ends_is_read_and_keeps_them) {
         "END:VCARD\rBEGIN:VCARD\rVERSION:3.0\rFN:Team\rX-ADDRESSBOOKSERVER-KIND:group\r"
         "X-ADDRESSBOOKSERVER-MEMBER:urn:uuid:u1\rEND:VCARD\r";
     Write("Mac.vcf", before);
-    {
-        auto session = Open();
-        auto entries = Entries(session);
-        ASSERT_EQ(Names(*entries), (std::vector<std::string>{"Mac", "Team"}));
-        EXPECT_EQ(entries->Item(1)->EmailAddress(), "mac@old.example");
-        EXPECT_EQ(entries->Item(2)->Members()->Item(1)->DisplayName(), "Mac");
-        entries->Item(1)->SetEmailAddress("mac@new.example");
-        session->WriteBack();
-    }
+    ChangeAndWriteBack([&](EntryCollection& entries) {
+        ASSERT_EQ(Names(entries), (std::vector<std::string>{"Mac", "Team"}));
+        EXPECT_EQ(entries.Item(1)->EmailAddress(), "mac@old.example");
+        EXPECT_EQ(entries.Item(2)->Members()->Item(1)->DisplayName(), "Mac");
+        entries.Item(1)->SetEmailAddress("mac@new.example");
+    });
     std::string expected = before;
     expected.replace(expected.find("EMAIL:mac@old.example"), 21, "EMAIL:mac@new.example");
     EXPECT_EQ(Read("Mac.vcf"), expected);
@@ -449,14 +453,11 @@ TEST_F(LocalService, cards_without_fn_are_named_from_n_org_or_the_address) {
         "BEGIN:VCARD\r\nVERSION:3.0\r\nEMAIL:jim@x\r\nEND:VCARD\r\n"
         "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Bo\r\nN:Other;Name;;;\r\nEMAIL:bo@x\r\nEND:VCARD\r\n";
     Write("Book.vcf", before);
-    {
-        auto session = Open();
-        auto entries = Entries(session);
-        EXPECT_EQ(Names(*entries),
+    ChangeAndWriteBack([&](EntryCollection& entries) {
+        EXPECT_EQ(Names(entries),
                   (std::vector<std::string>{"Ann Lee", "Bo", "jim@x", "Ng;Cy", "Sales, West"}));
-        entries->Item(3)->SetEmailAddress("james@x");
-        session->WriteBack();
-    }
+        entries.Item(3)->SetEmailAddress("james@x");
+    });
     std::string expected = before;
     expected.replace(expected.find("EMAIL:jim@x"), 11, "EMAIL:james@x\r\nFN:jim@x");
     EXPECT_EQ(Read("Book.vcf"), expected);
