@@ -242,7 +242,10 @@ void ReadCardFields(Card& card, TextArena& decoded) {
     // Found now, while the lines are at hand; with several addresses the preferences decide.
     card.emailLine = emails > 1 ? FindPreferredEmailLine(card) : firstEmail;
     // vCard 2.1 does not require FN; the name shown is then made, and never written.
-    if (!hasFn) card.displayName = decoded.Keep(NameWithoutFn(card, nLine, orgLine));
+    if (!hasFn) {
+        card.displayName = decoded.Keep(NameWithoutFn(card, nLine, orgLine));
+        card.madeName = true;
+    }
 }
 
 bool IsEmailLine(std::string_view rawLine) {

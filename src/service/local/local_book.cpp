@@ -21,6 +21,8 @@ namespace orvantis::local {
 namespace {
 
 constexpr std::uintmax_t kMaxBookSize = 1ull << 30;
+constexpr const char* kChangedOnDisk =
+    "changed on disk since it was read, so it was not overwritten";
 
 // The ending a line has: CR LF, LF, a lone CR, or none (the file's last line).
 std::string_view LineEnding(std::string_view line) {
@@ -329,7 +331,7 @@ bool LocalBook::WriteBack(const std::filesystem::path& backupFolder) {
     }
     std::error_code error;
     if (!std::filesystem::exists(path_, error) || StampOf(path_) != stamp_)
-        DivertToSideFile("changed on disk since it was read, so it was not overwritten");
+        DivertToSideFile(kChangedOnDisk);
     if (!OwnerMayWrite(path_)) DivertToSideFile("has no write permission, so it was not written");
     // A book that is a symbolic link is written where the link points: the link stays a link.
     const auto target = std::filesystem::canonical(path_, error);
@@ -347,8 +349,7 @@ bool LocalBook::WriteBack(const std::filesystem::path& backupFolder) {
     });
     file.Sync();
     // Checked again right before the new file takes the book's place.
-    if (StampOf(path_) != stamp_)
-        DivertToSideFile("changed on disk since it was read, so it was not overwritten");
+    if (StampOf(path_) != stamp_) DivertToSideFile(kChangedOnDisk);
     if (beforeReplace_) beforeReplace_(path_);
     const auto replaced = file.CommitExchanging();
     const FileStamp checked = stamp_;
@@ -397,8 +398,10 @@ bool LocalBook::WritesBackAsRead() const {
 
 void LocalBook::MarkChanged(Card& card) {
     changed_ = true;
-    const auto isName = [](std::string_view line) { return vcard::IsProperty(line, "FN"); };
-    if (std::any_of(card.lines.begin(), card.lines.end(), isName)) return;
+    // Remembered in the card: a scan of its lines for FN would cost a group of n members
+    // O(n) for each member changed.
+    if (!card.madeName) return;
+    card.madeName = false;
     AddLine(card, NewNameLine(card.displayName, card.version), {});
 }
 
