@@ -38,7 +38,7 @@ class UnattendedHost : public orvantis::RunHost {
     const orvantis::RunLog& LogLines() override { return log_; }
     int BookRowCount() override { return books_; }
     bool BookRowSelected(int) override { return true; }
-    void ShowProgress(const std::string&, int, int) override {}
+    void ShowProgress(const std::string&, int, int, int) override {}
     void EndProgram() override {}
 
   private:

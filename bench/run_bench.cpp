@@ -22,7 +22,7 @@ class PhaseHost : public UnattendedHost {
   public:
     using UnattendedHost::UnattendedHost;
 
-    void ShowProgress(const std::string&, int entry, int count) override {
+    void ShowProgress(const std::string&, int, int entry, int count) override {
         if (count == 0) {
             passesEnd_ = Clock::now();
         } else if (entry == 1) {

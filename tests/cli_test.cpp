@@ -11,6 +11,7 @@
 #include "cli/cli_app.h"
 #include "cli/terminal_run_host.h"
 #include "old_mail_example.h"
+#include "processing/run_progress.h"
 
 namespace {
 
@@ -293,19 +294,55 @@ TEST_F(CliRun, prompt_answers_come_from_the_terminal) {
               "Ann Lee is ann.lee@sales.olddomain.example (unchanged).");
 }
 
-// The progress line is drawn only on a terminal, and wiped when the run ends, before its
-// closing message.
-TEST(terminal_run_host, progress_line_shows_on_a_terminal_and_goes_at_the_end) {
-    for (const bool terminal : {true, false}) {
+// The progress line is drawn only on a terminal and says the pass. On the terminal that shows
+// the log too it stays below the log lines: pinned to the last row, out of the scrolling
+// region, when the terminal's size is known, else drawn again after them. It is wiped when
+// the run ends, before the closing message.
+TEST(terminal_run_host, progress_line_stays_below_the_log_and_goes_at_the_end) {
+    const std::string text1 = "Work: pass 1 of 2 (user entries), entry 1 of 300";
+    const std::string text101 = "Work: pass 1 of 2 (user entries), entry 101 of 300";
+    const std::string text300 = "Work: pass 2 of 2 (groups), entry 300 of 300";
+    const std::string wipe = "\r\x1b[K";
+    const auto pinned = [](const std::string& text) {
+        return "\x1b"
+               "7\x1b[24;1H\x1b[K" +
+               text +
+               "\x1b"
+               "8";
+    };
+    struct Case {
+        bool terminal;
+        int rows;
+        std::string shown;
+    };
+    for (const auto& [terminal, rows, shown] : {
+             Case{false, 0, "line one\nend\n"},
+             Case{true, 0,
+                  wipe + text1 + wipe + "line one\n" + wipe + text1 + wipe + text101 + wipe +
+                      text300 + wipe + "end\n"},
+             Case{true, 24,
+                  "\n\x1b"
+                  "7\x1b[1;23r\x1b"
+                  "8\x1b[1A" +
+                      pinned(text1) + "line one\n" + pinned(text101) + pinned(text300) +
+                      "\x1b"
+                      "7\x1b[r\x1b[24;1H\x1b[K\x1b"
+                      "8" +
+                      "end\n"},
+         }) {
         std::istringstream in;
-        std::ostringstream out;
-        std::ostringstream err;
-        const orvantis::cli::Streams streams{in, out, err, false, terminal};
+        std::ostringstream screen;  // standard output and error on one terminal, or one pipe
+        const orvantis::cli::Streams streams{in, screen, screen, false, terminal, terminal, rows};
         orvantis::RunState state;
         orvantis::cli::TerminalRunHost host(streams, state, {"Work"}, {}, false);
-        host.ShowProgress("Work", 1, 3);
-        host.ShowProgress({}, 0, 0);
-        EXPECT_EQ(err.str(), terminal ? "\r\x1b[KWork: entry 1 of 3\r\x1b[K" : "") << terminal;
+        host.ShowProgress("Work", orvantis::kUserPass, 1, 300);
+        host.AppendLog("line one");
+        host.ShowProgress("Work", orvantis::kUserPass, 2, 300);  // between draws: nothing
+        host.ShowProgress("Work", orvantis::kUserPass, 101, 300);
+        host.ShowProgress("Work", orvantis::kGroupPass, 300, 300);
+        host.AppendLog("end");
+        host.ShowProgress({}, 0, 0, 0);
+        EXPECT_EQ(screen.str(), shown) << terminal << ' ' << rows;
     }
 }
 
@@ -336,7 +373,9 @@ TEST_F(CliRun, text_from_a_book_reaches_a_terminal_escaped) {
                       " from eve@sales.olddomain.example to eve@newdomain.example? [y/N] n");
         EXPECT_EQ(question.find("Hostile\x1b"), std::string::npos);
         if (terminal) {
-            EXPECT_EQ(question.find("\r\x1b[KHostile\\x1B[1m: entry 1 of 1"), 0u);
+            EXPECT_EQ(
+                question.find("\r\x1b[KHostile\\x1B[1m: pass 1 of 2 (user entries), entry 1 of 1"),
+                0u);
         }
         EXPECT_EQ(Read("ORVANTIS.LOG"), name + " is eve@sales.olddomain.example (unchanged).\r\n");
     }

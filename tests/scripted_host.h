@@ -48,6 +48,6 @@ class ScriptedHost : public orvantis::RunHost {
     }
     int BookRowCount() override { return static_cast<int>(rows.size()); }
     bool BookRowSelected(int row) override { return rows.at(static_cast<std::size_t>(row)); }
-    void ShowProgress(const std::string&, int, int) override {}
+    void ShowProgress(const std::string&, int, int, int) override {}
     void EndProgram() override { ended = true; }
 };

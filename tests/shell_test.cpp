@@ -13,6 +13,7 @@
 #include <functional>
 
 #include "answer_queue.h"
+#include "processing/run_progress.h"
 #include "service/service_error.h"
 #include "service/session_factory.h"
 #include "shell/form1.h"
@@ -231,7 +232,7 @@ class ShellTest : public QObject {
         dialogs_.answers = {true};
         form->Button1Click();
         QVERIFY(disabledDuringRun);
-        QCOMPARE(statusDuringRun, QStringLiteral("B: entry 1 of 1"));
+        QCOMPARE(statusDuringRun, QStringLiteral("B: pass 1 of 2 (user entries), entry 1 of 1"));
         QVERIFY(form->statusBar()->currentMessage().isEmpty());
         QCOMPARE(
             dialogs_.shown.back().text,
@@ -265,15 +266,16 @@ class ShellTest : public QObject {
         LogModel log;
         QStatusBar status;
         RunDisplay display(log, status);
-        display.ShowProgress("B", 1, 2);
+        display.ShowProgress("B", orvantis::kUserPass, 1, 2);
         display.AppendLog("first");
         display.AppendLog("second");
         QCOMPARE(log.rowCount(), 0);
         QTRY_COMPARE(log.rowCount(), 2);
-        QCOMPARE(status.currentMessage(), QStringLiteral("B: entry 1 of 2"));
-        display.ShowProgress("B", 2, 2);
+        QCOMPARE(status.currentMessage(),
+                 QStringLiteral("B: pass 1 of 2 (user entries), entry 1 of 2"));
+        display.ShowProgress("B", orvantis::kGroupPass, 2, 2);
         display.AppendLog("third");
-        display.ShowProgress({}, 0, 0);
+        display.ShowProgress({}, 0, 0, 0);
         QCOMPARE(log.rowCount(), 3);
         QVERIFY(status.currentMessage().isEmpty());
     }

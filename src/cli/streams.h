@@ -16,6 +16,9 @@ struct Streams {
     bool inputIsTerminal = false;
     bool errorIsTerminal = false;
     bool outputIsTerminal = false;
+    // The rows of the terminal when out and err are one terminal (0 otherwise): the progress
+    // line is then pinned to its last row, below the scrolling log.
+    int sharedTerminalRows = 0;
 };
 
 // Exit statuses of every command.

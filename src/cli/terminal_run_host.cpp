@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "cli/display_text.h"
+#include "processing/run_progress.h"
 
 namespace orvantis::cli {
 
@@ -32,8 +33,8 @@ TerminalRunHost::TerminalRunHost(const Streams& streams, RunState& state,
 }
 
 TerminalRunHost::~TerminalRunHost() {
-    FlushLog();
     ClearProgress();
+    FlushLog();
     sigaction(SIGINT, &previousHandler_, nullptr);
 }
 
@@ -44,8 +45,8 @@ void TerminalRunHost::ProcessPendingEvents() {
 }
 
 bool TerminalRunHost::Confirm(const std::string& question) {
-    FlushLog();
     ClearProgress();
+    FlushLog();
     streams_.err << ForStream(question, streams_.errorIsTerminal) << " [y/N] " << std::flush;
     std::string answer;
     const bool answered = static_cast<bool>(std::getline(streams_.in, answer));
@@ -67,47 +68,90 @@ bool TerminalRunHost::Confirm(const std::string& question) {
 
 // Ctrl-C already said to stop: the question is answered OK.
 bool TerminalRunHost::ConfirmStop(const std::string& question) {
-    FlushLog();
     ClearProgress();
+    FlushLog();
     streams_.err << question << " OK (Ctrl-C)\n";
     return true;
 }
 
 void TerminalRunHost::AppendLog(const std::string& line) {
-    ClearProgress();
     AppendForStream(pending_, line, streams_.outputIsTerminal);
     pending_.push_back('\n');
     if (pending_.size() >= kPendingMax) FlushLog();
     log_.Append(line);
 }
 
+// A progress line that is not pinned shares its row with the log: it is wiped before log
+// lines go to the same terminal and drawn again below them.
 void TerminalRunHost::FlushLog() {
     if (pending_.empty()) return;
+    const bool redraw = progressShown_ && !Pinned() && streams_.outputIsTerminal;
+    if (redraw) ClearProgress();
     streams_.out.write(pending_.data(), static_cast<std::streamsize>(pending_.size())).flush();
     pending_.clear();
+    if (redraw) DrawProgress();
 }
 
 bool TerminalRunHost::BookRowSelected(int row) {
     return selected_.empty() || selected_.contains(bookNames_.at(static_cast<std::size_t>(row)));
 }
 
-void TerminalRunHost::ShowProgress(const std::string& bookName, int entry, int count) {
-    // Every hundredth entry and at the end of a run (count 0), the log lines so far go out.
+void TerminalRunHost::ShowProgress(const std::string& bookName, int pass, int entry, int count) {
+    // Every hundredth entry, the last one of a pass and at the end of a run (count 0), the
+    // log lines so far go out and the progress line is drawn anew.
     if (count != 0 && entry != count && entry % 100 != 1) return;
-    FlushLog();
     if (count == 0) {
         ClearProgress();  // the run's closing message gets a line of its own
+        FlushLog();
         return;
     }
+    FlushLog();
     if (!streams_.errorIsTerminal) return;
-    streams_.err << "\r\x1b[K" << ForStream(bookName, true) << ": entry " << entry << " of "
-                 << count << std::flush;
+    progressText_ = ProgressText(ForStream(bookName, true), pass, entry, count);
+    DrawProgress();
+}
+
+bool TerminalRunHost::Pinned() const { return streams_.sharedTerminalRows >= 3; }
+
+// Pinned, the line sits on the terminal's last row, outside the scrolling region that the log
+// lines move in, so it stays in view however fast they come (as apt's progress bar does).
+void TerminalRunHost::DrawProgress() {
+    if (!Pinned()) {
+        streams_.err << "\r\x1b[K" << progressText_ << std::flush;
+        progressShown_ = true;
+        return;
+    }
+    const int rows = streams_.sharedTerminalRows;
+    if (!progressShown_) {
+        // A new line keeps the cursor's row clear of the last row; the scrolling region (set
+        // with the cursor saved, as setting it moves the cursor home) ends above it.
+        streams_.err << "\n\x1b"
+                        "7\x1b[1;"
+                     << rows - 1
+                     << "r\x1b"
+                        "8\x1b[1A";
+    }
+    streams_.err << "\x1b"
+                    "7\x1b["
+                 << rows << ";1H\x1b[K" << progressText_
+                 << "\x1b"
+                    "8"
+                 << std::flush;
     progressShown_ = true;
 }
 
 void TerminalRunHost::ClearProgress() {
     if (!progressShown_) return;
-    streams_.err << "\r\x1b[K" << std::flush;
+    if (Pinned()) {
+        streams_.err << "\x1b"
+                        "7\x1b[r\x1b["
+                     << streams_.sharedTerminalRows
+                     << ";1H\x1b[K\x1b"
+                        "8";
+    } else {
+        streams_.err << "\r\x1b[K";
+    }
+    streams_.err << std::flush;
     progressShown_ = false;
 }
 

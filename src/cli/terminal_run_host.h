@@ -13,7 +13,7 @@ namespace orvantis::cli {
 
 // The terminal as a run host: log lines go to standard output as the run goes,
 // questions are asked on the terminal (y/N) when prompting, Ctrl-C is the terminal's "Exit",
-// and a progress line goes to standard error when it is a terminal.
+// and a progress line goes to standard error when it is a terminal, kept below the log.
 class TerminalRunHost : public RunHost {
   public:
     TerminalRunHost(const Streams& streams, RunState& state, std::vector<std::string> bookNames,
@@ -28,12 +28,14 @@ class TerminalRunHost : public RunHost {
     const RunLog& LogLines() override { return log_; }
     int BookRowCount() override { return static_cast<int>(bookNames_.size()); }
     bool BookRowSelected(int row) override;
-    void ShowProgress(const std::string& bookName, int entry, int count) override;
+    void ShowProgress(const std::string& bookName, int pass, int entry, int count) override;
     void EndProgram() override { ended_ = true; }
 
     [[nodiscard]] bool Ended() const { return ended_; }
 
   private:
+    [[nodiscard]] bool Pinned() const;
+    void DrawProgress();
     void ClearProgress();
     void FlushLog();
 
@@ -46,6 +48,7 @@ class TerminalRunHost : public RunHost {
     std::vector<std::string> bookNames_;  // row r: position r + 2
     std::set<std::string> selected_;      // empty: every book
     bool prompt_;
+    std::string progressText_;
     bool progressShown_ = false;
     bool ended_ = false;
     RunLog log_;

@@ -4,6 +4,7 @@
 #include "base/text.h"
 #include "processing/address_book_processor.h"
 #include "processing/run_log_file.h"
+#include "processing/run_progress.h"
 #include "service/service_error.h"
 
 namespace orvantis {
@@ -33,14 +34,14 @@ RunOutcome AddressBookProcessor::ProcessAddressBooks() {
     bool finishing = false;
     try {
         const bool completed = ProcessSelectedBooks();
-        host_.ShowProgress({}, 0, 0);
+        host_.ShowProgress({}, 0, 0, 0);
         finishing = true;
         if (completed) FinishRun();
         state_.RunActive = false;
         return completed ? RunOutcome::Completed : RunOutcome::Stopped;
     } catch (const std::exception& failure) {
         state_.RunActive = false;
-        host_.ShowProgress({}, 0, 0);
+        host_.ShowProgress({}, 0, 0, 0);
         // A failure while finishing tells of the write back itself; one during the passes is
         // followed by writing back what was done, and says which books that wrote.
         const std::string afterwards = WriteBackAfterFailure(!finishing);
@@ -73,7 +74,7 @@ bool AddressBookProcessor::RunPass1(const std::string& bookName) {
     const int count = state_.EntryCount;
     for (int position = 1; position <= count; ++position) {
         host_.ProcessPendingEvents();
-        host_.ShowProgress(bookName, position, count);
+        host_.ShowProgress(bookName, kUserPass, position, count);
         state_.CurrentEntry = state_.BookEntries->Item(position);
         if (state_.CurrentEntry->ObjType() != kUserEntry) continue;
         ReviseUserEntry({}, *state_.CurrentEntry);
@@ -94,7 +95,7 @@ void AddressBookProcessor::RunPass2(const std::string& bookName) {
         if (groupPosition >= count) return;
         ++groupPosition;
         host_.ProcessPendingEvents();
-        host_.ShowProgress(bookName, groupPosition, count);
+        host_.ShowProgress(bookName, kGroupPass, groupPosition, count);
         state_.CurrentEntry = state_.BookEntries->Item(groupPosition);
         if (state_.CurrentEntry->ObjType() != kGroupEntry) continue;
         Log({"GROUP--> ", state_.CurrentEntry->DisplayName()});

@@ -25,8 +25,9 @@ class RunHost {
     // The rows of the address book list; row r stands for position r + 2 of the book list.
     [[nodiscard]] virtual int BookRowCount() = 0;
     [[nodiscard]] virtual bool BookRowSelected(int row) = 0;
-    // Where the run is, for a status line: the book's name and entry i of n (both 0 when idle).
-    virtual void ShowProgress(const std::string& bookName, int entry, int count) = 0;
+    // Where the run is, for a status line: the book's name, the pass (kUserPass, kGroupPass)
+    // and entry i of n; a count of 0 means the run has ended.
+    virtual void ShowProgress(const std::string& bookName, int pass, int entry, int count) = 0;
     // Ends the program at once: the run returns right after and saves nothing.
     virtual void EndProgram() = 0;
 };

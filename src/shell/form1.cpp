@@ -290,6 +290,6 @@ int TForm1::BookRowCount() { return ListBox2->count(); }
 
 bool TForm1::BookRowSelected(int row) { return ListBox2->item(row)->isSelected(); }
 
-void TForm1::ShowProgress(const std::string& bookName, int entry, int count) {
-    display_->ShowProgress(bookName, entry, count);
+void TForm1::ShowProgress(const std::string& bookName, int pass, int entry, int count) {
+    display_->ShowProgress(bookName, pass, entry, count);
 }

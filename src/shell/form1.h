@@ -61,7 +61,7 @@ class TForm1 : public QMainWindow, public orvantis::RunHost {
     const orvantis::RunLog& LogLines() override { return log_->Lines(); }
     int BookRowCount() override;
     bool BookRowSelected(int row) override;
-    void ShowProgress(const std::string& bookName, int entry, int count) override;
+    void ShowProgress(const std::string& bookName, int pass, int entry, int count) override;
     void EndProgram() override;
 
   protected:

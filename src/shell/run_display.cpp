@@ -2,6 +2,8 @@
 
 #include <QStatusBar>
 
+#include "processing/run_progress.h"
+
 RunDisplay::RunDisplay(LogModel& log, QStatusBar& status) : log_(log), status_(status) {
     timer_.setSingleShot(true);
     timer_.setInterval(kRefreshIntervalMs);
@@ -13,8 +15,9 @@ void RunDisplay::AppendLog(const std::string& line) {
     RefreshSoon();
 }
 
-void RunDisplay::ShowProgress(const std::string& bookName, int entry, int count) {
+void RunDisplay::ShowProgress(const std::string& bookName, int pass, int entry, int count) {
     book_ = bookName;
+    pass_ = pass;
     entry_ = entry;
     count_ = count;
     if (count == 0) {
@@ -31,10 +34,8 @@ void RunDisplay::Refresh() {
         status_.clearMessage();
         return;
     }
-    status_.showMessage(QStringLiteral("%1: entry %2 of %3")
-                            .arg(QString::fromStdString(book_))
-                            .arg(entry_)
-                            .arg(count_));
+    status_.showMessage(
+        QString::fromStdString(orvantis::ProgressText(book_, pass_, entry_, count_)));
 }
 
 void RunDisplay::RefreshSoon() {

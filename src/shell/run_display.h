@@ -17,8 +17,8 @@ class RunDisplay {
     RunDisplay(LogModel& log, QStatusBar& status);
 
     void AppendLog(const std::string& line);
-    // Entry i of n in the book; a count of 0 means the run has ended.
-    void ShowProgress(const std::string& bookName, int entry, int count);
+    // Entry i of n in the book's pass; a count of 0 means the run has ended.
+    void ShowProgress(const std::string& bookName, int pass, int entry, int count);
     // Puts on the screen what waits to be shown.
     void Refresh();
 
@@ -31,6 +31,7 @@ class RunDisplay {
     QStatusBar& status_;
     QTimer timer_;
     std::string book_;
+    int pass_ = 0;
     int entry_ = 0;
     int count_ = 0;
 };

@@ -1,0 +1,15 @@
+#include "processing/run_progress.h"
+
+namespace orvantis {
+
+std::string ProgressText(std::string_view bookName, int pass, int entry, int count) {
+    std::string text(bookName);
+    text += pass == kUserPass ? ": pass 1 of 2 (user entries), entry "
+                              : ": pass 2 of 2 (groups), entry ";
+    text += std::to_string(entry);
+    text += " of ";
+    text += std::to_string(count);
+    return text;
+}
+
+}  // namespace orvantis

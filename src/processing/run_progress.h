@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace orvantis {
+
+// The run walks a book twice: pass 1 rewrites the user entries, pass 2 revises the groups.
+inline constexpr int kUserPass = 1;
+inline constexpr int kGroupPass = 2;
+
+// Where a run is, as the window's status bar and the terminal's progress line say it:
+// "Work: pass 1 of 2 (user entries), entry 5 of 30".
+[[nodiscard]] std::string ProgressText(std::string_view bookName, int pass, int entry, int count);
+
+}  // namespace orvantis
