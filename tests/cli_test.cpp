@@ -5,6 +5,7 @@
 #include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 
 #include "account_fixture.h"
@@ -181,11 +182,32 @@ TEST(cli, errors_and_usage) {
     }
     const auto version = Invoke({"--version"});
     EXPECT_EQ(version.status, 0);
-    EXPECT_EQ(version.out, "orvantis-cli 0.1.0\n");
+    EXPECT_EQ(version.out, "orvantis-cli " ORVANTIS_VERSION "\n");
     const auto help = Invoke({"--help"});
     EXPECT_EQ(help.status, 0);
     EXPECT_NE(help.out.find("Usage: orvantis-cli [OPTIONS] SUBCOMMAND"), std::string::npos)
         << help.out;
+}
+
+// The man page is written by hand: it must name every command and option the help lists.
+TEST(cli, man_page_names_every_command_and_option) {
+    const auto help = Invoke({"--help-all"});
+    ASSERT_EQ(help.status, 0);
+    std::ifstream file(ORVANTIS_SOURCE "/data/orvantis-cli.1");
+    const std::string page{std::istreambuf_iterator<char>(file), {}};
+    ASSERT_FALSE(page.empty());
+    const std::regex option("--[a-z][a-z-]*");
+    int options = 0;
+    for (auto it = std::sregex_iterator(help.out.begin(), help.out.end(), option);
+         it != std::sregex_iterator(); ++it, ++options) {
+        const std::string escaped = std::regex_replace(it->str(), std::regex("-"), "\\-");
+        EXPECT_NE(page.find(escaped), std::string::npos) << it->str();
+    }
+    EXPECT_GE(options, 10);
+    for (const char* command : {"rules", "rewrite", "books", "run"}) {
+        EXPECT_NE(page.find(std::string(".B orvantis-cli ") + command), std::string::npos)
+            << command;
+    }
 }
 
 class CliRun : public AccountFolder {

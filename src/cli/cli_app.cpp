@@ -13,7 +13,8 @@ namespace orvantis::cli {
 int RunCli(const std::vector<std::string>& args, const Streams& streams) {
     CLI::App app{"orvantis-cli: rewrite address book e-mail addresses by an instruction file",
                  "orvantis-cli"};
-    app.set_version_flag("--version", "orvantis-cli 0.1.0");
+    app.set_version_flag("--version", "orvantis-cli " ORVANTIS_VERSION);
+    app.set_help_all_flag("--help-all", "Print the help of every command and exit");
     app.require_subcommand(1);
     const RulesCommand rules(app);
     const RewriteCommand rewrite(app);

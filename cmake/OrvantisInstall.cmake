@@ -1,0 +1,28 @@
+# Installs the programs, their man pages, the window's desktop entry and icon and the example
+# on the usual paths, and describes the Debian package that `cpack -G DEB` makes of them.
+include(GNUInstallDirs)
+
+install(TARGETS orvantis-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+install(FILES data/orvantis-cli.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+if(ORVANTIS_BUILD_SHELL)
+  install(TARGETS orvantis RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+  install(FILES data/orvantis.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+  install(FILES data/orvantis.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
+  install(FILES data/orvantis.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
+endif()
+install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
+
+set(CPACK_PACKAGE_NAME orvantis)
+set(CPACK_PACKAGE_VENDOR "ORVANTIS")
+set(CPACK_PACKAGE_CONTACT "ORVANTIS developers <orvantis@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "rewrite the e-mail addresses in address books by an instruction file")
+set(CPACK_PACKAGE_DESCRIPTION
+    "ORVANTIS walks the user entries of vCard address books, rewrites their e-mail addresses by the search-and-replace rules of an instruction file, then revises every group so that its members point at the rewritten or newly created entries, and logs every action. It comes as a window (orvantis) and a command line (orvantis-cli).")
+set(CPACK_STRIP_FILES ON)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION utils)
+# dpkg-shlibdeps declares the libraries the programs link (Qt, the C++ runtime).
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+include(CPack)
