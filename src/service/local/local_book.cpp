@@ -11,7 +11,6 @@
 #include "base/text.h"
 #include "service/address_book_service.h"
 #include "service/local/card_text.h"
-#include "service/local/handle_pool.h"
 #include "service/local/parse_book.h"
 #include "service/service_error.h"
 #include "service/vcard/property_line.h"

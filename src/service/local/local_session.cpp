@@ -1,7 +1,6 @@
 #include "local_session.h"
 
 #include "service/local/account_lock.h"
-#include "service/local/handle_pool.h"
 #include "service/local/local_account.h"
 #include "service/local/member_value.h"
 #include "service/local/name_filter.h"
@@ -149,7 +148,7 @@ class LocalMember : public Member {
         const auto card = Resolve();
         LocalBook& home = collection_->Group().Book();
         if (!card || card->book != &home) return nullptr;
-        return MakeHandle<LocalEntry>(collection_->Account(), home, *card->card);
+        return std::make_shared<LocalEntry>(collection_->Account(), home, *card->card);
     }
     void Delete() override {
         LocalEntry& group = collection_->Group();
@@ -178,12 +177,12 @@ std::shared_ptr<Member> LocalMembers::Item(int position) {
     const std::size_t index = CheckedIndex(
         position, members.size(), [&] { return "The members of " + group_.DisplayName(); });
     HintAhead(index);
-    return MakeHandle<LocalMember>(shared_from_this(), members[index]);
+    return std::make_shared<LocalMember>(shared_from_this(), members[index]);
 }
 
 std::shared_ptr<MemberCollection> LocalEntry::Members() {
     Live();
-    return MakeHandle<LocalMembers>(*this);
+    return std::make_shared<LocalMembers>(*this);
 }
 
 // The entries a search by name found: their number as it was at the search, and the entries
@@ -206,7 +205,7 @@ class FoundEntries : public EntryCollection {
         }
         const std::size_t index =
             CheckedIndex(position, range_.count, [] { return std::string("The search result"); });
-        return MakeHandle<LocalEntry>(account_, book_, book_.At(range_.first + index));
+        return std::make_shared<LocalEntry>(account_, book_, book_.At(range_.first + index));
     }
     std::shared_ptr<EntryCollection> Find(const std::string&) override {
         throw ServiceError("A search result cannot be searched again");
@@ -230,21 +229,21 @@ class BookEntries : public EntryCollection {
 
     int Count() override { return static_cast<int>(book_.Count()); }
     std::shared_ptr<Entry> Item(int position) override {
-        return MakeHandle<LocalEntry>(
+        return std::make_shared<LocalEntry>(
             account_, book_,
             book_.At(CheckedIndex(position, book_.Count(), [&] { return book_.Name(); })));
     }
     std::shared_ptr<EntryCollection> Find(const std::string& filter) override {
         const auto name = ParseNameFilter(filter);
         if (!name) throw ServiceError("Unsupported search filter: " + filter);
-        return MakeHandle<FoundEntries>(account_, book_, std::string(*name));
+        return std::make_shared<FoundEntries>(account_, book_, std::string(*name));
     }
     std::shared_ptr<Entry> Add(const std::string& displayName, const std::string& emailAddress,
                                const std::string&, int kind) override {
         if (kind != kUserEntry)
             throw ServiceError("Only user entries (kind 1) can be added, not kind " +
                                std::to_string(kind));
-        return MakeHandle<LocalEntry>(account_, book_, book_.AddUser(displayName, emailAddress));
+        return std::make_shared<LocalEntry>(account_, book_, book_.AddUser(displayName, emailAddress));
     }
     std::optional<int> PositionOfUserNamed(const std::string& name) override {
         return book_.FirstUserPositionOf(name);
