@@ -21,7 +21,8 @@ struct ParsedBook {
     TextArena decoded;
 };
 
-// Books of at least this many bytes are read on two threads.
+// Books of at least this many bytes are read on two threads: on one, a whole run on a 42 MB
+// book took 1.22 times as long (medians of 10 alternating runs).
 inline constexpr std::size_t kParallelParseSize = std::size_t{1} << 20;
 
 // Parses bytes as vcard::Split does, with the same result and the same first fault. From
