@@ -204,15 +204,8 @@ DisplayOrder::Place DisplayOrder::LowerBound(const Slot& key) const {
     const auto index = static_cast<std::size_t>(last - lasts_.begin());
     if (index == blocks_.size()) return {blocks_.size(), 0};
     const Block& block = blocks_[index];
-    PrefetchSlots(block.data(), block.size());
     const auto slot = std::lower_bound(block.begin(), block.end(), key, kLess);
     return {index, static_cast<std::size_t>(slot - block.begin())};
-}
-
-void DisplayOrder::PrefetchSlots(const Slot* slots, std::size_t count) {
-    const auto* bytes = reinterpret_cast<const char*>(slots);
-    for (std::size_t at = 0; at < count * sizeof(Slot); at += kCacheLine)
-        __builtin_prefetch(bytes + at);
 }
 
 void DisplayOrder::ForgetPlaces() {

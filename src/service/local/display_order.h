@@ -70,7 +70,6 @@ class DisplayOrder {
 
     static constexpr std::size_t kBlockMax = 128;
     static constexpr std::size_t kBlockFill = 64;
-    static constexpr std::size_t kCacheLine = 64;
     static constexpr std::size_t kFewNamesakes = 8;
 
     static Slot SlotOf(Card* card);
@@ -85,9 +84,6 @@ class DisplayOrder {
     // False proves that the names differ with a to z folded; true leaves it open.
     static bool SamePrefix(const Slot& a, const Slot& b);
     [[nodiscard]] Place LowerBound(const Slot& key) const;
-    // Asks for the cache lines of the slots at once, which a search of them would otherwise
-    // wait for one probe at a time.
-    static void PrefetchSlots(const Slot* slots, std::size_t count);
     // The place of the first card named exactly name, found by a search (or from the last
     // NamedIgnoringCase); none when no card bears it.
     [[nodiscard]] std::optional<Place> FirstNamedBySearch(std::string_view name);

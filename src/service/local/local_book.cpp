@@ -165,10 +165,8 @@ UidIndex& LocalBook::BuiltUidIndex() {
         // Built on first use: only group members need it.
         byUid_.emplace();
         byUid_->Reserve(cards_.Size());
-        byUid_->InsertInTurn([&](const auto& insert) {
-            cards_.ForEach([&](Card& card) {
-                if (!card.deleted) insert(card);
-            });
+        cards_.ForEach([&](Card& card) {
+            if (!card.deleted) byUid_->Insert(card);
         });
     }
     return *byUid_;
@@ -182,8 +180,6 @@ Card& LocalBook::AddUser(std::string_view displayName, std::string_view emailAdd
     added.arrival = nextArrival_++;
     const UuidReference uid;
     added.uidKeyHash = UidKeyHash(uid.Text());
-    // The index slot of the new UID is fetched while the card's lines are made.
-    if (byUid_) byUid_->PrefetchSlot(added.uidKeyHash);
     WriteNewUserCard(added, displayName, emailAddress, uid.Text());
     Index(added);
     order_.Insert(&added);

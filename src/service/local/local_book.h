@@ -51,8 +51,6 @@ class LocalBook {
     // The card whose UID has the key of uidOrReference (see UidKey), or null; keyHash is
     // UidKeyHash(uidOrReference).
     [[nodiscard]] Card* FindByUid(std::string_view uidOrReference, std::uint64_t keyHash);
-    // The index FindByUid reads, built on first use; for its prefetch hints.
-    [[nodiscard]] const UidIndex& ByUid() { return BuiltUidIndex(); }
 
     Card& AddUser(std::string_view displayName, std::string_view emailAddress);
     void Delete(Card& card);

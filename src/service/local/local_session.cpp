@@ -89,36 +89,20 @@ class LocalMembers : public MemberCollection, public std::enable_shared_from_thi
     const AccountPtr& Account() const { return group_.Account(); }
 
   private:
-    // Filled once, so references to its elements stay valid. The run looks the members'
-    // cards up one after the other; hints ask for the memory of the next ones early, so that
-    // their lookups do not each wait for it in turn.
+    // Filled once, so references to its elements stay valid.
     std::vector<MemberLine>& Members() {
         if (!members_) {
             const auto& lines = group_.Live().lines;
             members_.emplace().reserve(lines.size());  // never grown, never moved
-            const UidIndex& uids = group_.Book().ByUid();
             for (std::size_t index = 0; index < lines.size(); ++index) {
                 const std::string_view line = lines[index];
                 if (!IsMemberLine(line)) continue;
                 auto& member = members_->emplace_back(
                     MemberLine{line, index, ReadMemberValue(line), 0, std::nullopt});
-                if (member.value.free) continue;
-                member.uidHash = UidKeyHash(member.value.reference);
-                uids.PrefetchSlot(member.uidHash);
+                if (!member.value.free) member.uidHash = UidKeyHash(member.value.reference);
             }
-            for (std::size_t i = 0; i < 2 && i < members_->size(); ++i)
-                uids.PrefetchCard((*members_)[i].uidHash);
         }
         return *members_;
-    }
-
-    // While the member at index is looked up: the card of the next one, the slot's card of
-    // the one after.
-    void HintAhead(std::size_t index) {
-        const UidIndex& uids = group_.Book().ByUid();
-        const auto& members = *members_;
-        if (index + 1 < members.size()) uids.PrefetchCardText(members[index + 1].uidHash);
-        if (index + 2 < members.size()) uids.PrefetchCard(members[index + 2].uidHash);
     }
 
     LocalEntry group_;  // a handle of its own, which keeps the account alive
@@ -176,7 +160,6 @@ std::shared_ptr<Member> LocalMembers::Item(int position) {
     auto& members = Members();
     const std::size_t index = CheckedIndex(
         position, members.size(), [&] { return "The members of " + group_.DisplayName(); });
-    HintAhead(index);
     return std::make_shared<LocalMember>(shared_from_this(), members[index]);
 }
 
@@ -243,7 +226,8 @@ class BookEntries : public EntryCollection {
         if (kind != kUserEntry)
             throw ServiceError("Only user entries (kind 1) can be added, not kind " +
                                std::to_string(kind));
-        return std::make_shared<LocalEntry>(account_, book_, book_.AddUser(displayName, emailAddress));
+        return std::make_shared<LocalEntry>(account_, book_,
+                                            book_.AddUser(displayName, emailAddress));
     }
     std::optional<int> PositionOfUserNamed(const std::string& name) override {
         return book_.FirstUserPositionOf(name);

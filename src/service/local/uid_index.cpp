@@ -30,27 +30,6 @@ Card* UidIndex::Find(std::uint64_t hash, std::string_view uid) {
     return slots_[SlotFor(hash, uid)].card;
 }
 
-void UidIndex::PrefetchSlot(std::uint64_t hash) const {
-    if (!slots_.empty()) __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
-}
-
-void UidIndex::PrefetchCard(std::uint64_t hash) const {
-    if (const Card* card = Candidate(hash)) __builtin_prefetch(card);
-}
-
-void UidIndex::PrefetchCardText(std::uint64_t hash) const {
-    if (const Card* card = Candidate(hash)) {
-        __builtin_prefetch(card->uid.data());
-        __builtin_prefetch(card->displayName.data());
-    }
-}
-
-const Card* UidIndex::Candidate(std::uint64_t hash) const {
-    if (slots_.empty()) return nullptr;
-    const Slot& slot = slots_[hash & (slots_.size() - 1)];
-    return slot.hash == hash ? slot.card : nullptr;
-}
-
 void UidIndex::Erase(const Card& card) {
     if (slots_.empty() || card.uid.empty()) return;
     const std::size_t slot = SlotFor(card.uidKeyHash, card.uid);

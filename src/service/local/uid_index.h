@@ -1,11 +1,9 @@
 #pragma once
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <string_view>
 #include <unordered_map>
-#include <utility>
 #include <vector>
 
 #include "base/page_array.h"
@@ -23,35 +21,10 @@ class UidIndex {
     // Indexes the card unless it has no UID; when a card with the same key is indexed, the
     // card waits behind it.
     void Insert(Card& card);
-    // Inserts, in turn, the cards that forEachCard passes to the function it is given. Each
-    // insert waits for its slot; asking for the slots of the next few cards first lets those
-    // waits overlap, and the cards still go in in order, so the first of a key wins.
-    template <typename ForEachCard>
-    void InsertInTurn(const ForEachCard& forEachCard) {
-        constexpr std::size_t kAhead = 8;
-        std::array<Card*, kAhead> waiting{};
-        std::size_t count = 0;
-        const auto insertWaiting = [&](std::size_t at) {
-            if (Card* card = std::exchange(waiting[at % kAhead], nullptr)) Insert(*card);
-        };
-        forEachCard([&](Card& card) {
-            PrefetchSlot(card.uidKeyHash);
-            insertWaiting(count);
-            waiting[count++ % kAhead] = &card;
-        });
-        for (std::size_t at = count; at < count + kAhead; ++at) insertWaiting(at);
-    }
     // The card indexed under the key of uidOrReference, whose UidKeyHash is hash; or null.
     [[nodiscard]] Card* Find(std::uint64_t hash, std::string_view uidOrReference);
     // Removes the card, indexed or waiting.
     void Erase(const Card& card);
-
-    // Hints for a later Find of a key with this hash (UidKeyHash), so that the memory it reads
-    // is fetched while other work runs; they change nothing. First the slot; once it has
-    // arrived, the card it holds; once that has arrived, the card's UID and name.
-    void PrefetchSlot(std::uint64_t hash) const;
-    void PrefetchCard(std::uint64_t hash) const;
-    void PrefetchCardText(std::uint64_t hash) const;
 
   private:
     struct Slot {
@@ -61,9 +34,6 @@ class UidIndex {
 
     // The slot of the card whose UID has uid's key, or the empty slot where it would go.
     [[nodiscard]] std::size_t SlotFor(std::uint64_t hash, std::string_view uid);
-    // The card in the first slot of the hash when that slot holds the hash: unconfirmed, so
-    // for hints only.
-    [[nodiscard]] const Card* Candidate(std::uint64_t hash) const;
     // A table of slots slots holds at most three quarters as many cards.
     [[nodiscard]] static bool TooMany(std::size_t cards, std::size_t slots) {
         return 4 * cards > 3 * slots;
