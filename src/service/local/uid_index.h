@@ -15,6 +15,8 @@ namespace orvantis::local {
 // when it is erased the next one indexed under that key takes its place, as when the book is
 // read again. An open-addressing table of (hash, card) pairs: no key is copied, a card is
 // placed by the hash it carries, and when a hash matches, the cards' own UIDs confirm it.
+// With a std::unordered_map of UID views instead, a whole run on a 42 MB book took 1.19 times
+// as long and its peak memory grew from 2.96 to 3.04 times the file (10 alternating runs).
 class UidIndex {
   public:
     void Reserve(std::size_t cards);
