@@ -65,7 +65,7 @@ void DisplayOrder::Assign(std::vector<SortedRun> runs) {
                              slots.begin() + static_cast<std::ptrdiff_t>(end));
     }
     size_ = slots.size();
-    ForgetPlaces();
+    ++changes_;
     lasts_.clear();
     for (const Block& block : blocks_) lasts_.push_back(block.back());
     RebuildCounts();
@@ -73,7 +73,7 @@ void DisplayOrder::Assign(std::vector<SortedRun> runs) {
 
 void DisplayOrder::Insert(Card* card) {
     const Slot slot = SlotOf(card);
-    ForgetPlaces();
+    ++changes_;
     ++size_;
     if (blocks_.empty()) {
         blocks_.push_back({slot});
@@ -86,13 +86,10 @@ void DisplayOrder::Insert(Card* card) {
     Block& block = blocks_[place.block];
     block.insert(block.begin() + static_cast<std::ptrdiff_t>(place.offset), slot);
     lasts_[place.block] = block.back();
-    inserted_ = place;
     if (block.size() <= kBlockMax) {
         AddToCount(place.block, 1);
         return;
     }
-    if (place.offset >= kBlockMax / 2)
-        inserted_ = Place{place.block + 1, place.offset - kBlockMax / 2};
     Block upper(block.begin() + static_cast<std::ptrdiff_t>(kBlockMax / 2), block.end());
     block.resize(kBlockMax / 2);
     lasts_[place.block] = block.back();
@@ -105,7 +102,7 @@ void DisplayOrder::Insert(Card* card) {
 bool DisplayOrder::Erase(Card* card) {
     const Place place = LowerBound(SlotOf(card));
     if (AtEnd(place) || blocks_[place.block][place.offset].card != card) return false;
-    ForgetPlaces();
+    ++changes_;
     --size_;
     Block& block = blocks_[place.block];
     block.erase(block.begin() + static_cast<std::ptrdiff_t>(place.offset));
@@ -127,64 +124,24 @@ int DisplayOrder::PositionOf(Card* card) const {
 }
 
 Card* DisplayOrder::At(std::size_t index) {
-    if (cursorValid_ && index == cursorIndex_ + 1 &&
-        cursor_.offset + 1 < blocks_[cursor_.block].size()) {
-        ++cursor_.offset;
-    } else if (cursorValid_ && index == cursorIndex_ + 1 && cursor_.block + 1 < blocks_.size()) {
-        cursor_ = {cursor_.block + 1, 0};
-    } else if (!cursorValid_ || index != cursorIndex_) {
-        cursor_ = Locate(index);
-    }
-    cursorValid_ = true;
-    cursorIndex_ = index;
-    return blocks_[cursor_.block][cursor_.offset].card;
+    const Place place = Locate(index);
+    return blocks_[place.block][place.offset].card;
 }
 
 int DisplayOrder::FirstPositionOf(std::string_view name, int kind) {
-    std::optional<Place> first = FirstNamedAsInserted(name);
-    if (!first) first = FirstNamedBySearch(name);
-    folded_.reset();
-    if (!first) return -1;
     // Namesakes stand together: the first of the kind is among them or there is none.
-    Place place = *first;
-    while (blocks_[place.block][place.offset].card->kind != kind) {
-        Advance(place);
-        if (AtEnd(place) || NameAt(place) != name) return -1;
-    }
-    // Remembered as the cursor: the caller reads the entry at this position next.
-    cursor_ = place;
-    cursorIndex_ = IndexOf(place);
-    cursorValid_ = true;
-    return static_cast<int>(cursorIndex_) + 1;
-}
-
-std::optional<DisplayOrder::Place> DisplayOrder::FirstNamedBySearch(std::string_view name) {
-    // Right after a search for the same name ignoring case, no second search is needed: the
-    // cards whose names fold alike start where it found them, in byte order of their names.
-    const bool afterFolded = folded_ && AsciiEqualsIgnoreCase(probeName_, name);
-    for (Place place = afterFolded ? *folded_ : LowerBound(Probe(name)); !AtEnd(place);
-         Advance(place)) {
+    for (Place place = LowerBound(Probe(name)); !AtEnd(place); Advance(place)) {
         const std::string_view found = NameAt(place);
-        if (found == name) return place;
-        if (!AsciiEqualsIgnoreCase(found, name) || found > name) break;
+        if (found != name) return -1;
+        if (blocks_[place.block][place.offset].card->kind == kind)
+            return static_cast<int>(IndexOf(place)) + 1;
     }
-    return std::nullopt;
-}
-
-std::optional<DisplayOrder::Place> DisplayOrder::FirstNamedAsInserted(std::string_view name) const {
-    if (!inserted_) return std::nullopt;
-    Place place = *inserted_;
-    if (NameAt(place) != name) return std::nullopt;
-    // Cards of one name stand together, the one that came last at their end: the first of
-    // them is found by stepping back.
-    for (Place before = place; StepBack(before) && NameAt(before) == name;) place = before;
-    return place;
+    return -1;
 }
 
 DisplayOrder::Range DisplayOrder::NamedIgnoringCase(std::string_view name) {
     const Slot probe = UpperCasedProbe(name);
     const Place first = LowerBound(probe);
-    folded_ = first;
     const std::size_t firstIndex = IndexOf(first);
     // Most names are borne by a few cards, counted by stepping on from the first; a name
     // that more bear is counted by a second bound, so that the search stays O(log n).
@@ -208,26 +165,8 @@ DisplayOrder::Place DisplayOrder::LowerBound(const Slot& key) const {
     return {index, static_cast<std::size_t>(slot - block.begin())};
 }
 
-void DisplayOrder::ForgetPlaces() {
-    ++changes_;
-    cursorValid_ = false;
-    folded_.reset();
-    inserted_.reset();
-}
-
 void DisplayOrder::Advance(Place& place) const {
     if (++place.offset == blocks_[place.block].size()) place = {place.block + 1, 0};
-}
-
-bool DisplayOrder::StepBack(Place& place) const {
-    if (place.offset > 0) {
-        --place.offset;
-    } else if (place.block > 0) {
-        place = {place.block - 1, blocks_[place.block - 1].size() - 1};
-    } else {
-        return false;
-    }
-    return true;
 }
 
 std::size_t DisplayOrder::IndexOf(const Place& place) const {

@@ -2,7 +2,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,8 +14,8 @@ namespace orvantis::local {
 // The live cards of a book in display order (folded name, then name, then order of arrival),
 // with positions. Cards sit in sorted blocks of at most kBlockMax, and a Fenwick tree over the
 // block sizes turns positions into blocks: a lookup, an insert or an erase costs O(log n)
-// comparisons and moves at most one block's pointers, and reading the positions in turn
-// costs O(1) a step.
+// comparisons and moves at most one block's pointers, and reading a position costs O(log n).
+// Nothing is remembered between calls, so the answers do not depend on their order.
 class DisplayOrder {
     // A card with the first 16 bytes of its folded name inline, so that most comparisons
     // need not visit the card.
@@ -84,19 +83,8 @@ class DisplayOrder {
     // False proves that the names differ with a to z folded; true leaves it open.
     static bool SamePrefix(const Slot& a, const Slot& b);
     [[nodiscard]] Place LowerBound(const Slot& key) const;
-    // The place of the first card named exactly name, found by a search (or from the last
-    // NamedIgnoringCase); none when no card bears it.
-    [[nodiscard]] std::optional<Place> FirstNamedBySearch(std::string_view name);
-    // The place of the card named exactly name that comes first, when the card inserted last
-    // bears that name: found from its place, which needs no search.
-    [[nodiscard]] std::optional<Place> FirstNamedAsInserted(std::string_view name) const;
-    // Forgets the remembered cursor, folded search and insert, and counts a change: the order
-    // changed.
-    void ForgetPlaces();
     [[nodiscard]] bool AtEnd(const Place& place) const { return place.block == blocks_.size(); }
     void Advance(Place& place) const;
-    // Moves place to the card before it; false at the first card, where place stays.
-    bool StepBack(Place& place) const;
     [[nodiscard]] std::string_view NameAt(const Place& place) const {
         return blocks_[place.block][place.offset].card->displayName;
     }
@@ -122,15 +110,6 @@ class DisplayOrder {
     // Reused for lookups by name, so that a lookup allocates nothing.
     std::string probeName_;
     Card probe_;
-    // Where the last NamedIgnoringCase began, for a FirstPositionOf of the same name; forgotten
-    // whenever the order changes.
-    std::optional<Place> folded_;
-    // Where the last Insert put its card; forgotten whenever the order changes again.
-    std::optional<Place> inserted_;
-    // The last position read and its place; forgotten whenever the order changes.
-    bool cursorValid_ = false;
-    std::size_t cursorIndex_ = 0;
-    Place cursor_{0, 0};
 };
 
 }  // namespace orvantis::local
