@@ -7,15 +7,15 @@
 #include <string_view>
 
 #include "parsed_book_views.h"
-#include "service/local/parse_book.h"
+#include "service/vcard_book/parse_book.h"
 
 namespace {
 
-using orvantis::local::ArrivalsInDisplayOrder;
-using orvantis::local::Card;
-using orvantis::local::CardsOf;
-using orvantis::local::ParseBook;
-using orvantis::local::ParsedBook;
+using orvantis::vcard_book::ArrivalsInDisplayOrder;
+using orvantis::vcard_book::Card;
+using orvantis::vcard_book::CardsOf;
+using orvantis::vcard_book::ParseBook;
+using orvantis::vcard_book::ParsedBook;
 
 bool SameViews(const std::vector<std::string_view>& a, const std::vector<std::string_view>& b) {
     if (a.size() != b.size()) return false;

@@ -1,4 +1,4 @@
-#include "service/local/display_order.h"
+#include "service/vcard_book/display_order.h"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 
 using orvantis::kGroupEntry;
 using orvantis::kUserEntry;
-using orvantis::local::Card;
-using orvantis::local::DisplayOrder;
+using orvantis::vcard_book::Card;
+using orvantis::vcard_book::DisplayOrder;
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "service/local/parse_book.h"
+#include "service/vcard_book/parse_book.h"
 
 #include <gtest/gtest.h>
 
@@ -7,11 +7,11 @@
 
 #include "parsed_book_views.h"
 
-using orvantis::local::ArrivalsInDisplayOrder;
-using orvantis::local::Card;
-using orvantis::local::CardsOf;
-using orvantis::local::ParseBook;
-using orvantis::local::ParsedBook;
+using orvantis::vcard_book::ArrivalsInDisplayOrder;
+using orvantis::vcard_book::Card;
+using orvantis::vcard_book::CardsOf;
+using orvantis::vcard_book::ParseBook;
+using orvantis::vcard_book::ParsedBook;
 using orvantis::vcard::SplitError;
 
 namespace {

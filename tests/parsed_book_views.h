@@ -3,9 +3,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "service/local/parse_book.h"
+#include "service/vcard_book/parse_book.h"
 
-namespace orvantis::local {
+namespace orvantis::vcard_book {
 
 // What the tests and the fuzz target compare of a parsed book: its cards in file order, and
 // the file positions of its cards in display order (this uses up book.sorted).
@@ -24,4 +24,4 @@ inline std::vector<std::uint64_t> ArrivalsInDisplayOrder(ParsedBook& book) {
     return arrivals;
 }
 
-}  // namespace orvantis::local
+}  // namespace orvantis::vcard_book

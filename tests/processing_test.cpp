@@ -5,7 +5,7 @@
 
 #include "account_fixture.h"
 #include "processing/address_book_processor.h"
-#include "processing/name_filter.h"
+#include "service/name_filter.h"
 #include "processing/run_log_file.h"
 #include "scripted_host.h"
 #include "service/service_error.h"

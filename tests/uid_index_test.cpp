@@ -1,4 +1,4 @@
-#include "service/local/uid_index.h"
+#include "service/vcard_book/uid_index.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-using orvantis::local::Card;
-using orvantis::local::UidIndex;
-using orvantis::local::UidKeyHash;
+using orvantis::vcard_book::Card;
+using orvantis::vcard_book::UidIndex;
+using orvantis::vcard_book::UidKeyHash;
 
 namespace {
 
@@ -20,7 +20,7 @@ Card& CardWithUid(std::deque<Card>& cards, std::deque<std::string>& lines, const
     static orvantis::TextArena decoded;
     Card& card = cards.emplace_back();
     card.version = 4;
-    orvantis::local::ReadUid(card, lines.emplace_back("UID:" + uid + "\r\n"), decoded);
+    orvantis::vcard_book::ReadUid(card, lines.emplace_back("UID:" + uid + "\r\n"), decoded);
     return card;
 }
 
@@ -107,7 +107,7 @@ TEST(uid_index, key_drops_only_a_whole_urn_prefix) {
          "urn:uu\xE9"
          "d:a"},  // a byte whose low bits are i
     };
-    for (const auto& [uid, key] : cases) EXPECT_EQ(orvantis::local::UidKey(uid), key) << uid;
+    for (const auto& [uid, key] : cases) EXPECT_EQ(orvantis::vcard_book::UidKey(uid), key) << uid;
 }
 
 TEST(uid_index, keys_that_share_a_hash_are_told_apart_by_their_uids) {

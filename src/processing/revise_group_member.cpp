@@ -1,6 +1,6 @@
 #include "base/text.h"
 #include "processing/address_book_processor.h"
-#include "processing/name_filter.h"
+#include "service/name_filter.h"
 
 namespace orvantis {
 

@@ -1,7 +1,6 @@
 #include "local_account.h"
 
 #include <algorithm>
-#include <optional>
 
 #include "base/durable_file.h"
 #include "base/file_error.h"
@@ -44,21 +43,6 @@ LocalAccount::LocalAccount(std::filesystem::path folder,
         const auto target = std::filesystem::canonical(file, error);
         RemoveAbandonedTemporaryFiles(error ? file : target);
     }
-}
-
-std::optional<LocalAccount::Resolved> LocalAccount::Resolve(LocalBook& home,
-                                                            std::string_view reference,
-                                                            std::uint64_t keyHash) {
-    if (Card* card = home.FindByUid(reference, keyHash)) return Resolved{&home, card};
-    for (const auto& book : books_) {
-        if (book.get() == &home) continue;
-        try {
-            if (Card* card = book->FindByUid(reference, keyHash)) return Resolved{book.get(), card};
-        } catch (const ServiceError&) {
-            // An unreadable book holds no member; opening it directly reports why.
-        }
-    }
-    return std::nullopt;
 }
 
 std::vector<std::string> LocalAccount::WriteBack() {

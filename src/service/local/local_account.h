@@ -2,10 +2,10 @@
 
 #include <filesystem>
 #include <memory>
-#include <string_view>
 #include <vector>
 
 #include "service/local/local_book.h"
+#include "service/vcard_book/stored_book.h"
 
 namespace orvantis::local {
 
@@ -20,7 +20,7 @@ namespace orvantis::local {
 // goes to NAME.vcf.unsaved-YYYYMMDD-HHMMSS beside it. The new file is swapped with the book in
 // one step; when another program wrote to the book in the moment before, its version is kept
 // as NAME.vcf.conflict-YYYYMMDD-HHMMSS beside it. Either way the write back fails, naming both.
-class LocalAccount {
+class LocalAccount : public vcard_book::BookSet {
   public:
     static constexpr const char* kSystemBookName = "System Address Book";
 
@@ -29,18 +29,8 @@ class LocalAccount {
     explicit LocalAccount(std::filesystem::path folder,
                           const LocalBook::BeforeReplace& beforeReplace = {});
 
-    [[nodiscard]] std::size_t BookCount() const { return books_.size(); }
-    [[nodiscard]] LocalBook& Book(std::size_t index) { return *books_.at(index); }
-
-    struct Resolved {
-        LocalBook* book;
-        Card* card;
-    };
-    // The card a member reference ("urn:uuid:X" or a bare UID) names: in home first, then
-    // in the account's other books. Books that cannot be read are passed over. keyHash is
-    // UidKeyHash(reference).
-    [[nodiscard]] std::optional<Resolved> Resolve(LocalBook& home, std::string_view reference,
-                                                  std::uint64_t keyHash);
+    [[nodiscard]] std::size_t BookCount() const override { return books_.size(); }
+    [[nodiscard]] LocalBook& Book(std::size_t index) override { return *books_.at(index); }
 
     // Writes back every changed book and gives the names of those written; after all were
     // tried, one error names every failure.

@@ -3,17 +3,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <algorithm>
-#include <array>
-#include <iterator>
-
 #include "base/file_error.h"
-#include "base/text.h"
-#include "service/address_book_service.h"
-#include "service/local/card_text.h"
-#include "service/local/parse_book.h"
 #include "service/service_error.h"
-#include "service/vcard/property_line.h"
 
 namespace orvantis::local {
 
@@ -22,44 +13,6 @@ namespace {
 constexpr std::uintmax_t kMaxBookSize = 1ull << 30;
 constexpr const char* kChangedOnDisk =
     "changed on disk since it was read, so it was not overwritten";
-
-// The ending a line has: CR LF, LF, a lone CR, or none (the file's last line).
-std::string_view LineEnding(std::string_view line) {
-    if (line.ends_with("\r\n")) return "\r\n";
-    if (line.ends_with('\n')) return "\n";
-    if (line.ends_with('\r')) return "\r";
-    return {};
-}
-
-// True when line is head + tail on one line, with whatever ending.
-bool HoldsUnfolded(std::string_view line, std::string_view head, std::string_view tail) {
-    line.remove_suffix(LineEnding(line).size());
-    return line.size() == head.size() + tail.size() && line.starts_with(head) &&
-           line.ends_with(tail);
-}
-
-// A line short enough needs no fold: it is written as it comes, with its ending.
-bool FitsUnfolded(std::string_view head, std::string_view tail) {
-    return head.size() + tail.size() <= vcard::kMaxLineOctets;
-}
-
-// Appends the content line head + tail, folded and ended with ending, to text.
-void AppendLine(std::string& text, std::string_view head, std::string_view tail,
-                std::string_view ending) {
-    if (FitsUnfolded(head, tail)) {
-        text.append(head).append(tail).append(ending);
-        return;
-    }
-    text.append(vcard::FoldLine(Concat({head, tail}), ending));
-}
-
-// The ending of the first line: LF, CR LF or a lone CR; CR LF for a book of one line.
-std::string_view DetectLineEnding(std::string_view bytes) {
-    const auto lineEnd = bytes.find_first_of("\r\n");
-    if (lineEnd == std::string_view::npos) return "\r\n";
-    if (bytes[lineEnd] == '\n') return "\n";
-    return bytes.compare(lineEnd, 2, "\r\n") == 0 ? "\r\n" : "\r";
-}
 
 // Whether the owner's permission bits let the book be written: a book made read-only
 // (chmod a-w) is left unwritten also by root, whom the system would let write it.
@@ -79,11 +32,11 @@ LocalBook::LocalBook(std::filesystem::path path, std::string name, bool readOnly
       readOnly_(readOnly),
       beforeReplace_(std::move(beforeReplace)) {}
 
-void LocalBook::Load() {
-    if (loaded_) return;
+vcard_book::VCardBook& LocalBook::Cards() {
+    if (cards_) return *cards_;
     if (readOnly_ && !std::filesystem::exists(path_)) {
-        loaded_ = true;  // an account without a system book file has an empty one
-        return;
+        // An account without a system book file has an empty one.
+        return cards_.emplace(name_, readOnly_);
     }
     FileStamp stamp;
     try {
@@ -92,236 +45,18 @@ void LocalBook::Load() {
         throw ServiceError(error.what());
     }
     BookBytes bytes = BookBytes::Read(path_, kMaxBookSize);
-    ParsedBook parsed;
-    vcard::SplitError error{};
-    if (!ParseBook(bytes.View(), parsed, error)) {
-        throw ServiceError(path_.string() + ", line " + std::to_string(error.lineNumber) + ": " +
-                           error.message);
-    }
-    if (std::all_of(parsed.parts.begin(), parsed.parts.end(),
-                    [](const auto& part) { return part.empty(); })) {
-        // A file with text but no card is no address book (a picture or a note named .vcf).
-        const std::string_view text = bytes.View();
-        const auto first = text.find_first_not_of(" \t\r\n\xEF\xBB\xBF");
-        if (first != std::string_view::npos) {
-            const auto before = text.substr(0, first);
-            const auto line = 1 + std::count(before.begin(), before.end(), '\n');
-            throw ServiceError(path_.string() + ", line " + std::to_string(line) +
-                               ": not a vCard file (no BEGIN:VCARD)");
-        }
-    }
-    bytes_ = std::move(bytes);
+    cards_.emplace(name_, readOnly_, bytes.View(), path_.string());
+    bytes_ = std::move(bytes);  // the buffer stays where it is
     stamp_ = stamp;
-    eol_ = DetectLineEnding(bytes_.View());
-    gaps_ = std::move(parsed.gaps);
-    madeLines_.Absorb(std::move(parsed.decoded));
-    for (auto& part : parsed.parts) {
-        // Cards made later follow the vCard version of the book's first card.
-        if (cards_.Size() == 0 && !part.empty()) version_ = part.front().version;
-        cards_.Adopt(std::move(part));
-    }
-    loadedCards_ = cards_.Size();
-    nextArrival_ = cards_.Size();
-    order_.Assign(std::move(parsed.sorted));
-    loaded_ = true;
-}
-
-std::size_t LocalBook::Count() {
-    Load();
-    return order_.Size();
-}
-
-Card& LocalBook::At(std::size_t index) {
-    Load();
-    if (index >= order_.Size()) {
-        throw ServiceError("Address book " + name_ + " has no entry at position " +
-                           std::to_string(index + 1));
-    }
-    return *order_.At(index);
-}
-
-int LocalBook::FirstUserPositionOf(std::string_view name) {
-    Load();
-    return order_.FirstPositionOf(name, kUserEntry);
-}
-
-int LocalBook::PositionOf(Card& card) {
-    Load();
-    return order_.PositionOf(&card);
-}
-
-DisplayOrder::Range LocalBook::NamedIgnoringCase(std::string_view name) {
-    Load();
-    return order_.NamedIgnoringCase(name);
-}
-
-Card* LocalBook::FindByUid(std::string_view uidOrReference, std::uint64_t keyHash) {
-    return BuiltUidIndex().Find(keyHash, uidOrReference);
-}
-
-UidIndex& LocalBook::BuiltUidIndex() {
-    Load();
-    if (!byUid_) {
-        // Built on first use: only group members need it.
-        byUid_.emplace();
-        byUid_->Reserve(cards_.Size());
-        cards_.ForEach([&](Card& card) {
-            if (!card.deleted) byUid_->Insert(card);
-        });
-    }
-    return *byUid_;
-}
-
-Card& LocalBook::AddUser(std::string_view displayName, std::string_view emailAddress) {
-    Load();
-    RequireWritable();
-    Card& added = cards_.Create();
-    added.version = static_cast<std::int8_t>(version_);
-    added.arrival = nextArrival_++;
-    const UuidReference uid;
-    added.uidKeyHash = UidKeyHash(uid.Text());
-    WriteNewUserCard(added, displayName, emailAddress, uid.Text());
-    Index(added);
-    order_.Insert(&added);
-    changed_ = true;
-    return added;
-}
-
-void LocalBook::WriteNewUserCard(Card& card, std::string_view displayName,
-                                 std::string_view emailAddress, std::string_view uid) {
-    std::string& text = newCardText_;
-    text.clear();
-    std::array<std::size_t, kNewCardLinesMax> lineEnds{};
-    std::size_t lines = 0;
-    std::size_t uidAt = 0;
-    NewUserCard(displayName, emailAddress, uid, version_,
-                [&](std::string_view head, std::string_view tail) {
-                    // Too short to fold and free of escapes: the UID stands in its line as made.
-                    if (head == "UID:") uidAt = text.size() + head.size();
-                    AppendLine(text, head, tail, eol_);
-                    lineEnds.at(lines++) = text.size();
-                });
-    text.append(displayName);
-    const std::string_view kept = madeLines_.Keep(text);
-    card.lines.reserve(lines);
-    for (std::size_t line = 0, start = 0; line < lines; start = lineEnds[line++])
-        card.lines.push_back(kept.substr(start, lineEnds[line] - start));
-    card.displayName = kept.substr(kept.size() - displayName.size());
-    card.uid = kept.substr(uidAt, uid.size());
-}
-
-void LocalBook::Delete(Card& card) {
-    RequireWritable();
-    if (!order_.Erase(&card))
-        throw ServiceError("The entry " + std::string(card.displayName) + " was deleted from " +
-                           name_);
-    card.deleted = true;
-    if (byUid_) byUid_->Erase(card);
-    changed_ = true;
-}
-
-std::string LocalBook::EmailAddressOf(Card& card) const {
-    const int line = PreferredEmailLine(card);
-    return line < 0 ? std::string()
-                    : TextValue(card.lines[static_cast<std::size_t>(line)], card.version);
-}
-
-void LocalBook::SetEmailAddress(Card& card, std::string_view address) {
-    RequireWritable();
-    const int index = PreferredEmailLine(card);
-    if (index < 0) {
-        AddLine(card, NewEmailLine(address, card.version), {});
-        card.emailLine = static_cast<int>(card.lines.size()) - 2;
-    } else {
-        WriteEmailLine(card, static_cast<std::size_t>(index), address);
-    }
-    MarkChanged(card);
-}
-
-void LocalBook::WriteEmailLine(Card& card, std::size_t index, std::string_view address) {
-    std::string_view& stored = card.lines[index];
-    std::string storage;
-    const auto line = UnfoldLine(stored, storage);
-    const auto property = vcard::ParsePropertyLine(line);
-    const std::string_view head = line.substr(0, line.size() - property->value.size());
-    std::string valueStorage;
-    stored = KeepLine(head, EncodeValue(address, property->params, card.version, valueStorage),
-                      EndingOf(stored));
-}
-
-std::vector<std::size_t> LocalBook::OtherEmailLines(Card& card) {
-    std::vector<std::size_t> lines;
-    const int preferred = PreferredEmailLine(card);
-    for (std::size_t index = 0; index < card.lines.size(); ++index) {
-        if (static_cast<int>(index) != preferred && IsEmailLine(card.lines[index]))
-            lines.push_back(index);
-    }
-    return lines;
-}
-
-std::vector<std::string> LocalBook::OtherEmailAddressesOf(Card& card) const {
-    std::vector<std::string> addresses;
-    for (const std::size_t index : OtherEmailLines(card))
-        addresses.push_back(TextValue(card.lines[index], card.version));
-    return addresses;
-}
-
-void LocalBook::SetOtherEmailAddress(Card& card, std::size_t index, std::string_view address) {
-    RequireWritable();
-    const auto lines = OtherEmailLines(card);
-    if (index >= lines.size()) {
-        throw ServiceError("The entry " + std::string(card.displayName) + " has no address " +
-                           std::to_string(index + 2));
-    }
-    WriteEmailLine(card, lines[index], address);
-    MarkChanged(card);
-}
-
-bool LocalBook::RemoveMemberLine(Card& group, std::size_t index, const char* lineId) {
-    RequireWritable();
-    if (index >= group.lines.size() || group.lines[index].data() != lineId) return false;
-    lastRemoved_ = {&group, index, group.lines[index]};
-    group.lines[index] = {};
-    MarkChanged(group);
-    return true;
-}
-
-std::string_view LocalBook::ReferenceTo(Card& entry) {
-    if (const std::string_view key = UidKey(entry.uid); !key.empty()) {
-        // A UID in the form of a reference (lower-case "urn:uuid:" first) serves as it is.
-        if (entry.uid.starts_with(kUrnUuid)) return entry.uid;
-        return madeLines_.Keep({kUrnUuid, key});
-    }
-    RequireWritable();
-    const UuidReference uid;
-    ReadUid(entry, AddLine(entry, "UID:", uid.Text()), madeLines_);
-    Index(entry);
-    MarkChanged(entry);
-    return entry.uid;
-}
-
-void LocalBook::AddMemberReference(Card& group, std::string_view reference) {
-    RequireWritable();
-    const std::string_view property = group.appleGroup ? "X-ADDRESSBOOKSERVER-MEMBER:" : "MEMBER:";
-    const auto [removedFrom, index, removedLine] = lastRemoved_;
-    lastRemoved_ = {};
-    if (removedFrom == &group && group.lines[index].empty()) {
-        // A member added again in its place takes back its line as it was, bytes and all.
-        group.lines[index] = HoldsUnfolded(removedLine, property, reference)
-                                 ? removedLine
-                                 : KeepLineFor(group, property, reference);
-    } else {
-        AddLine(group, property, reference);
-    }
-    MarkChanged(group);
+    return *cards_;
 }
 
 bool LocalBook::WriteBack(const std::filesystem::path& backupFolder) {
-    if (!changed_) return false;
-    if (!rewritten_ && WritesBackAsRead()) {
+    if (!cards_ || !cards_->Changed()) return false;
+    if (!rewritten_ && cards_->SerializesAsRead()) {
         // Every change was undone by a later one (a second run repoints members to the
         // entries they already had): the file is left as it is, its time stamp included.
-        changed_ = false;
+        cards_->MarkStored();
         return false;
     }
     std::error_code error;
@@ -338,7 +73,7 @@ bool LocalBook::WriteBack(const std::filesystem::path& backupFolder) {
         rewritten_ = true;
     }
     DurableFile file(target);
-    Serialize([&](std::string_view bytes) {
+    cards_->Serialize([&](std::string_view bytes) {
         file.Append(bytes);
         return true;
     });
@@ -348,7 +83,7 @@ bool LocalBook::WriteBack(const std::filesystem::path& backupFolder) {
     if (beforeReplace_) beforeReplace_(path_);
     const auto replaced = file.CommitExchanging();
     const FileStamp checked = stamp_;
-    changed_ = false;
+    cards_->MarkStored();
     stamp_ = StampOf(path_);
     if (!replaced) return true;
     // The swap left what stood at the book's name whole: unless another program wrote it
@@ -365,97 +100,10 @@ bool LocalBook::WriteBack(const std::filesystem::path& backupFolder) {
 }
 
 void LocalBook::DivertToSideFile(const std::string& why) {
-    std::string content;
-    Serialize([&](std::string_view bytes) {
-        content.append(bytes);
-        return true;
-    });
-    const auto side = WriteNewTimestampedFile(path_.parent_path(),
-                                              path_.filename().string() + ".unsaved", "", content);
-    changed_ = false;  // the changes are stored, beside the book
+    const auto side = WriteNewTimestampedFile(
+        path_.parent_path(), path_.filename().string() + ".unsaved", "", cards_->Serialized());
+    cards_->MarkStored();  // the changes are stored, beside the book
     throw ServiceError(path_.string() + " " + why + "; the changes were saved to " + side.string());
-}
-
-bool LocalBook::WritesBackAsRead() const {
-    const std::string_view read = bytes_.View();
-    std::size_t at = 0;
-    bool same = true;
-    Serialize([&](std::string_view bytes) {
-        // Unchanged stretches are views of the bytes read, at the same offset once all before
-        // them matched: most pieces compare by their address alone.
-        same = at + bytes.size() <= read.size() &&
-               (bytes.data() == read.data() + at || read.substr(at, bytes.size()) == bytes);
-        at += bytes.size();
-        return same;
-    });
-    return same && at == read.size();
-}
-
-void LocalBook::MarkChanged(Card& card) {
-    changed_ = true;
-    // Remembered in the card: a scan of its lines for FN would cost a group of n members
-    // O(n) for each member changed.
-    if (!card.madeName) return;
-    card.madeName = false;
-    AddLine(card, NewNameLine(card.displayName, card.version), {});
-}
-
-void LocalBook::RequireWritable() const {
-    if (readOnly_) throw ServiceError("The " + name_ + " is read-only");
-}
-
-void LocalBook::Serialize(const std::function<bool(std::string_view)>& sink) const {
-    bool wanted = true;
-    bool atLineStart = true;
-    // Views that follow each other in memory (the unchanged stretches of the file) go to the
-    // sink as one.
-    std::string_view pending;
-    const auto emit = [&](std::string_view bytes) {
-        if (bytes.empty()) return;
-        atLineStart = bytes.back() == '\n' || bytes.back() == '\r';
-        if (pending.data() + pending.size() == bytes.data()) {
-            pending = {pending.data(), pending.size() + bytes.size()};
-            return;
-        }
-        if (wanted && !pending.empty()) wanted = sink(pending);
-        pending = bytes;
-    };
-    std::size_t index = 0;
-    cards_.ForEach([&](const Card& card) {
-        if (!wanted) return;
-        const bool loaded = index < loadedCards_;
-        if (loaded) emit(gaps_[index]);
-        ++index;
-        if (card.deleted) return;
-        if (!loaded && !atLineStart) emit(eol_);  // after a last line without ending
-        for (const auto line : card.lines) emit(line);
-    });
-    emit(gaps_.back());
-    if (wanted && !pending.empty()) sink(pending);
-}
-
-std::string_view LocalBook::KeepLine(std::string_view head, std::string_view tail,
-                                     std::string_view ending) {
-    if (FitsUnfolded(head, tail)) return madeLines_.Keep({head, tail, ending});
-    return madeLines_.Keep(vcard::FoldLine(Concat({head, tail}), ending));
-}
-
-std::string_view LocalBook::KeepLineFor(const Card& card, std::string_view head,
-                                        std::string_view tail) {
-    return KeepLine(head, tail, EndingOf(card.lines.back()));
-}
-
-std::string_view LocalBook::AddLine(Card& card, std::string_view head, std::string_view tail) {
-    return *card.lines.insert(card.lines.end() - 1, KeepLineFor(card, head, tail));
-}
-
-std::string_view LocalBook::EndingOf(std::string_view line) const {
-    const std::string_view ending = LineEnding(line);
-    return ending.empty() ? std::string_view(eol_) : ending;
-}
-
-void LocalBook::Index(Card& card) {
-    if (byUid_) byUid_->Insert(card);
 }
 
 }  // namespace orvantis::local

@@ -2,287 +2,12 @@
 
 #include "service/local/account_lock.h"
 #include "service/local/local_account.h"
-#include "service/local/member_value.h"
-#include "service/local/name_filter.h"
 #include "service/service_error.h"
+#include "service/vcard_book/service_handles.h"
 
 namespace orvantis::local {
 
 namespace {
-
-using AccountPtr = std::shared_ptr<LocalAccount>;
-
-// The 0-based index of a position from 1 to count; what() names the collection when it fails,
-// and is called only then.
-template <typename Describe>
-std::size_t CheckedIndex(int position, std::size_t count, const Describe& what) {
-    if (position < 1 || static_cast<std::size_t>(position) > count) {
-        throw ServiceError(what() + " has no element at position " + std::to_string(position));
-    }
-    return static_cast<std::size_t>(position - 1);
-}
-
-class LocalEntry : public Entry {
-  public:
-    LocalEntry(AccountPtr account, LocalBook& book, Card& card)
-        : account_(std::move(account)), book_(book), card_(card) {}
-
-    int ObjType() override { return Live().kind; }
-    std::string DisplayName() override { return std::string(Live().displayName); }
-    std::string EmailAddress() override { return book_.EmailAddressOf(Live()); }
-    void SetEmailAddress(const std::string& address) override {
-        book_.SetEmailAddress(Live(), address);
-    }
-    std::vector<std::string> OtherEmailAddresses() override {
-        return book_.OtherEmailAddressesOf(Live());
-    }
-    void SetOtherEmailAddress(std::size_t index, const std::string& address) override {
-        book_.SetOtherEmailAddress(Live(), index, address);
-    }
-    std::shared_ptr<MemberCollection> Members() override;
-    void Delete() override { book_.Delete(Live()); }
-
-    LocalBook& Book() { return book_; }
-    const AccountPtr& Account() const { return account_; }
-    // The card, also when it was deleted.
-    Card& Stored() { return card_; }
-    Card& Live() {
-        if (card_.deleted)
-            throw ServiceError("The entry " + std::string(card_.displayName) +
-                               " was deleted from " + book_.Name());
-        return card_;
-    }
-
-  private:
-    AccountPtr account_;
-    LocalBook& book_;
-    Card& card_;
-};
-
-// A member line of a snapshot: its text and place in the group, what it says, and the card it
-// refers to, looked up once for every handle of that member.
-struct MemberLine {
-    std::string_view line;
-    std::size_t index;
-    MemberValue value;
-    std::uint64_t uidHash = 0;  // of a card reference
-    std::optional<std::optional<LocalAccount::Resolved>> resolved;
-};
-
-class LocalMembers : public MemberCollection, public std::enable_shared_from_this<LocalMembers> {
-  public:
-    // The member lines are picked out and read when they are first asked for, so that a
-    // collection taken only to add a member costs nothing in a group of any size.
-    explicit LocalMembers(LocalEntry group) : group_(std::move(group)) {}
-
-    int Count() override { return static_cast<int>(Members().size()); }
-    std::shared_ptr<Member> Item(int position) override;
-    void Add(const std::shared_ptr<Entry>& entry) override {
-        auto* local = dynamic_cast<LocalEntry*>(entry.get());
-        if (local == nullptr)
-            throw ServiceError("Only entries of this account can become group members");
-        const std::string_view reference = local->Book().ReferenceTo(local->Live());
-        group_.Book().AddMemberReference(group_.Live(), reference);
-    }
-
-    LocalEntry& Group() { return group_; }
-    const AccountPtr& Account() const { return group_.Account(); }
-
-  private:
-    // Filled once, so references to its elements stay valid.
-    std::vector<MemberLine>& Members() {
-        if (!members_) {
-            const auto& lines = group_.Live().lines;
-            members_.emplace().reserve(lines.size());  // never grown, never moved
-            for (std::size_t index = 0; index < lines.size(); ++index) {
-                const std::string_view line = lines[index];
-                if (!IsMemberLine(line)) continue;
-                auto& member = members_->emplace_back(
-                    MemberLine{line, index, ReadMemberValue(line), 0, std::nullopt});
-                if (!member.value.free) member.uidHash = UidKeyHash(member.value.reference);
-            }
-        }
-        return *members_;
-    }
-
-    LocalEntry group_;  // a handle of its own, which keeps the account alive
-    std::optional<std::vector<MemberLine>> members_;
-};
-
-class LocalMember : public Member {
-  public:
-    // The handle keeps its collection, and so the member, the group and the account, alive.
-    LocalMember(std::shared_ptr<LocalMembers> collection, MemberLine& member)
-        : collection_(std::move(collection)), member_(member) {}
-
-    std::string DisplayName() override {
-        const MemberValue& value = member_.value;
-        if (value.free) return value.displayName;
-        const auto card = Resolve();
-        if (card) return std::string(card->card->displayName);
-        return value.displayName.empty() ? value.reference : value.displayName;
-    }
-    std::string EmailAddress() override {
-        if (member_.value.free) return member_.value.address;
-        const auto card = Resolve();
-        return card ? card->book->EmailAddressOf(*card->card) : std::string();
-    }
-    std::shared_ptr<Entry> ReferencedEntry() override {
-        if (member_.value.free) return nullptr;
-        const auto card = Resolve();
-        LocalBook& home = collection_->Group().Book();
-        if (!card || card->book != &home) return nullptr;
-        return std::make_shared<LocalEntry>(collection_->Account(), home, *card->card);
-    }
-    void Delete() override {
-        LocalEntry& group = collection_->Group();
-        if (!group.Book().RemoveMemberLine(group.Live(), member_.index, member_.line.data())) {
-            throw ServiceError("The member " + DisplayName() + " was already removed from " +
-                               group.DisplayName());
-        }
-    }
-
-  private:
-    std::optional<LocalAccount::Resolved> Resolve() {
-        auto& resolved = member_.resolved;
-        if (!resolved)
-            resolved = collection_->Account()->Resolve(collection_->Group().Book(),
-                                                       member_.value.reference, member_.uidHash);
-        if (*resolved && (*resolved)->card->deleted) return std::nullopt;
-        return *resolved;
-    }
-
-    std::shared_ptr<LocalMembers> collection_;
-    MemberLine& member_;
-};
-
-std::shared_ptr<Member> LocalMembers::Item(int position) {
-    auto& members = Members();
-    const std::size_t index = CheckedIndex(
-        position, members.size(), [&] { return "The members of " + group_.DisplayName(); });
-    return std::make_shared<LocalMember>(shared_from_this(), members[index]);
-}
-
-std::shared_ptr<MemberCollection> LocalEntry::Members() {
-    Live();
-    return std::make_shared<LocalMembers>(*this);
-}
-
-// The entries a search by name found: their number as it was at the search, and the entries
-// that bear the name as the book is now (they stand together in display order, so the
-// search costs O(log n) however many there are).
-class FoundEntries : public EntryCollection {
-  public:
-    FoundEntries(AccountPtr account, LocalBook& book, std::string name)
-        : account_(std::move(account)),
-          book_(book),
-          name_(std::move(name)),
-          range_(book_.NamedIgnoringCase(name_)),
-          orderChanges_(book_.OrderChanges()) {}
-
-    int Count() override { return static_cast<int>(range_.count); }
-    std::shared_ptr<Entry> Item(int position) override {
-        if (book_.OrderChanges() != orderChanges_) {
-            range_ = book_.NamedIgnoringCase(name_);
-            orderChanges_ = book_.OrderChanges();
-        }
-        const std::size_t index =
-            CheckedIndex(position, range_.count, [] { return std::string("The search result"); });
-        return std::make_shared<LocalEntry>(account_, book_, book_.At(range_.first + index));
-    }
-    std::shared_ptr<EntryCollection> Find(const std::string&) override {
-        throw ServiceError("A search result cannot be searched again");
-    }
-    std::shared_ptr<Entry> Add(const std::string&, const std::string&, const std::string&,
-                               int) override {
-        throw ServiceError("Entries cannot be added to a search result");
-    }
-
-  private:
-    AccountPtr account_;
-    LocalBook& book_;
-    std::string name_;
-    DisplayOrder::Range range_;
-    std::uint64_t orderChanges_;
-};
-
-class BookEntries : public EntryCollection {
-  public:
-    BookEntries(AccountPtr account, LocalBook& book) : account_(std::move(account)), book_(book) {}
-
-    int Count() override { return static_cast<int>(book_.Count()); }
-    std::shared_ptr<Entry> Item(int position) override {
-        return std::make_shared<LocalEntry>(
-            account_, book_,
-            book_.At(CheckedIndex(position, book_.Count(), [&] { return book_.Name(); })));
-    }
-    std::shared_ptr<EntryCollection> Find(const std::string& filter) override {
-        const auto name = ParseNameFilter(filter);
-        if (!name) throw ServiceError("Unsupported search filter: " + filter);
-        return std::make_shared<FoundEntries>(account_, book_, std::string(*name));
-    }
-    std::shared_ptr<Entry> Add(const std::string& displayName, const std::string& emailAddress,
-                               const std::string&, int kind) override {
-        if (kind != kUserEntry)
-            throw ServiceError("Only user entries (kind 1) can be added, not kind " +
-                               std::to_string(kind));
-        return std::make_shared<LocalEntry>(account_, book_,
-                                            book_.AddUser(displayName, emailAddress));
-    }
-    std::optional<int> PositionOfUserNamed(const std::string& name) override {
-        return book_.FirstUserPositionOf(name);
-    }
-    std::optional<int> PositionOf(Entry& entry) override {
-        auto* local = dynamic_cast<LocalEntry*>(&entry);
-        if (local == nullptr || &local->Book() != &book_) return -1;
-        return book_.PositionOf(local->Stored());
-    }
-
-  private:
-    AccountPtr account_;
-    LocalBook& book_;
-};
-
-class LocalAddressBook : public AddressBook {
-  public:
-    LocalAddressBook(AccountPtr account, LocalBook& book)
-        : account_(std::move(account)), book_(book) {}
-    std::string Name() override { return book_.Name(); }
-    std::string Location() override { return book_.Path().string(); }
-    std::shared_ptr<EntryCollection> AddressBookEntries() override {
-        book_.Load();
-        return std::make_shared<BookEntries>(account_, book_);
-    }
-
-  private:
-    AccountPtr account_;
-    LocalBook& book_;
-};
-
-class AddressBookList : public Collection<AddressBook> {
-  public:
-    explicit AddressBookList(AccountPtr account) : account_(std::move(account)) {}
-    int Count() override { return static_cast<int>(account_->BookCount()); }
-    std::shared_ptr<AddressBook> Item(int position) override {
-        const std::size_t index = CheckedIndex(position, account_->BookCount(),
-                                               [] { return std::string("The address book list"); });
-        return std::make_shared<LocalAddressBook>(account_, account_->Book(index));
-    }
-
-  private:
-    AccountPtr account_;
-};
-
-class LocalAccountHandle : public Account {
-  public:
-    explicit LocalAccountHandle(AccountPtr account) : account_(std::move(account)) {}
-    std::shared_ptr<Collection<AddressBook>> AddressBooks() override {
-        return std::make_shared<AddressBookList>(account_);
-    }
-
-  private:
-    AccountPtr account_;
-};
 
 class LocalSession : public Session {
   public:
@@ -301,15 +26,13 @@ class LocalSession : public Session {
         lock_.emplace(folder_);
         account_ = std::make_shared<LocalAccount>(folder_, beforeReplace_);
     }
-    std::shared_ptr<Account> RootAccount() override {
-        return std::make_shared<LocalAccountHandle>(LoggedIn());
-    }
+    std::shared_ptr<Account> RootAccount() override { return vcard_book::MakeAccount(LoggedIn()); }
     std::vector<std::string> WriteBack() override {
         return account_ ? account_->WriteBack() : std::vector<std::string>();
     }
 
   private:
-    AccountPtr LoggedIn() const {
+    std::shared_ptr<LocalAccount> LoggedIn() const {
         if (!account_) throw ServiceError("Not logged in");
         return account_;
     }
@@ -318,7 +41,7 @@ class LocalSession : public Session {
     bool createFolder_;
     LocalBook::BeforeReplace beforeReplace_;
     std::optional<AccountLock> lock_;
-    AccountPtr account_;
+    std::shared_ptr<LocalAccount> account_;
 };
 
 }  // namespace

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "service/local/card.h"
+#include "service/vcard_book/card.h"
 
-namespace orvantis::local {
+namespace orvantis::vcard_book {
 
 // The live cards of a book in display order (folded name, then name, then order of arrival),
 // with positions. Cards sit in sorted blocks of at most kBlockMax, and a Fenwick tree over the
@@ -112,4 +112,4 @@ class DisplayOrder {
     Card probe_;
 };
 
-}  // namespace orvantis::local
+}  // namespace orvantis::vcard_book

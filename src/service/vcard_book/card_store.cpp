@@ -1,6 +1,6 @@
 #include "card_store.h"
 
-namespace orvantis::local {
+namespace orvantis::vcard_book {
 
 void CardStore::Adopt(std::vector<Card>&& cards) {
     size_ += cards.size();
@@ -20,4 +20,4 @@ Card& CardStore::Create() {
     return card;
 }
 
-}  // namespace orvantis::local
+}  // namespace orvantis::vcard_book

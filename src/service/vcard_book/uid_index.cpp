@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string>
 
-namespace orvantis::local {
+namespace orvantis::vcard_book {
 
 void UidIndex::Reserve(std::size_t cards) {
     // The size that growing would reach, in one step: each step would fill a new table.
@@ -95,4 +95,4 @@ void UidIndex::Rehash(std::size_t slots) {
     }
 }
 
-}  // namespace orvantis::local
+}  // namespace orvantis::vcard_book

@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "base/page_array.h"
-#include "service/local/card.h"
+#include "service/vcard_book/card.h"
 
-namespace orvantis::local {
+namespace orvantis::vcard_book {
 
 // Cards by the key of their UID (see UidKey); the first card indexed under a key wins, and
 // when it is erased the next one indexed under that key takes its place, as when the book is
@@ -59,4 +59,4 @@ class UidIndex {
     std::unordered_map<std::uint64_t, std::vector<Card*>> waiting_;
 };
 
-}  // namespace orvantis::local
+}  // namespace orvantis::vcard_book

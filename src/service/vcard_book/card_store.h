@@ -3,9 +3,9 @@
 #include <cstddef>
 #include <vector>
 
-#include "service/local/card.h"
+#include "service/vcard_book/card.h"
 
-namespace orvantis::local {
+namespace orvantis::vcard_book {
 
 // The cards of a book in file order, then order of creation, deleted ones included. Cards
 // never move, so pointers to them stay valid: the cards read from the file stay in the
@@ -38,4 +38,4 @@ class CardStore {
     std::size_t size_ = 0;
 };
 
-}  // namespace orvantis::local
+}  // namespace orvantis::vcard_book

@@ -6,7 +6,7 @@
 
 #include "base/text.h"
 
-namespace orvantis::local {
+namespace orvantis::vcard_book {
 
 namespace {
 
@@ -230,4 +230,4 @@ DisplayOrder::Slot DisplayOrder::ProbeSlot(std::uint64_t arrival) {
     return SlotOf(&probe_);
 }
 
-}  // namespace orvantis::local
+}  // namespace orvantis::vcard_book

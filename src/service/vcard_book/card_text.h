@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace orvantis::local {
+namespace orvantis::vcard_book {
 
 // Content lines (without endings) that a book of the given vCard version writes.
 
@@ -41,4 +41,4 @@ class UuidReference {
     char text_[45];
 };
 
-}  // namespace orvantis::local
+}  // namespace orvantis::vcard_book

@@ -10,7 +10,7 @@
 #include "service/address_book_service.h"
 #include "service/vcard/property_line.h"
 
-namespace orvantis::local {
+namespace orvantis::vcard_book {
 
 namespace {
 
@@ -264,4 +264,4 @@ bool IsMemberLine(std::string_view rawLine) {
            AsciiEqualsIgnoreCase(name, "X-ADDRESSBOOKSERVER-MEMBER");
 }
 
-}  // namespace orvantis::local
+}  // namespace orvantis::vcard_book

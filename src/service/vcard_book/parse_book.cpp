@@ -3,7 +3,7 @@
 #include <future>
 #include <optional>
 
-namespace orvantis::local {
+namespace orvantis::vcard_book {
 
 namespace {
 
@@ -87,4 +87,4 @@ bool ParseBook(std::string_view bytes, ParsedBook& book, vcard::SplitError& erro
     return Take(book, ParsePart(bytes, end, kNoCut), 0, error);
 }
 
-}  // namespace orvantis::local
+}  // namespace orvantis::vcard_book

@@ -7,7 +7,7 @@
 
 #include "base/text_arena.h"
 
-namespace orvantis::local {
+namespace orvantis::vcard_book {
 
 // One vCard of a book. Its lines are views of the book's bytes as read, or of text the book
 // made for a changed or added line; the card is written back by joining them.
@@ -66,12 +66,12 @@ void ReadUid(Card& card, std::string_view rawLine, TextArena& decoded);
 // True for MEMBER and X-ADDRESSBOOKSERVER-MEMBER lines.
 [[nodiscard]] bool IsMemberLine(std::string_view rawLine);
 
-}  // namespace orvantis::local
+}  // namespace orvantis::vcard_book
 
-namespace orvantis::local {
+namespace orvantis::vcard_book {
 
 // The line without its ending and folds (and quoted-printable soft breaks where the line
 // declares that encoding): a view of rawLine when it is one physical line, else of storage.
 [[nodiscard]] std::string_view UnfoldLine(std::string_view rawLine, std::string& storage);
 
-}  // namespace orvantis::local
+}  // namespace orvantis::vcard_book

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-namespace orvantis::local {
+namespace orvantis::vcard_book {
 
 // What a group's member line says. "urn:uuid:X" (or any other value but mailto:) refers to
 // a card by UID. "mailto:ADDRESS" is a free member: its display name is the line's CN
@@ -17,4 +17,4 @@ struct MemberValue {
 
 [[nodiscard]] MemberValue ReadMemberValue(std::string_view rawLine);
 
-}  // namespace orvantis::local
+}  // namespace orvantis::vcard_book

@@ -5,11 +5,11 @@
 #include <vector>
 
 #include "base/text_arena.h"
-#include "service/local/card.h"
-#include "service/local/display_order.h"
 #include "service/vcard/document.h"
+#include "service/vcard_book/card.h"
+#include "service/vcard_book/display_order.h"
 
-namespace orvantis::local {
+namespace orvantis::vcard_book {
 
 // A book's bytes cut into cards whose fields are read (see ReadCardFields). Views point into
 // the bytes, or into decoded for display names that had to be decoded.
@@ -32,4 +32,4 @@ inline constexpr std::size_t kParallelParseSize = std::size_t{1} << 20;
 [[nodiscard]] bool ParseBook(std::string_view bytes, ParsedBook& book, vcard::SplitError& error,
                              std::size_t parallelFrom = kParallelParseSize);
 
-}  // namespace orvantis::local
+}  // namespace orvantis::vcard_book

@@ -4,10 +4,10 @@
 #include <random>
 
 #include "base/text.h"
-#include "service/local/card.h"
 #include "service/vcard/property_line.h"
+#include "service/vcard_book/card.h"
 
-namespace orvantis::local {
+namespace orvantis::vcard_book {
 
 namespace {
 
@@ -117,4 +117,4 @@ UuidReference::UuidReference() {
     HexDigits(out, low, 12);
 }
 
-}  // namespace orvantis::local
+}  // namespace orvantis::vcard_book

@@ -1,10 +1,10 @@
 #include "member_value.h"
 
 #include "base/text.h"
-#include "service/local/card.h"
 #include "service/vcard/property_line.h"
+#include "service/vcard_book/card.h"
 
-namespace orvantis::local {
+namespace orvantis::vcard_book {
 
 namespace {
 
@@ -42,4 +42,4 @@ MemberValue ReadMemberValue(std::string_view rawLine) {
     return member;
 }
 
-}  // namespace orvantis::local
+}  // namespace orvantis::vcard_book

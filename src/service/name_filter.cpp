@@ -4,10 +4,31 @@
 
 #include "base/text.h"
 
-namespace orvantis::local {
+namespace orvantis {
+
+namespace {
+
+constexpr std::string_view kHead = "(NAME MATCHES \"";
+constexpr std::string_view kTail = "\")";
+
+}  // namespace
+
+void WriteNameFilter(std::string_view displayName, std::string& filter) {
+    filter.assign(kHead);
+    for (std::size_t from = 0;;) {
+        const std::size_t special = FindQuoteOrBackslash(displayName, from);
+        if (special == std::string_view::npos) {
+            filter.append(displayName.substr(from));
+            break;
+        }
+        filter.append(displayName.substr(from, special - from)).push_back('\\');
+        filter.push_back(displayName[special]);
+        from = special + 1;
+    }
+    filter.append(kTail);
+}
 
 std::optional<std::string> ParseNameFilter(std::string_view filter) {
-    constexpr std::string_view kHead = "(NAME MATCHES \"";
     if (!filter.starts_with(kHead)) return std::nullopt;
     // Without escapes, the name is all that stands between the quotes.
     if (const auto end = FindQuoteOrBackslash(filter, kHead.size());
@@ -30,4 +51,4 @@ std::optional<std::string> ParseNameFilter(std::string_view filter) {
     return std::nullopt;
 }
 
-}  // namespace orvantis::local
+}  // namespace orvantis

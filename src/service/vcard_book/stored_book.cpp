@@ -1,0 +1,22 @@
+#include "stored_book.h"
+
+#include "service/service_error.h"
+
+namespace orvantis::vcard_book {
+
+std::optional<BookSet::Resolved> BookSet::Resolve(VCardBook& home, std::string_view reference,
+                                                  std::uint64_t keyHash) {
+    if (Card* card = home.FindByUid(reference, keyHash)) return Resolved{&home, card};
+    for (std::size_t index = 0; index < BookCount(); ++index) {
+        try {
+            VCardBook& book = Book(index).Cards();
+            if (&book == &home) continue;
+            if (Card* card = book.FindByUid(reference, keyHash)) return Resolved{&book, card};
+        } catch (const ServiceError&) {
+            // An unreadable book holds no member; opening it directly reports why.
+        }
+    }
+    return std::nullopt;
+}
+
+}  // namespace orvantis::vcard_book

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "service/vcard_book/vcard_book.h"
+
+namespace orvantis::vcard_book {
+
+// An address book as a store keeps it (a file, a server's collection): its name, where it
+// is, and its cards, read from the store when first asked for.
+class StoredBook {
+  public:
+    virtual ~StoredBook() = default;
+    [[nodiscard]] virtual const std::string& Name() const = 0;
+    // Where the book is kept, for the user (a file, a URL).
+    [[nodiscard]] virtual std::string Location() const = 0;
+    // The cards; throws ServiceError when they cannot be read.
+    [[nodiscard]] virtual VCardBook& Cards() = 0;
+};
+
+// The books of an account, in list order: position 1 is the system address book.
+class BookSet {
+  public:
+    virtual ~BookSet() = default;
+    [[nodiscard]] virtual std::size_t BookCount() const = 0;
+    [[nodiscard]] virtual StoredBook& Book(std::size_t index) = 0;
+
+    struct Resolved {
+        VCardBook* book;
+        Card* card;
+    };
+    // The card a member reference ("urn:uuid:X" or a bare UID) names: in home first, then
+    // in the account's other books. Books that cannot be read are passed over. keyHash is
+    // UidKeyHash(reference).
+    [[nodiscard]] std::optional<Resolved> Resolve(VCardBook& home, std::string_view reference,
+                                                  std::uint64_t keyHash);
+};
+
+}  // namespace orvantis::vcard_book

@@ -1,0 +1,140 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "base/text_arena.h"
+#include "service/vcard_book/card.h"
+#include "service/vcard_book/card_store.h"
+#include "service/vcard_book/display_order.h"
+#include "service/vcard_book/uid_index.h"
+
+namespace orvantis::vcard_book {
+
+// An address book of vCards in memory, whatever store it came from: its cards, their display
+// order (a to z folded, then byte for byte, then by arrival), which is the order of positions,
+// the index of their UIDs, and the edits a run makes to them. Cards keep the bytes they were
+// read with; an edit replaces or adds whole lines, so that serialising the book gives back
+// every byte that no edit touched.
+class VCardBook {
+  public:
+    // An empty book.
+    VCardBook(std::string name, bool readOnly);
+    // The book of the cards in text, which must outlive it. Throws ServiceError naming source
+    // and the line of the first fault (a card without END, text that holds no card).
+    VCardBook(std::string name, bool readOnly, std::string_view text, const std::string& source);
+    VCardBook(const VCardBook&) = delete;
+    VCardBook& operator=(const VCardBook&) = delete;
+
+    [[nodiscard]] const std::string& Name() const { return name_; }
+
+    [[nodiscard]] std::size_t Count() const { return order_.Size(); }
+    [[nodiscard]] Card& At(std::size_t index);  // 0-based, in display order
+    // 1-based position of the first user entry named exactly name, or -1.
+    [[nodiscard]] int FirstUserPositionOf(std::string_view name);
+    // 1-based position of the card, or -1 when it was deleted.
+    [[nodiscard]] int PositionOf(Card& card);
+    // The entries whose names equal name ignoring the case of a to z: they stand together in
+    // display order, and this gives the index of the first and how many there are.
+    [[nodiscard]] DisplayOrder::Range NamedIgnoringCase(std::string_view name);
+    // How many times the display order has changed (see DisplayOrder::Changes).
+    [[nodiscard]] std::uint64_t OrderChanges() const { return order_.Changes(); }
+    // The card whose UID has the key of uidOrReference (see UidKey), or null; keyHash is
+    // UidKeyHash(uidOrReference).
+    [[nodiscard]] Card* FindByUid(std::string_view uidOrReference, std::uint64_t keyHash);
+
+    Card& AddUser(std::string_view displayName, std::string_view emailAddress);
+    void Delete(Card& card);
+
+    [[nodiscard]] std::string EmailAddressOf(Card& card) const;
+    void SetEmailAddress(Card& card, std::string_view address);
+    // The addresses of the card's EMAIL lines other than the preferred one, in card order;
+    // SetOtherEmailAddress writes the one at index of them.
+    [[nodiscard]] std::vector<std::string> OtherEmailAddressesOf(Card& card) const;
+    void SetOtherEmailAddress(Card& card, std::size_t index, std::string_view address);
+
+    // Group members. A removed member line leaves an empty place in its group, so that no
+    // other line moves. A member added to a group takes the first place that a removal left
+    // empty in that group, whatever happened elsewhere in the book in between, and else goes
+    // last, before END. So a member that is removed and added again (repointed) keeps its
+    // place; added with the reference it had, it takes back its line byte for byte.
+    //
+    // Removes the member line at index, whose text starts at lineId; false when the card no
+    // longer has it there.
+    bool RemoveMemberLine(Card& group, std::size_t index, const char* lineId);
+    // Adds a member line in the group's own dialect (MEMBER, or the 3.0
+    // X-ADDRESSBOOKSERVER-MEMBER).
+    void AddMemberReference(Card& group, std::string_view reference);
+    // The reference a group member holds to entry ("urn:uuid:..."); an entry without a UID
+    // is given one first. The text lives as long as the book.
+    [[nodiscard]] std::string_view ReferenceTo(Card& entry);
+
+    // Whether the book changed since it was read or last stored.
+    [[nodiscard]] bool Changed() const { return changed_; }
+    // The store holds the book as it is now.
+    void MarkStored() { changed_ = false; }
+    // True when the book serialises as the very bytes it was read from.
+    [[nodiscard]] bool SerializesAsRead() const;
+    // Hands the book's bytes to sink, piece by piece, until it returns false.
+    void Serialize(const std::function<bool(std::string_view)>& sink) const;
+    // The book's bytes in one text.
+    [[nodiscard]] std::string Serialized() const;
+
+  private:
+    void RequireWritable() const;
+    // Marks the book changed for a change to card. A card without FN is shown by a made name
+    // (see ReadCardFields): once it changes, that name is written as its FN, so that the card
+    // reads back as the session showed it.
+    void MarkChanged(Card& card);
+    // Indexes in card.lines of the EMAIL lines other than the preferred one.
+    [[nodiscard]] static std::vector<std::size_t> OtherEmailLines(Card& card);
+    // Replaces the value of the EMAIL line at index by address, in the line's own form.
+    void WriteEmailLine(Card& card, std::size_t index, std::string_view address);
+    // The content line head + tail, folded and ended with ending, kept in the book's arena.
+    std::string_view KeepLine(std::string_view head, std::string_view tail,
+                              std::string_view ending);
+    // The line head + tail kept to stand in card, ended as the card's END line is.
+    std::string_view KeepLineFor(const Card& card, std::string_view head, std::string_view tail);
+    // Adds the line head + tail to card before its END line and returns it as kept.
+    std::string_view AddLine(Card& card, std::string_view head, std::string_view tail);
+    // The ending of line, or the book's when it has none (the file's last line). Lines written
+    // into a card take the ending of the line they replace or stand beside, so that a card
+    // keeps the endings it came with in a book of mixed endings (exports put together).
+    [[nodiscard]] std::string_view EndingOf(std::string_view line) const;
+    // Makes the lines, display name and UID of a new user card: its lines and then its name
+    // are made in one text and kept at once.
+    void WriteNewUserCard(Card& card, std::string_view displayName, std::string_view emailAddress,
+                          std::string_view uid);
+    UidIndex& BuiltUidIndex();
+    void Index(Card& card);
+
+    std::string name_;
+    bool readOnly_;
+    bool changed_ = false;
+    std::string_view read_;  // the bytes the book was read from; lines view them
+    std::vector<std::string_view> gaps_{
+        std::string_view()};  // gaps_[i] stands before cards_[i], the last after all
+    std::size_t loadedCards_ = 0;
+    CardStore cards_;                // file order, then creation; deleted kept
+    DisplayOrder order_;             // live cards
+    std::optional<UidIndex> byUid_;  // UID key to first card
+    TextArena madeLines_;      // text of changed and added lines, and of decoded display names
+    std::string newCardText_;  // reused by AddUser to make a card's text
+    // The places that removed member lines left empty, by group, in the order of the lines,
+    // with the line that stood there.
+    struct EmptyPlace {
+        std::size_t index;
+        std::string_view line;
+    };
+    std::unordered_map<const Card*, std::vector<EmptyPlace>> emptyPlaces_;
+    std::string eol_ = "\r\n";
+    int version_ = 4;
+    std::uint64_t nextArrival_ = 0;
+};
+
+}  // namespace orvantis::vcard_book
