@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cli/display_text.h"
+#include "processing/run_setup.h"
 #include "service/service_error.h"
 #include "service/session_factory.h"
 
@@ -83,12 +84,10 @@ BooksCommand::BooksCommand(CLI::App& app)
 int BooksCommand::Run(const Streams& streams) const {
     std::vector<BookRow> rows;
     try {
-        const auto session = CreateSession(service_.Address());
-        session->Login();
-        const auto books = session->RootAccount()->AddressBooks();
-        const int count = books->Count();
+        const OpenedService opened = OpenService(CreateSession(service_.Address()));
+        const int count = opened.bookList->Count();
         for (int position = 1; position <= count; ++position)
-            rows.push_back(ReadRow(position, *books->Item(position)));
+            rows.push_back(ReadRow(position, *opened.bookList->Item(position)));
     } catch (const ServiceError& error) {
         ReportFailure(streams, error.what());
         return kExitFailed;

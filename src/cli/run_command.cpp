@@ -7,6 +7,7 @@
 #include "cli/terminal_run_host.h"
 #include "processing/address_book_processor.h"
 #include "processing/program_home.h"
+#include "processing/run_setup.h"
 #include "rewrite/address_rewriter.h"
 #include "rules/rule_list.h"
 #include "service/service_error.h"
@@ -17,14 +18,6 @@ namespace orvantis::cli {
 namespace {
 
 constexpr int kExitInterrupted = 130;
-
-std::vector<std::string> BookNames(Collection<AddressBook>& books) {
-    std::vector<std::string> names;
-    const int count = books.Count();
-    for (int position = 2; position <= count; ++position)
-        names.push_back(books.Item(position)->Name());
-    return names;
-}
 
 }  // namespace
 
@@ -49,23 +42,18 @@ int RunCommand::Run(const Streams& streams) const {
     }
     const auto home = ProgramHome();
     RuleList rules;
-    const auto rulesFile =
-        rules_.empty() ? home / kDefaultRulesFileName : std::filesystem::path(rules_);
-    LoadRules(rulesFile, rules);
+    const std::string missingRules = ReadInstructionFile(
+        rules_.empty() ? home / kDefaultRulesFileName : std::filesystem::path(rules_), rules);
     AddressRewriter rewriter(rules);
 
-    std::shared_ptr<Session> session;
-    std::shared_ptr<Collection<AddressBook>> bookList;
-    std::vector<std::string> names;
+    OpenedService opened;
     try {
-        session = CreateSession(service_.Address());
-        session->Login();
-        bookList = session->RootAccount()->AddressBooks();
-        names = BookNames(*bookList);
+        opened = OpenService(CreateSession(service_.Address()));
     } catch (const ServiceError& error) {
         ReportFailure(streams, std::string("Unable to login! ") + error.what());
         return kExitFailed;
     }
+    const std::vector<std::string>& names = opened.bookNames;
     const std::set<std::string> selected(books_.begin(), books_.end());
     for (const auto& book : selected) {
         if (std::find(names.begin(), names.end(), book) == names.end()) {
@@ -76,16 +64,15 @@ int RunCommand::Run(const Streams& streams) const {
         }
     }
 
-    if (const auto warning = MissingRulesFileWarning(rulesFile); !warning.empty())
-        streams.err << "orvantis-cli: warning: " << warning << '\n';
+    if (!missingRules.empty()) streams.err << "orvantis-cli: warning: " << missingRules << '\n';
     RunState state;
     TerminalRunHost host(streams, state, names, selected, prompt_);
     const auto logFile = log_.empty() ? home / kLogFileName : std::filesystem::path(log_);
-    AddressBookProcessor processor(state, host, rewriter, session.get(), bookList,
+    AddressBookProcessor processor(state, host, rewriter, opened.session.get(), opened.bookList,
                                    {logFile, dryRun_});
     try {
         if (processor.ProcessAddressBooks() == RunOutcome::Stopped) {
-            if (!dryRun_) session->WriteBack();
+            if (!dryRun_) opened.session->WriteBack();
             streams.err << "orvantis-cli: stopped by Ctrl-C; "
                         << (dryRun_ ? "nothing was changed"
                                     : "the changes so far were written back")

@@ -14,9 +14,9 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "base/text.h"
 #include "processing/address_book_processor.h"
 #include "processing/program_home.h"
-#include "base/text.h"
 
 namespace {
 
@@ -126,15 +126,16 @@ void TForm1::FormActivate() {
 
 void TForm1::StartUp() {
     Session = environment_.createSession();
+    orvantis::OpenedService opened;
     try {
-        Session->Login();
+        opened = orvantis::OpenService(Session);
     } catch (const std::exception&) {
         dialogs_.Show(this, Dialogs::Kind::Error, QStringLiteral("Unable to login!"));
         exitStatus_ = 1;
         close();
         return;
     }
-    ListAddressBooks();
+    ListAddressBooks(opened);
     WinDir = environment_.programHome();
     Edit1->setText(QString::fromStdString((WinDir / orvantis::kDefaultRulesFileName).string()));
     LoadRules();
@@ -144,19 +145,15 @@ void TForm1::StartUp() {
         UnattendedRun();
 }
 
-void TForm1::ListAddressBooks() {
-    Account = Session->RootAccount();
-    BookList = Account->AddressBooks();
-    const int count = Account->AddressBooks()->Count();
-    for (int position = 2; position <= count; ++position) {
-        ListBox2->addItem(Text(Account->AddressBooks()->Item(position)->Name()));
-    }
+void TForm1::ListAddressBooks(const orvantis::OpenedService& opened) {
+    Account = opened.account;
+    BookList = opened.bookList;
+    for (const std::string& name : opened.bookNames) ListBox2->addItem(Text(name));
 }
 
 void TForm1::LoadRules() {
-    const std::string file = Edit1->text().toStdString();
-    orvantis::LoadRules(file, ruleList_);
-    const std::string warning = orvantis::MissingRulesFileWarning(file);
+    const std::string warning =
+        orvantis::ReadInstructionFile(Edit1->text().toStdString(), ruleList_);
     if (warning.empty()) {
         statusBar()->clearMessage();
     } else {

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "processing/run_host.h"
+#include "processing/run_setup.h"
 #include "processing/run_state.h"
 #include "rewrite/address_rewriter.h"
 #include "rules/rule_list.h"
@@ -72,7 +73,7 @@ class TForm1 : public QMainWindow, public orvantis::RunHost {
   private:
     void BuildLayout();
     void StartUp();
-    void ListAddressBooks();
+    void ListAddressBooks(const orvantis::OpenedService& opened);
     void LoadRules();
     void UnattendedRun();
     void RunProcessing();

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "rules/rule_list.h"
+#include "service/address_book_service.h"
+
+namespace orvantis {
+
+// What the window and the command line set up before a run, the same way. The session comes
+// from the service address the user chose (ConfiguredServiceAddress: ORVANTIS_SERVICE, else
+// the default; the command line's --service and --account override it).
+
+// A session logged in, its root account, its list of address books, and the names of the
+// books a run may process (positions 2 and up; position 1 is the system address book).
+struct OpenedService {
+    std::shared_ptr<Session> session;
+    std::shared_ptr<Account> account;
+    std::shared_ptr<Collection<AddressBook>> bookList;
+    std::vector<std::string> bookNames;
+};
+
+// Logs session in and lists its books; throws what the service throws.
+[[nodiscard]] OpenedService OpenService(std::shared_ptr<Session> session);
+
+// Reads the instruction file into rules (a missing or unreadable file holds none) and gives
+// what to tell the user when it is missing, else "".
+[[nodiscard]] std::string ReadInstructionFile(const std::filesystem::path& file, RuleList& rules);
+
+}  // namespace orvantis
