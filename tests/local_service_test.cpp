@@ -195,16 +195,16 @@ TEST_F(LocalService, preferred_address_is_read_and_written_in_place) {
     EXPECT_EQ(Entries(Open())->Item(3)->EmailAddress(), "new,one@x");
 }
 
+// The first user entry with an address in each book gets a new one: the books written back
+// are pinned byte for byte by reference files, which differ from the books read in that one
+// line alone (its ending, folding and form kept); the system book is not written.
 TEST_F(LocalService, round_trip_changes_only_the_changed_lines) {
     CopyExamples();
     for (const auto& fixture : std::filesystem::directory_iterator(ORVANTIS_TEST_DATA "/vcards")) {
         if (fixture.path().filename() != "missing_end.vcf")
             std::filesystem::copy(fixture.path(), Folder());
     }
-    std::map<std::string, std::string> before;
-    for (const auto& file : std::filesystem::directory_iterator(Folder())) {
-        before[file.path().filename().string()] = ReadFile(file.path());
-    }
+    const std::string system = Read(".system.vcf");
     {
         auto session = Open();
         const auto books = session->RootAccount()->AddressBooks();
@@ -220,18 +220,15 @@ TEST_F(LocalService, round_trip_changes_only_the_changed_lines) {
         }
         session->WriteBack();
     }
-    for (const auto& [name, bytes] : before) {
-        if (name == ".system.vcf") {
-            EXPECT_EQ(Read(name), bytes);
-            continue;
-        }
-        const auto [removed, added] = LineChanges(bytes, Read(name));
-        ASSERT_EQ(removed.size(), 1u) << name << ": " << testing::PrintToString(removed);
-        ASSERT_EQ(added.size(), 1u) << name << ": " << testing::PrintToString(added);
-        EXPECT_THAT(removed[0], HasSubstr("EMAIL")) << name;
-        EXPECT_THAT(added[0], HasSubstr("changed@new.example")) << name;
-        EXPECT_EQ(removed[0].ends_with('\r'), added[0].ends_with('\r')) << name;
+    EXPECT_EQ(Read(".system.vcf"), system);
+    int books = 0;
+    for (const auto& reference :
+         std::filesystem::directory_iterator(ORVANTIS_TEST_DATA "/round-trip")) {
+        const std::string name = reference.path().filename().string();
+        EXPECT_EQ(Read(name), ReadFile(reference.path())) << name;
+        ++books;
     }
+    EXPECT_EQ(books, 6);
 }
 
 TEST_F(LocalService, encodings_and_dialects_are_decoded) {
