@@ -1,0 +1,13 @@
+#pragma once
+
+#include <filesystem>
+
+namespace orvantis {
+
+// The folder that holds the program's own files (the default instruction file, the run log,
+// a server's backups): $ORVANTIS_HOME, else $XDG_CONFIG_HOME/orvantis, else
+// ~/.config/orvantis. Created when missing (a failure to create it is left for the first file
+// operation to report).
+[[nodiscard]] std::filesystem::path ProgramHome();
+
+}  // namespace orvantis
