@@ -98,6 +98,9 @@ class AddressBook {
     [[nodiscard]] virtual std::string Location() { return {}; }
     // The book's entries, live: positions follow the entries as they are now.
     [[nodiscard]] virtual std::shared_ptr<EntryCollection> AddressBookEntries() = 0;
+    // What of the book the service could not read, once its entries were asked for (each
+    // naming the place); those parts are left as they are, and the rest of the book is there.
+    [[nodiscard]] virtual std::vector<std::string> Problems() { return {}; }
 };
 
 class Account {

@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+#include "base/program_home.h"
+#include "service/carddav/carddav_session.h"
 #include "service/local/local_session.h"
 #include "service/service_error.h"
 
@@ -40,8 +42,14 @@ std::shared_ptr<Session> CreateLocal(std::optional<std::string_view> folder) {
     return local::CreateLocalSession(std::filesystem::path(*folder), false);
 }
 
+std::shared_ptr<Session> CreateCardDav(std::optional<std::string_view> url) {
+    if (!url) throw ServiceError("The carddav service needs an address: carddav:https://...");
+    return carddav::CreateCardDavSession(std::string(*url), ProgramHome());
+}
+
 constexpr Backend kBackends[] = {
     {"local", CreateLocal},
+    {"carddav", CreateCardDav},
 };
 
 }  // namespace

@@ -16,8 +16,9 @@ inline constexpr const char* kServiceVariable = "ORVANTIS_SERVICE";
 
 // Creates a session from a service address, SCHEME or SCHEME:REST, by the table of backends:
 // "local" is the current user's default account folder (created empty on first login),
-// "local:DIR" the account folder DIR. Any other address throws ServiceError. Nothing is
-// opened before Login.
+// "local:DIR" the account folder DIR, "carddav:URL" the address books on a CardDAV server (see
+// CreateCardDavSession). Any other address throws ServiceError. Nothing is opened before
+// Login.
 [[nodiscard]] std::shared_ptr<Session> CreateSession(const std::string& address);
 
 // $XDG_DATA_HOME/orvantis/account, else ~/.local/share/orvantis/account.

@@ -248,6 +248,7 @@ class CardAddressBook : public AddressBook {
     std::shared_ptr<EntryCollection> AddressBookEntries() override {
         return std::make_shared<BookEntries>(books_, book_.Cards());
     }
+    std::vector<std::string> Problems() override { return book_.Problems(); }
 
   private:
     BooksPtr books_;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "service/vcard_book/vcard_book.h"
 
@@ -20,6 +21,9 @@ class StoredBook {
     [[nodiscard]] virtual std::string Location() const = 0;
     // The cards; throws ServiceError when they cannot be read.
     [[nodiscard]] virtual VCardBook& Cards() = 0;
+    // What of the book could not be read once Cards was (each naming the place); the rest of
+    // the book is there.
+    [[nodiscard]] virtual std::vector<std::string> Problems() const { return {}; }
 };
 
 // The books of an account, in list order: position 1 is the system address book.

@@ -359,6 +359,12 @@ void VCardBook::Index(Card& card) {
     if (byUid_) byUid_->Insert(card);
 }
 
+std::string VCardBook::TextOf(const Card& card) {
+    std::string text;
+    for (const std::string_view line : card.lines) text.append(line);
+    return text;
+}
+
 std::string VCardBook::Serialized() const {
     std::string text;
     Serialize([&](std::string_view bytes) {

@@ -85,6 +85,14 @@ class VCardBook {
     // The book's bytes in one text.
     [[nodiscard]] std::string Serialized() const;
 
+    // For a store that keeps each card on its own: every card in the order read, then in the
+    // order created, deleted ones too (card.deleted), and the text of one card.
+    template <typename Visit>
+    void ForEachCard(Visit visit) const {
+        cards_.ForEach(visit);
+    }
+    [[nodiscard]] static std::string TextOf(const Card& card);
+
   private:
     void RequireWritable() const;
     // Marks the book changed for a change to card. A card without FN is shown by a made name

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "service/carddav/carddav_book.h"
+#include "service/carddav/http_session.h"
+#include "service/vcard_book/stored_book.h"
+
+namespace orvantis::carddav {
+
+// The address books at a CardDAV URL: the collections of an address-book home (found by
+// PROPFIND, Depth 1), or the one collection the URL names. They are named by their
+// displayname, else the last segment of their path, and ordered by name at positions 2 and
+// up; position 1 is an empty, read-only "System Address Book", as in the local account.
+class CardDavAccount : public vcard_book::BookSet {
+  public:
+    // Lists the books; throws ServiceError when the server cannot be reached or refuses.
+    CardDavAccount(std::string url, Credentials credentials, std::filesystem::path home);
+
+    [[nodiscard]] std::size_t BookCount() const override { return books_.size(); }
+    [[nodiscard]] vcard_book::StoredBook& Book(std::size_t index) override {
+        return *books_.at(index);
+    }
+
+    // Sends the changes of every book and gives the names of those written; after all were
+    // tried, one error names every failure.
+    std::vector<std::string> WriteBack();
+
+  private:
+    HttpSession http_;
+    std::filesystem::path home_;
+    std::vector<std::unique_ptr<vcard_book::StoredBook>> books_;
+};
+
+}  // namespace orvantis::carddav

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "service/carddav/http_session.h"
+#include "service/vcard_book/stored_book.h"
+
+namespace orvantis::carddav {
+
+// One address-book collection on a CardDAV server, loaded when first opened: its cards and
+// their ETags in one REPORT (a PROPFIND and a GET for each card where the server lacks
+// REPORT), kept in memory as one VCardBook. A card that does not parse is left out and never
+// written (Problems names it). WriteBack sends the changes card by card: new cards first
+// (PUT, If-None-Match: *), then changed ones (PUT, If-Match), deletions last (DELETE,
+// If-Match), so that a write back that stops half-way leaves no group referring to a card
+// that is not there yet. A card another client changed since (412) is not written: its new
+// text goes to a side file, every other change is still sent, and the error names both.
+class CardDavBook : public vcard_book::StoredBook {
+  public:
+    // url: the collection's address, ending with "/".
+    CardDavBook(HttpSession& http, std::string url, std::string name);
+
+    [[nodiscard]] const std::string& Name() const override { return name_; }
+    [[nodiscard]] std::string Location() const override { return ShownUrl(url_); }
+    [[nodiscard]] vcard_book::VCardBook& Cards() override;
+    [[nodiscard]] std::vector<std::string> Problems() const override { return problems_; }
+
+    // Sends the changes; true when anything was sent. Before the first change of a session,
+    // the book as loaded is kept as home/backup/NAME-YYYYMMDD-HHMMSS.vcf; a card not written
+    // goes to home/unsaved/NAME-UID-YYYYMMDD-HHMMSS.vcf.
+    bool WriteBack(const std::filesystem::path& home);
+
+  private:
+    // A card as the server holds it.
+    struct Resource {
+        std::string url;
+        std::string etag;
+        std::string text;  // as last read or written
+        bool gone = false;
+    };
+    struct Loaded {
+        std::string url;
+        std::string etag;
+        std::string text;
+    };
+
+    [[nodiscard]] std::vector<Loaded> LoadByReport();
+    [[nodiscard]] std::vector<Loaded> LoadByGets();
+    // Sends one change; false when another client changed the card (412), after its text was
+    // kept in a side file and what happened added to failures.
+    void Put(const vcard_book::Card& card, std::optional<std::size_t> resource,
+             const std::filesystem::path& home, std::vector<std::string>& failures);
+    void Remove(const vcard_book::Card& card, std::size_t resource,
+                const std::filesystem::path& home, std::vector<std::string>& failures);
+    // Keeps text as home/unsaved/NAME-UID-....vcf and gives its path.
+    [[nodiscard]] std::filesystem::path SaveAside(const vcard_book::Card& card,
+                                                  const std::string& text,
+                                                  const std::filesystem::path& home) const;
+
+    HttpSession& http_;
+    std::string url_;
+    std::string name_;
+    std::string text_;  // every card as loaded, one after the other; the book views it
+    std::vector<Resource> resources_;
+    std::unordered_map<const vcard_book::Card*, std::size_t> resourceOf_;
+    std::vector<std::string> problems_;
+    std::optional<vcard_book::VCardBook> cards_;
+    bool backedUp_ = false;
+};
+
+}  // namespace orvantis::carddav

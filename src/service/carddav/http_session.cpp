@@ -1,0 +1,192 @@
+#include "http_session.h"
+
+#include <curl/curl.h>
+
+#include "base/text.h"
+#include "service/service_error.h"
+
+namespace orvantis::carddav {
+
+namespace {
+
+constexpr long kConnectTimeoutSeconds = 10;
+// A request that moves fewer than kLowSpeedBytes a second for kLowSpeedSeconds has stalled.
+constexpr long kLowSpeedBytes = 1;
+constexpr long kLowSpeedSeconds = 60;
+constexpr long kMaxRedirects = 8;
+
+// The URL's parts as libcurl reads them; empty where the URL has none.
+struct UrlParts {
+    std::string scheme;
+    std::string host;
+    std::string user;
+    std::string password;
+};
+
+UrlParts Parts(const std::string& url) {
+    UrlParts parts;
+    CURLU* handle = curl_url();
+    if (handle == nullptr) return parts;
+    if (curl_url_set(handle, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
+        const auto take = [&](CURLUPart part, std::string& out) {
+            char* value = nullptr;
+            if (curl_url_get(handle, part, &value, CURLU_URLDECODE) == CURLUE_OK && value) {
+                out = value;
+                curl_free(value);
+            }
+        };
+        take(CURLUPART_SCHEME, parts.scheme);
+        take(CURLUPART_HOST, parts.host);
+        take(CURLUPART_USER, parts.user);
+        take(CURLUPART_PASSWORD, parts.password);
+    }
+    curl_url_cleanup(handle);
+    return parts;
+}
+
+bool IsLoopback(const std::string& host) {
+    return host == "localhost" || host.starts_with("127.") || host == "[::1]" || host == "::1";
+}
+
+std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* body) {
+    static_cast<std::string*>(body)->append(data, size * count);
+    return size * count;
+}
+
+// Keeps the ETag of the last response (a redirect's headers come first, then the final one's).
+std::size_t ReadHeader(char* data, std::size_t size, std::size_t count, void* response) {
+    std::string_view line(data, size * count);
+    auto& out = *static_cast<HttpResponse*>(response);
+    if (line.starts_with("HTTP/")) out.etag.clear();
+    constexpr std::string_view kEtag = "etag:";
+    if (line.size() > kEtag.size() && AsciiEqualsIgnoreCase(line.substr(0, kEtag.size()), kEtag)) {
+        line.remove_prefix(kEtag.size());
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+        while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' '))
+            line.remove_suffix(1);
+        out.etag = std::string(line);
+    }
+    return size * count;
+}
+
+struct HeaderList {
+    curl_slist* list = nullptr;
+    ~HeaderList() { curl_slist_free_all(list); }
+    void Add(const std::string& header) {
+        curl_slist* grown = curl_slist_append(list, header.c_str());
+        if (grown == nullptr) throw ServiceError("Out of memory for an HTTP request");
+        list = grown;
+    }
+};
+
+}  // namespace
+
+struct HttpSession::Handle {
+    CURL* curl = nullptr;
+    ~Handle() {
+        if (curl != nullptr) curl_easy_cleanup(curl);
+    }
+};
+
+std::string ShownUrl(const std::string& url) {
+    const auto scheme = url.find("://");
+    if (scheme == std::string::npos) return url;
+    const auto hostStart = scheme + 3;
+    const auto pathStart = url.find('/', hostStart);
+    const auto at = url.rfind('@', pathStart == std::string::npos ? url.size() : pathStart);
+    if (at == std::string::npos || at < hostStart) return url;
+    return url.substr(0, hostStart) + url.substr(at + 1);
+}
+
+std::string ResolveUrl(const std::string& base, const std::string& href) {
+    CURLU* handle = curl_url();
+    if (handle == nullptr) throw ServiceError("Out of memory for a URL");
+    std::string resolved = href;
+    if (curl_url_set(handle, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK &&
+        curl_url_set(handle, CURLUPART_URL, href.c_str(), 0) == CURLUE_OK) {
+        char* url = nullptr;
+        if (curl_url_get(handle, CURLUPART_URL, &url, 0) == CURLUE_OK && url != nullptr) {
+            resolved = url;
+            curl_free(url);
+        }
+    }
+    curl_url_cleanup(handle);
+    return resolved;
+}
+
+std::string EscapePathSegment(const std::string& text) {
+    char* escaped = curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size()));
+    if (escaped == nullptr) throw ServiceError("Out of memory for a URL");
+    std::string out = escaped;
+    curl_free(escaped);
+    return out;
+}
+
+bool IsPlainHttpToAnotherHost(const std::string& url) {
+    const UrlParts parts = Parts(url);
+    return AsciiEqualsIgnoreCase(parts.scheme, "http") && !IsLoopback(parts.host);
+}
+
+HttpSession::HttpSession(Credentials credentials)
+    : handle_(std::make_unique<Handle>()), credentials_(std::move(credentials)) {
+    static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
+    if (!initialised) throw ServiceError("Cannot initialise libcurl");
+    handle_->curl = curl_easy_init();
+    if (handle_->curl == nullptr) throw ServiceError("Cannot initialise libcurl");
+}
+
+HttpSession::~HttpSession() = default;
+
+HttpResponse HttpSession::Send(const HttpRequest& request) {
+    CURL* curl = handle_->curl;
+    curl_easy_reset(curl);  // options of one request do not reach the next; the connection stays
+    HttpResponse response;
+    HeaderList headers;
+    // An empty Expect: a server that ignores 100-continue would make every upload wait.
+    headers.Add("Expect:");
+    for (const auto& header : request.headers) headers.Add(header);
+    curl_easy_setopt(curl, CURLOPT_URL, request.url.c_str());
+    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, request.method.c_str());
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.list);
+    if (!request.body.empty() || request.method == "PUT") {
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, request.body.data());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE,
+                         static_cast<curl_off_t>(request.body.size()));
+    }
+    if (request.method == "HEAD") curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytes);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kLowSpeedSeconds);
+    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendBody);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.body);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, ReadHeader);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &response);
+    const bool https = AsciiEqualsIgnoreCase(Parts(request.url).scheme, "https");
+    // A redirect from https never leads to plain http.
+    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https");
+    if (!credentials_.user.empty()) curl_easy_setopt(curl, CURLOPT_USERNAME, credentials_.user.c_str());
+    const bool mayHoldPassword = !IsPlainHttpToAnotherHost(request.url);
+    if (!credentials_.password.empty()) {
+        if (!mayHoldPassword) {
+            throw ServiceError("The password is not sent over plain http to " +
+                               ShownUrl(request.url) + ": use https");
+        }
+        curl_easy_setopt(curl, CURLOPT_PASSWORD, credentials_.password.c_str());
+    } else if (mayHoldPassword) {
+        curl_easy_setopt(curl, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_OPTIONAL));
+    }
+    curl_easy_setopt(curl, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
+    const CURLcode result = curl_easy_perform(curl);
+    if (result != CURLE_OK) {
+        throw ServiceError(std::string("Cannot reach ") + ShownUrl(request.url) + ": " +
+                           curl_easy_strerror(result));
+    }
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
+    return response;
+}
+
+}  // namespace orvantis::carddav

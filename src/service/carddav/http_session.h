@@ -1,0 +1,61 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace orvantis::carddav {
+
+struct HttpRequest {
+    std::string method;
+    std::string url;
+    std::vector<std::string> headers;  // "Name: value"
+    std::string body;
+};
+
+struct HttpResponse {
+    long status = 0;
+    std::string body;
+    std::string etag;  // the ETag header, quotes and all; empty when none
+};
+
+// Who the requests are sent as: a user name and a password (both may be empty; without a
+// password, the one ~/.netrc holds for the host is used).
+struct Credentials {
+    std::string user;
+    std::string password;
+};
+
+// HTTP over one libcurl handle for a whole session, so that connections are kept alive
+// where the server allows. TLS certificates are always verified. The password goes only over
+// https, or to a loopback address, and never to another host that a redirect leads to.
+// Transport failures (no host, refused, timeout, a redirect loop, TLS) throw ServiceError
+// naming the URL without its user part; HTTP statuses are the caller's to judge.
+class HttpSession {
+  public:
+    explicit HttpSession(Credentials credentials);
+    ~HttpSession();
+    HttpSession(const HttpSession&) = delete;
+    HttpSession& operator=(const HttpSession&) = delete;
+
+    HttpResponse Send(const HttpRequest& request);
+
+  private:
+    struct Handle;
+    std::unique_ptr<Handle> handle_;
+    Credentials credentials_;
+};
+
+// url without a user part ("https://user@host/" gives "https://host/"), for messages.
+[[nodiscard]] std::string ShownUrl(const std::string& url);
+
+// href (a path or a whole URL, as a server writes it) taken relative to base.
+[[nodiscard]] std::string ResolveUrl(const std::string& base, const std::string& href);
+
+// text percent-encoded to stand as one segment of a URL's path.
+[[nodiscard]] std::string EscapePathSegment(const std::string& text);
+
+// Whether url is http (not https) to a host that is not a loopback address.
+[[nodiscard]] bool IsPlainHttpToAnotherHost(const std::string& url);
+
+}  // namespace orvantis::carddav

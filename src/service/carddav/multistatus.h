@@ -1,0 +1,37 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace orvantis::carddav {
+
+// One resource of a WebDAV multistatus answer, with the properties its 200 propstat gave.
+struct DavResource {
+    std::string href;                        // as the server wrote it (a path, percent-encoded)
+    bool collection = false;                 // resourcetype holds DAV:collection
+    bool addressBook = false;                // resourcetype holds CARDDAV:addressbook
+    std::string displayName;                 // DAV:displayname, or empty
+    std::string etag;                        // DAV:getetag, or empty
+    std::optional<std::string> addressData;  // CARDDAV:address-data, line ends as CR LF
+};
+
+// Reads a multistatus body (namespaces resolved, whatever their prefixes); throws
+// ServiceError naming url when it is not one.
+[[nodiscard]] std::vector<DavResource> ReadMultistatus(std::string_view xml,
+                                                       const std::string& url);
+
+// The request bodies the service sends.
+inline constexpr const char* kPropfindCollections =
+    R"(<?xml version="1.0" encoding="utf-8"?>)"
+    R"(<D:propfind xmlns:D="DAV:"><D:prop><D:resourcetype/><D:displayname/></D:prop></D:propfind>)";
+inline constexpr const char* kPropfindEtags =
+    R"(<?xml version="1.0" encoding="utf-8"?>)"
+    R"(<D:propfind xmlns:D="DAV:"><D:prop><D:resourcetype/><D:getetag/></D:prop></D:propfind>)";
+inline constexpr const char* kAddressBookQuery =
+    R"(<?xml version="1.0" encoding="utf-8"?>)"
+    R"(<C:addressbook-query xmlns:D="DAV:" xmlns:C="urn:ietf:params:xml:ns:carddav">)"
+    R"(<D:prop><D:getetag/><C:address-data/></D:prop></C:addressbook-query>)";
+
+}  // namespace orvantis::carddav

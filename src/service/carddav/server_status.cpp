@@ -1,0 +1,29 @@
+#include "server_status.h"
+
+#include "service/service_error.h"
+
+namespace orvantis::carddav {
+
+void RequireSuccess(const HttpResponse& response, const std::string& doing,
+                    const std::string& url) {
+    const long status = response.status;
+    if (status >= 200 && status < 300) return;
+    std::string why;
+    if (status == 401) {
+        why = "the server did not accept the user name and password";
+    } else if (status == 403) {
+        why = "the server does not allow it for this user";
+    } else if (status == 404) {
+        why = "there is nothing at that address";
+    } else if (status == 412) {
+        why = "another client changed it since it was read";
+    } else if (status >= 500) {
+        why = "the server failed";
+    } else {
+        why = "the server refused it";
+    }
+    throw ServiceError("Cannot " + doing + " at " + ShownUrl(url) + ": HTTP " +
+                       std::to_string(status) + ", " + why);
+}
+
+}  // namespace orvantis::carddav
