@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "radicale_account.h"
 #include "service/address_book_service.h"
 #include "service/service_error.h"
 #include "service/session_factory.h"
@@ -57,10 +58,32 @@ class LocalBackend : public Backend {
     std::filesystem::path folder_;
 };
 
+// Books as address-book collections of a user of its own on the test Radicale server; no
+// session when no server was started for the tests.
+class CardDavBackend : public Backend {
+  public:
+    std::shared_ptr<Session> Open(const Books& books) override {
+        account_ = RadicaleAccount::ForTest();
+        if (!account_) return nullptr;
+        for (const auto& [name, text] : books) account_->CreateBook(name, text);
+        return Reopen();
+    }
+    std::shared_ptr<Session> Reopen() override {
+        auto session = CreateSession(account_->Address());
+        session->Login();
+        return session;
+    }
+
+  private:
+    std::optional<RadicaleAccount> account_;
+};
+
 struct BackendFactory {
     const char* name;
     std::function<std::unique_ptr<Backend>()> make;
 };
+
+void PrintTo(const BackendFactory& factory, std::ostream* out) { *out << factory.name; }
 
 std::string Card(const std::string& uid, const std::string& name, const std::string& email,
                  const std::string& extra = "") {
@@ -80,7 +103,11 @@ class Conformance : public testing::TestWithParam<BackendFactory> {
   protected:
     void SetUp() override { backend_ = GetParam().make(); }
 
-    std::shared_ptr<Session> Open(const Books& books) { return backend_->Open(books); }
+    std::shared_ptr<Session> Open(const Books& books) {
+        auto session = backend_->Open(books);
+        if (!session) throw std::runtime_error("no test server: run the tests with ctest");
+        return session;
+    }
     static std::shared_ptr<EntryCollection> Entries(Session& session, int position = 2) {
         return session.RootAccount()->AddressBooks()->Item(position)->AddressBookEntries();
     }
@@ -230,9 +257,10 @@ TEST_P(Conformance, only_user_entries_can_be_added) {
     EXPECT_THROW((void)Entries(*session)->Add("Group", "g@x", "", kGroupEntry), ServiceError);
 }
 
-INSTANTIATE_TEST_SUITE_P(Backends, Conformance,
-                         testing::Values(BackendFactory{
-                             "local", [] { return std::make_unique<LocalBackend>(); }}),
-                         [](const testing::TestParamInfo<BackendFactory>& info) {
-                             return std::string(info.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Backends, Conformance,
+    testing::Values(BackendFactory{"local", [] { return std::make_unique<LocalBackend>(); }},
+                    BackendFactory{"carddav", [] { return std::make_unique<CardDavBackend>(); }}),
+    [](const testing::TestParamInfo<BackendFactory>& info) {
+        return std::string(info.param.name);
+    });

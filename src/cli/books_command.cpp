@@ -21,11 +21,12 @@ struct BookRow {
     int users = 0;
     int groups = 0;
     std::string location;
-    std::string error;  // why the book could not be opened
+    std::string error;                  // why the book could not be opened
+    std::vector<std::string> problems;  // what of it could not be read
 };
 
 BookRow ReadRow(int position, AddressBook& book) {
-    BookRow row{position, book.Name(), 0, 0, book.Location(), {}};
+    BookRow row{position, book.Name(), 0, 0, book.Location(), {}, {}};
     try {
         const auto entries = book.AddressBookEntries();
         const int count = entries->Count();
@@ -34,6 +35,7 @@ BookRow ReadRow(int position, AddressBook& book) {
             row.users += kind == kUserEntry ? 1 : 0;
             row.groups += kind == kGroupEntry ? 1 : 0;
         }
+        row.problems = book.Problems();
     } catch (const ServiceError& error) {
         row.error = error.what();
     }
@@ -53,6 +55,8 @@ void PrintTable(const Streams& streams, const std::vector<BookRow>& rows) {
         out << '\t' << ForStream(row.location, streams.outputIsTerminal);
         if (!row.error.empty())
             out << "\tcannot be opened: " << ForStream(row.error, streams.outputIsTerminal);
+        for (const auto& problem : row.problems)
+            out << "\tnot read: " << ForStream(problem, streams.outputIsTerminal);
         out << '\n';
     }
 }
@@ -65,6 +69,7 @@ void PrintJson(const Streams& streams, const std::vector<BookRow>& rows) {
         if (row.error.empty()) {
             book["users"] = row.users;
             book["groups"] = row.groups;
+            if (!row.problems.empty()) book["problems"] = row.problems;
         } else {
             book["error"] = row.error;
         }

@@ -43,20 +43,22 @@ std::string LastSegment(const std::string& path) {
 
 }  // namespace
 
-CardDavAccount::CardDavAccount(std::string url, Credentials credentials,
-                               std::filesystem::path home)
+CardDavAccount::CardDavAccount(std::string url, Credentials credentials, std::filesystem::path home)
     : http_(std::move(credentials)), home_(std::move(home)) {
     if (!url.ends_with('/')) url += '/';
-    const HttpResponse response = http_.Send(
-        {"PROPFIND", url, {"Depth: 1", "Content-Type: application/xml; charset=utf-8"},
-         kPropfindCollections});
+    const HttpResponse response =
+        http_.Send({"PROPFIND",
+                    url,
+                    {"Depth: 1", "Content-Type: application/xml; charset=utf-8"},
+                    kPropfindCollections});
     RequireSuccess(response, "list the address books", url);
     const std::string self = PathOf(url);
     std::vector<std::unique_ptr<CardDavBook>> found;
     const auto add = [&](const DavResource& resource) {
         const std::string address = ResolveUrl(url, resource.href);
         const std::string path = PathOf(address);
-        const std::string name = resource.displayName.empty() ? LastSegment(path) : resource.displayName;
+        const std::string name =
+            resource.displayName.empty() ? LastSegment(path) : resource.displayName;
         found.push_back(std::make_unique<CardDavBook>(
             http_, address.ends_with('/') ? address : address + "/", name));
     };
@@ -68,7 +70,8 @@ CardDavAccount::CardDavAccount(std::string url, Credentials credentials,
         add(*own);  // the URL names one collection: that is the one book
     } else {
         for (const auto& resource : resources) {
-            if (resource.addressBook && PathOf(ResolveUrl(url, resource.href)) != self) add(resource);
+            if (resource.addressBook && PathOf(ResolveUrl(url, resource.href)) != self)
+                add(resource);
         }
     }
     std::stable_sort(found.begin(), found.end(),

@@ -45,14 +45,15 @@ std::vector<CardDavBook::Loaded> CardDavBook::LoadByReport() {
     std::vector<Loaded> cards;
     for (auto& resource : ReadMultistatus(response.body, ShownUrl(url_))) {
         if (!resource.addressData || resource.collection) continue;
-        cards.push_back({ResolveUrl(url_, resource.href), resource.etag,
-                         std::move(*resource.addressData)});
+        cards.push_back(
+            {ResolveUrl(url_, resource.href), resource.etag, std::move(*resource.addressData)});
     }
     return cards;
 }
 
 std::vector<CardDavBook::Loaded> CardDavBook::LoadByGets() {
-    const HttpResponse listing = http_.Send({"PROPFIND", url_, {"Depth: 1", kXmlType}, kPropfindEtags});
+    const HttpResponse listing =
+        http_.Send({"PROPFIND", url_, {"Depth: 1", kXmlType}, kPropfindEtags});
     RequireSuccess(listing, "list the cards of " + name_, url_);
     std::vector<Loaded> cards;
     for (const auto& resource : ReadMultistatus(listing.body, ShownUrl(url_))) {
@@ -153,7 +154,8 @@ void CardDavBook::Put(const Card& card, std::optional<std::size_t> resource,
         const auto side = SaveAside(card, text, home);
         failures.push_back("The card " + std::string(card.displayName) + " at " + ShownUrl(url) +
                            " was changed by another client, so it was not written; its new "
-                           "text was saved to " + side.string());
+                           "text was saved to " +
+                           side.string());
         return;
     }
     try {
@@ -182,7 +184,8 @@ void CardDavBook::Put(const Card& card, std::optional<std::size_t> resource,
 void CardDavBook::Remove(const Card& card, std::size_t resource, const std::filesystem::path& home,
                          std::vector<std::string>& failures) {
     Resource& stored = resources_[resource];
-    const HttpResponse response = http_.Send({"DELETE", stored.url, {"If-Match: " + stored.etag}, {}});
+    const HttpResponse response =
+        http_.Send({"DELETE", stored.url, {"If-Match: " + stored.etag}, {}});
     if (response.status == 404) {
         stored.gone = true;  // gone already
         return;
@@ -192,7 +195,8 @@ void CardDavBook::Remove(const Card& card, std::size_t resource, const std::file
         failures.push_back("The card " + std::string(card.displayName) + " at " +
                            ShownUrl(stored.url) +
                            " was changed by another client, so it was not deleted; the text this "
-                           "run had was saved to " + side.string());
+                           "run had was saved to " +
+                           side.string());
         return;
     }
     try {
@@ -207,9 +211,8 @@ void CardDavBook::Remove(const Card& card, std::size_t resource, const std::file
 std::filesystem::path CardDavBook::SaveAside(const Card& card, const std::string& text,
                                              const std::filesystem::path& home) const {
     const std::string uid(vcard_book::UidKey(card.uid));
-    return WriteNewTimestampedFile(home / "unsaved",
-                                   FileNamePart(name_ + "-" + (uid.empty() ? "card" : uid)), ".vcf",
-                                   text);
+    return WriteNewTimestampedFile(
+        home / "unsaved", FileNamePart(name_ + "-" + (uid.empty() ? "card" : uid)), ".vcf", text);
 }
 
 }  // namespace orvantis::carddav

@@ -61,7 +61,8 @@ std::size_t ReadHeader(char* data, std::size_t size, std::size_t count, void* re
     constexpr std::string_view kEtag = "etag:";
     if (line.size() > kEtag.size() && AsciiEqualsIgnoreCase(line.substr(0, kEtag.size()), kEtag)) {
         line.remove_prefix(kEtag.size());
-        while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
+            line.remove_prefix(1);
         while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' '))
             line.remove_suffix(1);
         out.etag = std::string(line);
@@ -168,7 +169,8 @@ HttpResponse HttpSession::Send(const HttpRequest& request) {
     const bool https = AsciiEqualsIgnoreCase(Parts(request.url).scheme, "https");
     // A redirect from https never leads to plain http.
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https");
-    if (!credentials_.user.empty()) curl_easy_setopt(curl, CURLOPT_USERNAME, credentials_.user.c_str());
+    if (!credentials_.user.empty())
+        curl_easy_setopt(curl, CURLOPT_USERNAME, credentials_.user.c_str());
     const bool mayHoldPassword = !IsPlainHttpToAnotherHost(request.url);
     if (!credentials_.password.empty()) {
         if (!mayHoldPassword) {

@@ -56,7 +56,8 @@ void ReadProperties(const xmlNode* prop, DavResource& resource) {
     for (const xmlNode* child = prop->children; child != nullptr; child = child->next) {
         if (Is(child, kDav, "resourcetype")) {
             ForEachChild(child, kDav, "collection", [&](auto) { resource.collection = true; });
-            ForEachChild(child, kCardDav, "addressbook", [&](auto) { resource.addressBook = true; });
+            ForEachChild(child, kCardDav, "addressbook",
+                         [&](auto) { resource.addressBook = true; });
         } else if (Is(child, kDav, "displayname")) {
             resource.displayName = TextOf(child);
         } else if (Is(child, kDav, "getetag")) {
@@ -71,8 +72,8 @@ void ReadProperties(const xmlNode* prop, DavResource& resource) {
 
 std::vector<DavResource> ReadMultistatus(std::string_view xml, const std::string& url) {
     const auto fail = [&](const std::string& why) -> ServiceError {
-        return ServiceError("The server's answer for " + url + " is not a WebDAV multistatus: " +
-                            why);
+        return ServiceError("The server's answer for " + url +
+                            " is not a WebDAV multistatus: " + why);
     };
     const std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> document(
         xmlReadMemory(xml.data(), static_cast<int>(xml.size()), url.c_str(), nullptr,
@@ -90,7 +91,8 @@ std::vector<DavResource> ReadMultistatus(std::string_view xml, const std::string
         if (resource.href.empty()) throw fail("a response without DAV:href");
         ForEachChild(response, kDav, "propstat", [&](const xmlNode* propstat) {
             std::string status;
-            ForEachChild(propstat, kDav, "status", [&](const xmlNode* node) { status = TextOf(node); });
+            ForEachChild(propstat, kDav, "status",
+                         [&](const xmlNode* node) { status = TextOf(node); });
             if (!IsSuccess(status)) return;
             ForEachChild(propstat, kDav, "prop",
                          [&](const xmlNode* prop) { ReadProperties(prop, resource); });

@@ -1,0 +1,246 @@
+// The CardDAV service against a real server: the Radicale that the CTest fixture started.
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "account_fixture.h"
+#include "cli/cli_app.h"
+#include "radicale_account.h"
+#include "service/service_error.h"
+#include "service/session_factory.h"
+
+using namespace orvantis;
+using ::testing::HasSubstr;
+
+namespace {
+
+struct Result {
+    int status;
+    std::string out;
+    std::string err;
+};
+
+Result Cli(const std::vector<std::string>& args) {
+    std::istringstream in;
+    std::ostringstream out;
+    std::ostringstream err;
+    const int status = cli::RunCli(args, {in, out, err});
+    return {status, out.str(), err.str()};
+}
+
+std::string Card(const std::string& uid, const std::string& name, const std::string& email) {
+    return "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:" + uid + "\r\nFN:" + name + "\r\nEMAIL:" + email +
+           "\r\nEND:VCARD\r\n";
+}
+
+// What a book says, as the run sees it: every entry's kind, name and addresses, and every
+// group's members, in order.
+std::vector<std::string> Described(AddressBook& book) {
+    std::vector<std::string> lines;
+    const auto entries = book.AddressBookEntries();
+    for (int p = 1; p <= entries->Count(); ++p) {
+        const auto entry = entries->Item(p);
+        std::string line = std::to_string(entry->ObjType()) + " " + entry->DisplayName() + " <" +
+                           entry->EmailAddress() + ">";
+        for (const auto& other : entry->OtherEmailAddresses()) line += " <" + other + ">";
+        lines.push_back(line);
+        if (entry->ObjType() != kGroupEntry) continue;
+        const auto members = entry->Members();
+        for (int j = 1; j <= members->Count(); ++j) {
+            lines.push_back("  member " + members->Item(j)->DisplayName() + " <" +
+                            members->Item(j)->EmailAddress() + ">");
+        }
+    }
+    return lines;
+}
+
+std::vector<std::vector<std::string>> DescribedBooks(const std::string& address) {
+    auto session = CreateSession(address);
+    session->Login();
+    const auto books = session->RootAccount()->AddressBooks();
+    std::vector<std::vector<std::string>> described;
+    for (int b = 2; b <= books->Count(); ++b) {
+        described.push_back({books->Item(b)->Name()});
+        for (auto& line : Described(*books->Item(b))) described.back().push_back(line);
+    }
+    return described;
+}
+
+class CardDav : public AccountFolder {
+  protected:
+    void SetUp() override {
+        AccountFolder::SetUp();
+        ::setenv("ORVANTIS_HOME", Folder().c_str(), 1);
+        auto account = RadicaleAccount::ForTest();
+        ASSERT_TRUE(account) << "no test server: run the tests with ctest";
+        server_.emplace(std::move(*account));
+    }
+    void TearDown() override {
+        ::unsetenv("ORVANTIS_HOME");
+        AccountFolder::TearDown();
+    }
+    RadicaleAccount& Server() { return *server_; }
+    // The example account's books, uploaded.
+    void UploadExamples() {
+        for (const char* book : {"Friends", "Work"})
+            Server().CreateBook(
+                book, ReadFile(std::string(ORVANTIS_EXAMPLES "/account/") + book + ".vcf"));
+    }
+
+  private:
+    std::optional<RadicaleAccount> server_;
+};
+
+}  // namespace
+
+// The bundled example run through the server writes the log of the same run on the local
+// account, byte for byte, and the server's books then read as the local run's books do.
+TEST_F(CardDav, the_example_run_is_the_local_run) {
+    UploadExamples();
+    const auto local = Folder() / "local";
+    std::filesystem::copy(ORVANTIS_EXAMPLES "/account", local);
+    const auto localRun =
+        Cli({"run", "--account", local.string(), "--rules", ORVANTIS_EXAMPLES "/ORVANTIS.SRI",
+             "--log", (Folder() / "local.log").string()});
+    ASSERT_EQ(localRun.status, 0) << localRun.err;
+    const auto serverRun =
+        Cli({"run", "--service", Server().Address(), "--rules", ORVANTIS_EXAMPLES "/ORVANTIS.SRI",
+             "--log", (Folder() / "server.log").string()});
+    ASSERT_EQ(serverRun.status, 0) << serverRun.err;
+    EXPECT_EQ(Read("server.log"), Read("local.log"));
+    EXPECT_EQ(DescribedBooks(Server().Address()), DescribedBooks("local:" + local.string()));
+    // The books as loaded were kept before the first change.
+    int backups = 0;
+    for (const auto& file : std::filesystem::directory_iterator(Folder() / "backup")) {
+        EXPECT_THAT(file.path().filename().string(),
+                    testing::MatchesRegex("(Friends|Work)-.*\\.vcf"));
+        ++backups;
+    }
+    EXPECT_EQ(backups, 2);
+}
+
+// A dry run sends nothing that changes the server.
+TEST_F(CardDav, a_dry_run_changes_nothing_on_the_server) {
+    UploadExamples();
+    const auto before = Server().Etags();
+    const auto run = Cli({"run", "--dry-run", "--service", Server().Address(), "--rules",
+                          ORVANTIS_EXAMPLES "/ORVANTIS.SRI"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(run.out, HasSubstr("was ann.lee@sales.olddomain.example now"));
+    EXPECT_EQ(Server().Etags(), before);
+    EXPECT_FALSE(std::filesystem::exists(Folder() / "backup"));
+}
+
+// A card that another client changed between load and write-back is kept as that client left
+// it; this run's text for it goes to a side file, which the error names, and every other
+// change is written.
+TEST_F(CardDav, a_card_changed_by_another_client_is_kept) {
+    Server().CreateBook("Book",
+                        Card("a", "Ann", "ann@old.example") + Card("b", "Bo", "bo@old.example"));
+    auto session = CreateSession(Server().Address());
+    session->Login();
+    const auto entries = session->RootAccount()->AddressBooks()->Item(2)->AddressBookEntries();
+    entries->Item(1)->SetEmailAddress("ann@new.example");
+    entries->Item(2)->SetEmailAddress("bo@new.example");
+    const std::string theirs = Card("a", "Ann", "ann@theirs.example");
+    Server().PutCard(Server().BookUrl("Book") + "card-0001.vcf", theirs);
+    try {
+        (void)session->WriteBack();
+        FAIL() << "the conflict was not reported";
+    } catch (const ServiceError& error) {
+        EXPECT_THAT(error.what(), HasSubstr("The card Ann at " + Server().BookUrl("Book") +
+                                            "card-0001.vcf was changed by another client"));
+        EXPECT_THAT(error.what(), HasSubstr((Folder() / "unsaved" / "Book-a-").string()));
+    }
+    const auto books = DescribedBooks(Server().Address());
+    EXPECT_EQ(books.front(), (std::vector<std::string>{"Book", "1 Ann <ann@theirs.example>",
+                                                       "1 Bo <bo@new.example>"}));
+    const auto side = *std::filesystem::directory_iterator(Folder() / "unsaved");
+    EXPECT_THAT(ReadFile(side.path()), HasSubstr("EMAIL:ann@new.example\r\n"));
+}
+
+// A card that does not parse is named by its URL; the rest of the book loads and is
+// processed, and that card is never written.
+TEST_F(CardDav, a_card_that_does_not_parse_is_left_alone) {
+    Server().CreateBook("Book", Card("a", "Ann", "ann@sales.olddomain.example"));
+    // The server takes a card inside a card (vCard 2.1's AGENT); the program reads none.
+    const std::string nestedUrl = Server().BookUrl("Book") + "nested.vcf";
+    Server().PutCard(nestedUrl,
+                     "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:nest\r\nFN:Outer\r\n"
+                     "EMAIL:outer@sales.olddomain.example\r\nAGENT:\r\nBEGIN:VCARD\r\n"
+                     "VERSION:3.0\r\nFN:Inner\r\nEND:VCARD\r\nEND:VCARD\r\n");
+    const auto before = Server().Etags();
+    {
+        auto session = CreateSession(Server().Address());
+        session->Login();
+        const auto book = session->RootAccount()->AddressBooks()->Item(2);
+        const auto entries = book->AddressBookEntries();
+        ASSERT_EQ(entries->Count(), 1);
+        // The line is that of the card as the server serialises it.
+        EXPECT_THAT(book->Problems(),
+                    testing::ElementsAre(testing::MatchesRegex(
+                        nestedUrl + ", line [0-9]+: BEGIN:VCARD inside a card; the card is left "
+                                    "as it is")));
+        entries->Item(1)->SetEmailAddress("ann@newdomain.example");
+        EXPECT_EQ(session->WriteBack(), (std::vector<std::string>{"Book"}));
+    }
+    const auto listing = Cli({"books", "--service", Server().Address()});
+    EXPECT_THAT(listing.out, HasSubstr("\tnot read: " + nestedUrl + ", line "));
+    const auto after = Server().Etags();
+    EXPECT_EQ(after.at(nestedUrl), before.at(nestedUrl));
+    EXPECT_NE(after.at(Server().BookUrl("Book") + "card-0001.vcf"),
+              before.at(Server().BookUrl("Book") + "card-0001.vcf"));
+}
+
+// Members that live in another collection of the account are found there.
+TEST_F(CardDav, group_members_in_another_collection_are_found) {
+    Server().CreateBook("People", Card("p1", "Ann", "ann@x.example"));
+    Server().CreateBook("Teams",
+                        "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:g1\r\nKIND:group\r\nFN:Team\r\n"
+                        "MEMBER:urn:uuid:p1\r\nEND:VCARD\r\n");
+    const auto books = DescribedBooks(Server().Address());
+    ASSERT_EQ(books.size(), 2u);
+    EXPECT_EQ(books[1],
+              (std::vector<std::string>{"Teams", "4 Team <>", "  member Ann <ann@x.example>"}));
+}
+
+// Wrong passwords, a stopped server and addresses that cannot be used fail to log in with
+// an error that names the address and never the password.
+TEST_F(CardDav, login_failures_are_clear) {
+    Server().CreateBook("Book", Card("a", "Ann", "ann@x.example"));
+    const struct {
+        const char* what;
+        std::string address;
+        const char* password;
+        std::string error;
+    } cases[] = {
+        {"wrong password", Server().Address(), "wrong",
+         "Cannot list the address books at " + Server().HomeUrl() +
+             ": HTTP 401, the server did not accept the user name and password"},
+        {"no server", "carddav:http://127.0.0.1:1/nobody/", "secret",
+         "Cannot reach http://127.0.0.1:1/nobody/: Couldn't connect to server"},
+        {"plain http elsewhere", "carddav:http://example.invalid/", "secret",
+         "The password is not sent over plain http to http://example.invalid/: use https"},
+        {"password in the address", "carddav:http://u:p@127.0.0.1:1/", "secret",
+         "A password does not belong in the address: put it in ORVANTIS_CARDDAV_PASSWORD or "
+         "~/.netrc"},
+        {"not http", "carddav:ftp://127.0.0.1/", "secret",
+         "A CardDAV address starts with https:// or http://, not ftp://127.0.0.1/"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ::setenv("ORVANTIS_CARDDAV_PASSWORD", c.password, 1);
+        auto session = CreateSession(c.address);
+        try {
+            session->Login();
+            ADD_FAILURE() << "logged in";
+        } catch (const ServiceError& error) {
+            EXPECT_EQ(std::string(error.what()), c.error);
+            EXPECT_THAT(error.what(), testing::Not(HasSubstr(c.password)));
+        }
+    }
+}
