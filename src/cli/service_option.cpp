@@ -7,7 +7,8 @@ namespace orvantis::cli {
 ServiceOption::ServiceOption(CLI::App& command) {
     auto* service = command.add_option(
         "--service", service_,
-        "Service address: local or local:DIR (default: $ORVANTIS_SERVICE, else local)");
+        "Service address: local, local:DIR or carddav:URL (default: $ORVANTIS_SERVICE, else "
+        "local)");
     command.add_option("--account", account_, "Account folder, the same as --service local:DIR")
         ->excludes(service);
 }
