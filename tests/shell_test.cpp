@@ -65,6 +65,67 @@ std::string User(const std::string& name, const std::string& email) {
     return "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:" + name + "\r\nEMAIL:" + email + "\r\nEND:VCARD\r\n";
 }
 
+// A session whose book of the given name tells of a part it could not read.
+class UnreadPartSession : public orvantis::Session {
+  public:
+    UnreadPartSession(std::shared_ptr<orvantis::Session> inner, std::string book, std::string part)
+        : inner_(std::move(inner)), book_(std::move(book)), part_(std::move(part)) {}
+    void Login() override { inner_->Login(); }
+    std::vector<std::string> WriteBack() override { return inner_->WriteBack(); }
+    std::shared_ptr<orvantis::Account> RootAccount() override {
+        return std::make_shared<AccountOf>(*this, inner_->RootAccount());
+    }
+
+  private:
+    class BookOf : public orvantis::AddressBook {
+      public:
+        BookOf(std::shared_ptr<orvantis::AddressBook> inner, std::vector<std::string> problems)
+            : inner_(std::move(inner)), problems_(std::move(problems)) {}
+        std::string Name() override { return inner_->Name(); }
+        std::shared_ptr<orvantis::EntryCollection> AddressBookEntries() override {
+            return inner_->AddressBookEntries();
+        }
+        std::vector<std::string> Problems() override { return problems_; }
+
+      private:
+        std::shared_ptr<orvantis::AddressBook> inner_;
+        std::vector<std::string> problems_;
+    };
+    class ListOf : public orvantis::Collection<orvantis::AddressBook> {
+      public:
+        ListOf(UnreadPartSession& session,
+               std::shared_ptr<orvantis::Collection<orvantis::AddressBook>> inner)
+            : session_(session), inner_(std::move(inner)) {}
+        int Count() override { return inner_->Count(); }
+        std::shared_ptr<orvantis::AddressBook> Item(int position) override {
+            auto book = inner_->Item(position);
+            std::vector<std::string> problems;
+            if (book->Name() == session_.book_) problems.push_back(session_.part_);
+            return std::make_shared<BookOf>(book, problems);
+        }
+
+      private:
+        UnreadPartSession& session_;
+        std::shared_ptr<orvantis::Collection<orvantis::AddressBook>> inner_;
+    };
+    class AccountOf : public orvantis::Account {
+      public:
+        AccountOf(UnreadPartSession& session, std::shared_ptr<orvantis::Account> inner)
+            : session_(session), inner_(std::move(inner)) {}
+        std::shared_ptr<orvantis::Collection<orvantis::AddressBook>> AddressBooks() override {
+            return std::make_shared<ListOf>(session_, inner_->AddressBooks());
+        }
+
+      private:
+        UnreadPartSession& session_;
+        std::shared_ptr<orvantis::Account> inner_;
+    };
+
+    std::shared_ptr<orvantis::Session> inner_;
+    std::string book_;
+    std::string part_;
+};
+
 }  // namespace
 
 class ShellTest : public QObject {
@@ -75,6 +136,7 @@ class ShellTest : public QObject {
     FakeDialogs dialogs_;
     int sessionsCreated_ = 0;
     bool failCreation_ = false;
+    std::string unreadPart_;  // when set, book B's service could not read this part of it
 
     QString Home(const QString& name = {}) const { return home_->filePath(name); }
 
@@ -83,7 +145,9 @@ class ShellTest : public QObject {
             [this]() -> std::shared_ptr<orvantis::Session> {
                 ++sessionsCreated_;
                 if (failCreation_) throw orvantis::ServiceError("Unknown address book service: x");
-                return orvantis::CreateSession("local:" + Home("account").toStdString());
+                auto session = orvantis::CreateSession("local:" + Home("account").toStdString());
+                if (unreadPart_.empty()) return session;
+                return std::make_shared<UnreadPartSession>(session, "B", unreadPart_);
             },
             std::move(arguments), [this] { return std::filesystem::path(Home().toStdString()); },
             &dialogs_};
@@ -108,6 +172,7 @@ class ShellTest : public QObject {
         dialogs_ = FakeDialogs{};
         sessionsCreated_ = 0;
         failCreation_ = false;
+        unreadPart_.clear();
     }
 
     void controls_are_laid_out_as_named() {
@@ -345,6 +410,19 @@ class ShellTest : public QObject {
         QCOMPARE(dialogs_.shown.size(), 1u);
         QVERIFY(dialogs_.shown[0].kind == Dialogs::Kind::Information);
         QCOMPARE(dialogs_.shown[0].text, QStringLiteral("Bo is bo@else.example (unchanged)."));
+    }
+
+    // A part of a book the service could not read is told in the status bar after the run.
+    void unread_parts_of_a_book_are_told_after_the_run() {
+        unreadPart_ = "https://server/u/B/broken.vcf, line 3: BEGIN:VCARD inside a card";
+        auto form = MakeForm();
+        form->FormActivate();
+        Find<QListWidget>(*form, "ListBox2")->selectAll();
+        form->Button1Click();
+        QCOMPARE(dialogs_.shown.size(), 0u);
+        QCOMPARE(form->statusBar()->currentMessage(),
+                 QStringLiteral("Not read, left as it was: https://server/u/B/broken.vcf, line 3: "
+                                "BEGIN:VCARD inside a card"));
     }
 
     void a_failed_run_shows_the_error_and_restores_the_window() {

@@ -192,6 +192,21 @@ void TForm1::RunProcessing() {
     orvantis::AddressBookProcessor processor(state_, *this, rewriter_, Session.get(), BookList,
                                              {home / orvantis::kLogFileName});
     processor.ProcessAddressBooks();
+    ShowUnreadParts();
+}
+
+// What of the selected books the service could not read (and so left as it was) is told in
+// the status bar once the run has ended.
+void TForm1::ShowUnreadParts() {
+    if (ended_) return;  // the run ended the program: the books are released
+    QStringList unread;
+    for (int row = 0; row < ListBox2->count(); ++row) {
+        if (!ListBox2->item(row)->isSelected()) continue;
+        for (const auto& part : BookList->Item(row + 2)->Problems()) unread << Text(part);
+    }
+    if (!unread.isEmpty())
+        statusBar()->showMessage(QStringLiteral("Not read, left as it was: ") +
+                                 unread.join(QStringLiteral("; ")));
 }
 
 void TForm1::Button2Click() {

@@ -77,6 +77,7 @@ class TForm1 : public QMainWindow, public orvantis::RunHost {
     void LoadRules();
     void UnattendedRun();
     void RunProcessing();
+    void ShowUnreadParts();
     void FormDestroy();
     void ShowError(const std::exception& error);
     // False after a close request; else shows what the run has shown so far, for a question.
