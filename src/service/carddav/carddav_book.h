@@ -42,6 +42,7 @@ class CardDavBook : public vcard_book::StoredBook {
         std::string text;  // as last read or written
         bool gone = false;
     };
+    // A card as the server sent it.
     struct Loaded {
         std::string url;
         std::string etag;
@@ -50,10 +51,12 @@ class CardDavBook : public vcard_book::StoredBook {
 
     [[nodiscard]] std::vector<Loaded> LoadByReport();
     [[nodiscard]] std::vector<Loaded> LoadByGets();
-    // Sends one change; false when another client changed the card (412), after its text was
-    // kept in a side file and what happened added to failures.
+    // Sends a new card (no resource yet) or a changed one. When the server refuses it (412:
+    // another client changed the card), the card's text is kept in a side file and what
+    // happened is added to failures.
     void Put(const vcard_book::Card& card, std::optional<std::size_t> resource,
              const std::filesystem::path& home, std::vector<std::string>& failures);
+    // Deletes the card's resource; a 412 is told in failures, with the run's text in a side file.
     void Remove(const vcard_book::Card& card, std::size_t resource,
                 const std::filesystem::path& home, std::vector<std::string>& failures);
     // Keeps text as home/unsaved/NAME-UID-....vcf and gives its path.
