@@ -1,10 +1,15 @@
 // The CardDAV service against a real server: the Radicale that the CTest fixture started.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
 
+#include <chrono>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "account_fixture.h"
@@ -243,4 +248,51 @@ TEST_F(CardDav, login_failures_are_clear) {
             EXPECT_THAT(error.what(), testing::Not(HasSubstr(c.password)));
         }
     }
+}
+
+// A server without REPORT gets the cards of a book by PROPFIND and a GET for each; writing
+// back is the same PUT with If-Match.
+class NoReportServer : public AccountFolder {
+  protected:
+    void SetUp() override {
+        AccountFolder::SetUp();
+        ::setenv("ORVANTIS_HOME", Folder().c_str(), 1);
+        std::filesystem::create_directories(Folder() / "cards");
+        const std::string script = ORVANTIS_SOURCE "/tests/carddav/no-report-server.py";
+        const std::string cards = (Folder() / "cards").string();
+        const std::string portFile = (Folder() / "port").string();
+        char* argv[] = {const_cast<char*>(script.c_str()), const_cast<char*>(cards.c_str()),
+                        const_cast<char*>(portFile.c_str()), nullptr};
+        ASSERT_EQ(::posix_spawn(&pid_, script.c_str(), nullptr, nullptr, argv, environ), 0);
+        for (int i = 0; i < 100 && !std::filesystem::exists(portFile); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_TRUE(std::filesystem::exists(portFile)) << "the server did not start";
+        address_ = "carddav:http://127.0.0.1:" + Read("port") + "/book/";
+    }
+    void TearDown() override {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGTERM);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        ::unsetenv("ORVANTIS_HOME");
+        AccountFolder::TearDown();
+    }
+    std::string address_;
+
+  private:
+    pid_t pid_ = 0;
+};
+
+TEST_F(NoReportServer, cards_are_read_one_by_one_and_written_back) {
+    Write("cards/a.vcf", Card("a", "Ann", "ann@sales.olddomain.example"));
+    Write("cards/b.vcf", Card("b", "Bo", "bo@else.example"));
+    const auto run =
+        Cli({"run", "--service", address_, "--rules", ORVANTIS_EXAMPLES "/ORVANTIS.SRI", "--log",
+             (Folder() / "run.log").string()});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Read("run.log"),
+              "Ann was ann@sales.olddomain.example now ann@newdomain.example\r\n"
+              "Bo is bo@else.example (unchanged).\r\n");
+    EXPECT_EQ(Read("cards/a.vcf"), Card("a", "Ann", "ann@newdomain.example"));
+    EXPECT_EQ(Read("cards/b.vcf"), Card("b", "Bo", "bo@else.example"));
 }
