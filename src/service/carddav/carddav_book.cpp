@@ -102,33 +102,36 @@ vcard_book::VCardBook& CardDavBook::Cards() {
 
 bool CardDavBook::WriteBack(const std::filesystem::path& home) {
     if (!cards_ || !cards_->Changed()) return false;
-    std::vector<const Card*> added;
-    std::vector<std::pair<const Card*, std::size_t>> changed;
-    std::vector<std::pair<const Card*, std::size_t>> deleted;
+    // New cards first, then changed ones, deletions last.
+    std::vector<Change> added;
+    std::vector<Change> changed;
+    std::vector<Change> deleted;
     cards_->ForEachCard([&](const Card& card) {
         const auto found = resourceOf_.find(&card);
         if (found == resourceOf_.end()) {
-            if (!card.deleted) added.push_back(&card);
+            if (!card.deleted) added.push_back({&card, std::nullopt});
             return;
         }
         const Resource& resource = resources_[found->second];
         if (resource.gone) return;
         if (card.deleted) {
-            deleted.emplace_back(&card, found->second);
+            deleted.push_back({&card, found->second});
         } else if (VCardBook::TextOf(card) != resource.text) {
-            changed.emplace_back(&card, found->second);
+            changed.push_back({&card, found->second});
         }
     });
-    cards_->MarkStored();
-    if (added.empty() && changed.empty() && deleted.empty()) return false;
+    if (added.empty() && changed.empty() && deleted.empty()) {
+        cards_->MarkStored();
+        return false;
+    }
     if (!backedUp_) {
         WriteNewTimestampedFile(home / "backup", FileNamePart(name_), ".vcf", text_);
         backedUp_ = true;
     }
     std::vector<std::string> failures;
-    for (const Card* card : added) Put(*card, std::nullopt, home, failures);
-    for (const auto& [card, resource] : changed) Put(*card, resource, home, failures);
-    for (const auto& [card, resource] : deleted) Remove(*card, resource, home, failures);
+    // A server that cannot be reached throws here: what was not sent stays to be sent.
+    for (const auto* phase : {&added, &changed, &deleted}) Send(*phase, home, failures);
+    cards_->MarkStored();
     if (!failures.empty()) {
         std::string text;
         for (const auto& failure : failures) text += (text.empty() ? "" : "; ") + failure;
@@ -137,75 +140,90 @@ bool CardDavBook::WriteBack(const std::filesystem::path& home) {
     return true;
 }
 
-void CardDavBook::Put(const Card& card, std::optional<std::size_t> resource,
-                      const std::filesystem::path& home, std::vector<std::string>& failures) {
-    const std::string text = VCardBook::TextOf(card);
-    std::string url;
-    std::vector<std::string> headers{kVCardType};
-    if (resource) {
-        url = resources_[*resource].url;
-        headers.push_back("If-Match: " + resources_[*resource].etag);
-    } else {
-        url = url_ + EscapePathSegment(std::string(vcard_book::UidKey(card.uid))) + ".vcf";
-        headers.push_back("If-None-Match: *");
+void CardDavBook::Send(const std::vector<Change>& changes, const std::filesystem::path& home,
+                       std::vector<std::string>& failures) {
+    std::vector<HttpRequest> requests;
+    for (const Change& change : changes) {
+        const Card& card = *change.card;
+        if (card.deleted) {
+            const Resource& stored = resources_[*change.resource];
+            requests.push_back({"DELETE", stored.url, {"If-Match: " + stored.etag}, {}});
+        } else if (change.resource) {
+            const Resource& stored = resources_[*change.resource];
+            requests.push_back({"PUT",
+                                stored.url,
+                                {kVCardType, "If-Match: " + stored.etag},
+                                VCardBook::TextOf(card)});
+        } else {
+            requests.push_back(
+                {"PUT",
+                 url_ + EscapePathSegment(std::string(vcard_book::UidKey(card.uid))) + ".vcf",
+                 {kVCardType, "If-None-Match: *"},
+                 VCardBook::TextOf(card)});
+        }
     }
-    HttpResponse response = http_.Send({"PUT", url, headers, text});
-    if (response.status == 412) {
-        const auto side = SaveAside(card, text, home);
-        failures.push_back("The card " + std::string(card.displayName) + " at " + ShownUrl(url) +
-                           " was changed by another client, so it was not written; its new "
-                           "text was saved to " +
-                           side.string());
+    const auto responses = http_.SendAll(requests, kConnections);
+    for (std::size_t i = 0; i < changes.size(); ++i)
+        Settle(changes[i], requests[i], responses[i], home, failures);
+}
+
+void CardDavBook::Settle(const Change& change, const HttpRequest& request,
+                         const HttpResponse& response, const std::filesystem::path& home,
+                         std::vector<std::string>& failures) {
+    const Card& card = *change.card;
+    const std::string name(card.displayName);
+    const bool remove = request.method == "DELETE";
+    if (remove && response.status == 404) {
+        resources_[*change.resource].gone = true;  // gone already
         return;
     }
-    try {
-        RequireSuccess(response, "write the card " + std::string(card.displayName), url);
-    } catch (const ServiceError& error) {
+    if (response.status < 200 || response.status >= 300) {
+        // The card is not written; this run's text of it is kept, and it is not sent again
+        // unless it changes again.
+        const std::string text = remove ? resources_[*change.resource].text : request.body;
         const auto side = SaveAside(card, text, home);
-        failures.push_back(std::string(error.what()) + "; its new text was saved to " +
-                           side.string());
+        if (response.status == 412) {
+            failures.push_back("The card " + name + " at " + ShownUrl(request.url) +
+                               " was changed by another client, so it was not " +
+                               (remove ? "deleted" : "written") +
+                               "; the text this run had was "
+                               "saved to " +
+                               side.string());
+        } else {
+            try {
+                RequireSuccess(response, (remove ? "delete the card " : "write the card ") + name,
+                               request.url);
+            } catch (const ServiceError& error) {
+                failures.push_back(std::string(error.what()) +
+                                   "; the text this run had was saved to " + side.string());
+            }
+        }
+        if (change.resource) {
+            resources_[*change.resource].text = text;
+            resources_[*change.resource].gone = remove;
+        } else {
+            resourceOf_[&card] = resources_.size();
+            resources_.push_back({request.url, {}, text, true});
+        }
+        return;
+    }
+    if (remove) {
+        resources_[*change.resource].gone = true;
         return;
     }
     std::string etag = response.etag;
     if (etag.empty()) {
         // Without an ETag in the answer, the card's is read for the next change.
-        const HttpResponse read = http_.Send({"HEAD", url, {}, {}});
+        const HttpResponse read = http_.Send({"HEAD", request.url, {}, {}});
         if (read.status >= 200 && read.status < 300) etag = read.etag;
     }
-    if (resource) {
-        resources_[*resource].etag = etag;
-        resources_[*resource].text = text;
+    if (change.resource) {
+        resources_[*change.resource].etag = etag;
+        resources_[*change.resource].text = request.body;
     } else {
         resourceOf_[&card] = resources_.size();
-        resources_.push_back({url, etag, text});
+        resources_.push_back({request.url, etag, request.body});
     }
-}
-
-void CardDavBook::Remove(const Card& card, std::size_t resource, const std::filesystem::path& home,
-                         std::vector<std::string>& failures) {
-    Resource& stored = resources_[resource];
-    const HttpResponse response =
-        http_.Send({"DELETE", stored.url, {"If-Match: " + stored.etag}, {}});
-    if (response.status == 404) {
-        stored.gone = true;  // gone already
-        return;
-    }
-    if (response.status == 412) {
-        const auto side = SaveAside(card, stored.text, home);
-        failures.push_back("The card " + std::string(card.displayName) + " at " +
-                           ShownUrl(stored.url) +
-                           " was changed by another client, so it was not deleted; the text this "
-                           "run had was saved to " +
-                           side.string());
-        return;
-    }
-    try {
-        RequireSuccess(response, "delete the card " + std::string(card.displayName), stored.url);
-    } catch (const ServiceError& error) {
-        failures.push_back(error.what());
-        return;
-    }
-    stored.gone = true;
 }
 
 std::filesystem::path CardDavBook::SaveAside(const Card& card, const std::string& text,

@@ -35,6 +35,10 @@ class CardDavBook : public vcard_book::StoredBook {
     bool WriteBack(const std::filesystem::path& home);
 
   private:
+    // Requests sent at once in a write back: a few, as servers take one connection's requests
+    // one after the other.
+    static constexpr std::size_t kConnections = 4;
+
     // A card as the server holds it.
     struct Resource {
         std::string url;
@@ -51,13 +55,18 @@ class CardDavBook : public vcard_book::StoredBook {
 
     [[nodiscard]] std::vector<Loaded> LoadByReport();
     [[nodiscard]] std::vector<Loaded> LoadByGets();
-    // Sends a new card (no resource yet) or a changed one. When the server refuses it (412:
-    // another client changed the card), the card's text is kept in a side file and what
-    // happened is added to failures.
-    void Put(const vcard_book::Card& card, std::optional<std::size_t> resource,
-             const std::filesystem::path& home, std::vector<std::string>& failures);
-    // Deletes the card's resource; a 412 is told in failures, with the run's text in a side file.
-    void Remove(const vcard_book::Card& card, std::size_t resource,
+    // A card to send: new (no resource yet), changed, or deleted (card.deleted).
+    struct Change {
+        const vcard_book::Card* card;
+        std::optional<std::size_t> resource;
+    };
+    // Sends the changes, kConnections at once, and settles each by its response.
+    void Send(const std::vector<Change>& changes, const std::filesystem::path& home,
+              std::vector<std::string>& failures);
+    // A change the server refused (412: another client changed the card) is not written: the
+    // run's text of the card is kept in a side file, what happened is added to failures, and
+    // the card is not sent again unless it changes again.
+    void Settle(const Change& change, const HttpRequest& request, const HttpResponse& response,
                 const std::filesystem::path& home, std::vector<std::string>& failures);
     // Keeps text as home/unsaved/NAME-UID-....vcf and gives its path.
     [[nodiscard]] std::filesystem::path SaveAside(const vcard_book::Card& card,

@@ -2,6 +2,9 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
+#include <optional>
+
 #include "base/text.h"
 #include "service/service_error.h"
 
@@ -70,24 +73,46 @@ std::size_t ReadHeader(char* data, std::size_t size, std::size_t count, void* re
     return size * count;
 }
 
-struct HeaderList {
-    curl_slist* list = nullptr;
-    ~HeaderList() { curl_slist_free_all(list); }
-    void Add(const std::string& header) {
-        curl_slist* grown = curl_slist_append(list, header.c_str());
-        if (grown == nullptr) throw ServiceError("Out of memory for an HTTP request");
-        list = grown;
-    }
-};
-
 }  // namespace
 
+// The session's easy handles, one for each connection it has used; each keeps its connection.
+HttpSession::HeaderList::~HeaderList() { curl_slist_free_all(list); }
+
+HttpSession::HeaderList& HttpSession::HeaderList::operator=(HeaderList&& other) noexcept {
+    std::swap(list, other.list);
+    return *this;
+}
+
+void HttpSession::HeaderList::Add(const std::string& header) {
+    curl_slist* grown = curl_slist_append(list, header.c_str());
+    if (grown == nullptr) throw ServiceError("Out of memory for an HTTP request");
+    list = grown;
+}
+
+// The session's easy handles, one for each connection it has used; each keeps its connection.
 struct HttpSession::Handle {
-    CURL* curl = nullptr;
+    std::vector<CURL*> easy;
     ~Handle() {
-        if (curl != nullptr) curl_easy_cleanup(curl);
+        for (CURL* curl : easy) curl_easy_cleanup(curl);
+    }
+    CURL* Easy(std::size_t index) {
+        while (easy.size() <= index) {
+            CURL* curl = curl_easy_init();
+            if (curl == nullptr) throw ServiceError("Cannot initialise libcurl");
+            easy.push_back(curl);
+        }
+        return easy[index];
     }
 };
+
+namespace {
+
+ServiceError TransportError(const std::string& url, CURLcode result) {
+    return ServiceError(std::string("Cannot reach ") + ShownUrl(url) + ": " +
+                        curl_easy_strerror(result));
+}
+
+}  // namespace
 
 std::string ShownUrl(const std::string& url) {
     const auto scheme = url.find("://");
@@ -132,17 +157,14 @@ HttpSession::HttpSession(Credentials credentials)
     : handle_(std::make_unique<Handle>()), credentials_(std::move(credentials)) {
     static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     if (!initialised) throw ServiceError("Cannot initialise libcurl");
-    handle_->curl = curl_easy_init();
-    if (handle_->curl == nullptr) throw ServiceError("Cannot initialise libcurl");
+    (void)handle_->Easy(0);
 }
 
 HttpSession::~HttpSession() = default;
 
-HttpResponse HttpSession::Send(const HttpRequest& request) {
-    CURL* curl = handle_->curl;
+void HttpSession::Prepare(CURL* curl, const HttpRequest& request, HttpResponse& response,
+                          HeaderList& headers) const {
     curl_easy_reset(curl);  // options of one request do not reach the next; the connection stays
-    HttpResponse response;
-    HeaderList headers;
     // An empty Expect: a server that ignores 100-continue would make every upload wait.
     headers.Add("Expect:");
     for (const auto& header : request.headers) headers.Add(header);
@@ -182,13 +204,68 @@ HttpResponse HttpSession::Send(const HttpRequest& request) {
         curl_easy_setopt(curl, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_OPTIONAL));
     }
     curl_easy_setopt(curl, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
+}
+
+HttpResponse HttpSession::Send(const HttpRequest& request) {
+    CURL* curl = handle_->Easy(0);
+    HttpResponse response;
+    HeaderList headers;
+    Prepare(curl, request, response, headers);
     const CURLcode result = curl_easy_perform(curl);
-    if (result != CURLE_OK) {
-        throw ServiceError(std::string("Cannot reach ") + ShownUrl(request.url) + ": " +
-                           curl_easy_strerror(result));
-    }
+    if (result != CURLE_OK) throw TransportError(request.url, result);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
     return response;
+}
+
+std::vector<HttpResponse> HttpSession::SendAll(const std::vector<HttpRequest>& requests,
+                                               std::size_t connections) {
+    std::vector<HttpResponse> responses(requests.size());
+    if (requests.empty()) return responses;
+    const std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> multi(curl_multi_init(),
+                                                                      curl_multi_cleanup);
+    if (!multi) throw ServiceError("Cannot initialise libcurl");
+    struct Slot {
+        CURL* curl;
+        std::size_t request = 0;
+        HeaderList headers;
+    };
+    std::vector<Slot> slots;
+    for (std::size_t i = 0; i < std::min(connections, requests.size()); ++i)
+        slots.push_back({handle_->Easy(i), 0, {}});
+    std::size_t next = 0;
+    const auto start = [&](Slot& slot) {
+        slot.request = next++;
+        slot.headers = HeaderList{};
+        Prepare(slot.curl, requests[slot.request], responses[slot.request], slot.headers);
+        curl_easy_setopt(slot.curl, CURLOPT_PRIVATE, &slot);
+        curl_multi_add_handle(multi.get(), slot.curl);
+    };
+    for (Slot& slot : slots) start(slot);
+    std::optional<ServiceError> failure;
+    for (int running = 1; running > 0;) {
+        curl_multi_perform(multi.get(), &running);
+        int queued = 0;
+        while (CURLMsg* message = curl_multi_info_read(multi.get(), &queued)) {
+            if (message->msg != CURLMSG_DONE) continue;
+            Slot* slot = nullptr;
+            curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &slot);
+            curl_multi_remove_handle(multi.get(), slot->curl);
+            if (message->data.result != CURLE_OK) {
+                if (!failure)
+                    failure = TransportError(requests[slot->request].url, message->data.result);
+            } else {
+                curl_easy_getinfo(slot->curl, CURLINFO_RESPONSE_CODE,
+                                  &responses[slot->request].status);
+            }
+            if (next < requests.size() && !failure) {
+                start(*slot);
+                running = 1;
+            }
+        }
+        if (running > 0) curl_multi_poll(multi.get(), nullptr, 0, 1000, nullptr);
+    }
+    if (failure) throw *failure;
+    return responses;
 }
 
 }  // namespace orvantis::carddav

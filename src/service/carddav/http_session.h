@@ -1,7 +1,11 @@
 #pragma once
 
+#include <curl/curl.h>
+
+#include <cstddef>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace orvantis::carddav {
@@ -39,9 +43,27 @@ class HttpSession {
     HttpSession& operator=(const HttpSession&) = delete;
 
     HttpResponse Send(const HttpRequest& request);
+    // Sends the requests over up to `connections` connections at once and gives the responses
+    // in the order of the requests. After a transport failure no request is started and the
+    // failure is thrown once those under way have ended.
+    std::vector<HttpResponse> SendAll(const std::vector<HttpRequest>& requests,
+                                      std::size_t connections);
 
   private:
     struct Handle;
+    // A request's header lines, as libcurl holds them.
+    struct HeaderList {
+        curl_slist* list = nullptr;
+        HeaderList() = default;
+        HeaderList(HeaderList&& other) noexcept : list(std::exchange(other.list, nullptr)) {}
+        HeaderList& operator=(HeaderList&& other) noexcept;
+        ~HeaderList();
+        void Add(const std::string& header);
+    };
+    // Sets the options of request, and of where its response goes, on a reset handle.
+    void Prepare(CURL* curl, const HttpRequest& request, HttpResponse& response,
+                 HeaderList& headers) const;
+
     std::unique_ptr<Handle> handle_;
     Credentials credentials_;
 };
