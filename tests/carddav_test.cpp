@@ -270,12 +270,15 @@ class NoReportServer : public AccountFolder {
         address_ = "carddav:http://127.0.0.1:" + Read("port") + "/book/";
     }
     void TearDown() override {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGTERM);
-            ::waitpid(pid_, nullptr, 0);
-        }
+        Stop();
         ::unsetenv("ORVANTIS_HOME");
         AccountFolder::TearDown();
+    }
+    void Stop() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = 0;
     }
     std::string address_;
 
@@ -295,4 +298,25 @@ TEST_F(NoReportServer, cards_are_read_one_by_one_and_written_back) {
               "Bo is bo@else.example (unchanged).\r\n");
     EXPECT_EQ(Read("cards/a.vcf"), Card("a", "Ann", "ann@newdomain.example"));
     EXPECT_EQ(Read("cards/b.vcf"), Card("b", "Bo", "bo@else.example"));
+}
+
+// A server that stops between reading and writing back fails the write back, naming it; the
+// changes stay in the session, to be sent by a later write back.
+TEST_F(NoReportServer, a_server_stopped_before_write_back_fails_it) {
+    Write("cards/a.vcf", Card("a", "Ann", "ann@old.example"));
+    auto session = CreateSession(address_);
+    session->Login();
+    const std::string port = Read("port");
+    session->RootAccount()->AddressBooks()->Item(2)->AddressBookEntries()->Item(1)->SetEmailAddress(
+        "ann@new.example");
+    Stop();
+    try {
+        (void)session->WriteBack();
+        FAIL() << "the write back did not fail";
+    } catch (const ServiceError& error) {
+        EXPECT_EQ(std::string(error.what()), "Cannot reach http://127.0.0.1:" + port +
+                                                 "/book/a.vcf: Couldn't connect to server");
+    }
+    EXPECT_EQ(Read("cards/a.vcf"), Card("a", "Ann", "ann@old.example"));
+    EXPECT_THROW((void)session->WriteBack(), ServiceError);  // still to be sent
 }
