@@ -14,10 +14,10 @@ namespace orvantis::carddav {
 // One address-book collection on a CardDAV server, loaded when first opened: its cards and
 // their ETags in one REPORT (a PROPFIND and a GET for each card where the server lacks
 // REPORT), kept in memory as one VCardBook. A card that does not parse is left out and never
-// written (Problems names it). WriteBack sends the changes card by card: new cards first
-// (PUT, If-None-Match: *), then changed ones (PUT, If-Match), deletions last (DELETE,
-// If-Match), so that a write back that stops half-way leaves no group referring to a card
-// that is not there yet. A card another client changed since (412) is not written: its new
+// written (Problems names it). WriteBack sends the changes card by card, a few at once: new
+// cards first (PUT, If-None-Match: *), then changed ones (PUT, If-Match), deletions last
+// (DELETE, If-Match), so that a write back that stops half-way leaves no group referring to a
+// card that is not there yet. A card another client changed since (412) is not written: its new
 // text goes to a side file, every other change is still sent, and the error names both.
 class CardDavBook : public vcard_book::StoredBook {
   public:
