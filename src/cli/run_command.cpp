@@ -19,22 +19,6 @@ namespace {
 
 constexpr int kExitInterrupted = 130;
 
-// Tells what of the selected books could not be read and so is left as it is. A book that
-// cannot be opened at all fails the run, which says why.
-void WarnOfUnreadParts(const Streams& streams, const OpenedService& opened,
-                       const std::set<std::string>& selected) {
-    for (std::size_t row = 0; row < opened.bookNames.size(); ++row) {
-        if (!selected.empty() && !selected.contains(opened.bookNames[row])) continue;
-        try {
-            const auto book = opened.bookList->Item(static_cast<int>(row) + 2);
-            (void)book->AddressBookEntries();
-            for (const auto& problem : book->Problems())
-                ReportFailure(streams, "warning: " + problem);
-        } catch (const ServiceError&) {
-        }
-    }
-}
-
 }  // namespace
 
 RunCommand::RunCommand(CLI::App& app)
@@ -81,7 +65,10 @@ int RunCommand::Run(const Streams& streams) const {
     }
 
     if (!missingRules.empty()) streams.err << "orvantis-cli: warning: " << missingRules << '\n';
-    WarnOfUnreadParts(streams, opened, selected);
+    const auto unread = UnreadParts(*opened.bookList, static_cast<int>(names.size()), [&](int row) {
+        return selected.empty() || selected.contains(names[static_cast<std::size_t>(row)]);
+    });
+    for (const auto& part : unread) ReportFailure(streams, "warning: " + part);
     RunState state;
     TerminalRunHost host(streams, state, names, selected, prompt_);
     const auto logFile = log_.empty() ? home / kLogFileName : std::filesystem::path(log_);

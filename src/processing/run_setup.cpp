@@ -1,6 +1,7 @@
 #include "processing/run_setup.h"
 
 #include "processing/program_home.h"
+#include "service/service_error.h"
 
 namespace orvantis {
 
@@ -13,6 +14,21 @@ OpenedService OpenService(std::shared_ptr<Session> session) {
     for (int position = 2; position <= count; ++position)
         opened.bookNames.push_back(opened.bookList->Item(position)->Name());
     return opened;
+}
+
+std::vector<std::string> UnreadParts(Collection<AddressBook>& bookList, int rows,
+                                     const std::function<bool(int row)>& selected) {
+    std::vector<std::string> unread;
+    for (int row = 0; row < rows; ++row) {
+        if (!selected(row)) continue;
+        try {
+            const auto book = bookList.Item(row + 2);
+            (void)book->AddressBookEntries();
+            for (auto& part : book->Problems()) unread.push_back(std::move(part));
+        } catch (const ServiceError&) {
+        }
+    }
+    return unread;
 }
 
 std::string ReadInstructionFile(const std::filesystem::path& file, RuleList& rules) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -25,6 +26,12 @@ struct OpenedService {
 
 // Logs session in and lists its books; throws what the service throws.
 [[nodiscard]] OpenedService OpenService(std::shared_ptr<Session> session);
+
+// What the service could not read of the books at the selected rows (row r stands for
+// position r + 2), each book opened first; a book that cannot be opened at all is passed over,
+// as the run says why.
+[[nodiscard]] std::vector<std::string> UnreadParts(Collection<AddressBook>& bookList, int rows,
+                                                   const std::function<bool(int row)>& selected);
 
 // Reads the instruction file into rules (a missing or unreadable file holds none) and gives
 // what to tell the user when it is missing, else "".

@@ -200,10 +200,10 @@ void TForm1::RunProcessing() {
 void TForm1::ShowUnreadParts() {
     if (ended_) return;  // the run ended the program: the books are released
     QStringList unread;
-    for (int row = 0; row < ListBox2->count(); ++row) {
-        if (!ListBox2->item(row)->isSelected()) continue;
-        for (const auto& part : BookList->Item(row + 2)->Problems()) unread << Text(part);
-    }
+    for (const auto& part : orvantis::UnreadParts(*BookList, ListBox2->count(), [this](int row) {
+             return ListBox2->item(row)->isSelected();
+         }))
+        unread << Text(part);
     if (!unread.isEmpty())
         statusBar()->showMessage(QStringLiteral("Not read, left as it was: ") +
                                  unread.join(QStringLiteral("; ")));

@@ -24,27 +24,25 @@ class EmptyBook : public vcard_book::StoredBook {
     vcard_book::VCardBook cards_;
 };
 
-// The path of url, with a "/" at its end, for comparing a collection's href with it.
-std::string PathOf(const std::string& url) {
-    const auto scheme = url.find("://");
-    const auto path = url.find('/', scheme == std::string::npos ? 0 : scheme + 3);
-    std::string out = path == std::string::npos ? "/" : url.substr(path);
-    if (const auto query = out.find_first_of("?#"); query != std::string::npos) out.resize(query);
-    if (!out.ends_with('/')) out += '/';
-    return out;
+// The decoded path of url, with a "/" at its end, for comparing a collection's href with it.
+std::string CollectionPath(const std::string& url) {
+    std::string path = PartsOf(url).path;
+    if (!path.ends_with('/')) path += '/';
+    return path;
 }
 
-// The last segment of a collection's path, percent-decoding left to the reader.
-std::string LastSegment(const std::string& path) {
-    std::string trimmed = path;
-    while (trimmed.size() > 1 && trimmed.ends_with('/')) trimmed.pop_back();
-    return trimmed.substr(trimmed.rfind('/') + 1);
+// The last segment of a collection's path ("/u/work/" gives "work").
+std::string LastSegment(std::string path) {
+    while (path.size() > 1 && path.ends_with('/')) path.pop_back();
+    return path.substr(path.rfind('/') + 1);
 }
 
 }  // namespace
 
 CardDavAccount::CardDavAccount(std::string url, Credentials credentials, std::filesystem::path home)
-    : http_(std::move(credentials)), home_(std::move(home)) {
+    : http_(std::move(credentials)),
+      home_(std::move(home)),
+      system_(std::make_unique<EmptyBook>()) {
     if (!url.ends_with('/')) url += '/';
     const HttpResponse response =
         http_.Send({"PROPFIND",
@@ -52,41 +50,37 @@ CardDavAccount::CardDavAccount(std::string url, Credentials credentials, std::fi
                     {"Depth: 1", "Content-Type: application/xml; charset=utf-8"},
                     kPropfindCollections});
     RequireSuccess(response, "list the address books", url);
-    const std::string self = PathOf(url);
-    std::vector<std::unique_ptr<CardDavBook>> found;
+    const std::string self = CollectionPath(url);
     const auto add = [&](const DavResource& resource) {
         const std::string address = ResolveUrl(url, resource.href);
-        const std::string path = PathOf(address);
+        const std::string path = CollectionPath(address);
         const std::string name =
             resource.displayName.empty() ? LastSegment(path) : resource.displayName;
-        found.push_back(std::make_unique<CardDavBook>(
+        books_.push_back(std::make_unique<CardDavBook>(
             http_, address.ends_with('/') ? address : address + "/", name));
     };
     const auto resources = ReadMultistatus(response.body, ShownUrl(url));
     const auto own = std::find_if(resources.begin(), resources.end(), [&](const auto& resource) {
-        return PathOf(ResolveUrl(url, resource.href)) == self;
+        return CollectionPath(ResolveUrl(url, resource.href)) == self;
     });
     if (own != resources.end() && own->addressBook) {
         add(*own);  // the URL names one collection: that is the one book
     } else {
         for (const auto& resource : resources) {
-            if (resource.addressBook && PathOf(ResolveUrl(url, resource.href)) != self)
+            if (resource.addressBook && CollectionPath(ResolveUrl(url, resource.href)) != self)
                 add(resource);
         }
     }
-    std::stable_sort(found.begin(), found.end(),
+    std::stable_sort(books_.begin(), books_.end(),
                      [](const auto& a, const auto& b) { return a->Name() < b->Name(); });
-    books_.push_back(std::make_unique<EmptyBook>());
-    for (auto& book : found) books_.push_back(std::move(book));
 }
 
 std::vector<std::string> CardDavAccount::WriteBack() {
     std::vector<std::string> written;
     std::string failures;
-    for (std::size_t index = 1; index < books_.size(); ++index) {
-        auto& book = static_cast<CardDavBook&>(*books_[index]);
+    for (const auto& book : books_) {
         try {
-            if (book.WriteBack(home_)) written.push_back(book.Name());
+            if (book->WriteBack(home_)) written.push_back(book->Name());
         } catch (const std::runtime_error& error) {  // the service's, or a file's
             failures += (failures.empty() ? "" : "; ") + std::string(error.what());
         }

@@ -20,9 +20,9 @@ class CardDavAccount : public vcard_book::BookSet {
     // Lists the books; throws ServiceError when the server cannot be reached or refuses.
     CardDavAccount(std::string url, Credentials credentials, std::filesystem::path home);
 
-    [[nodiscard]] std::size_t BookCount() const override { return books_.size(); }
+    [[nodiscard]] std::size_t BookCount() const override { return books_.size() + 1; }
     [[nodiscard]] vcard_book::StoredBook& Book(std::size_t index) override {
-        return *books_.at(index);
+        return index == 0 ? *system_ : *books_.at(index - 1);
     }
 
     // Sends the changes of every book and gives the names of those written; after all were
@@ -32,7 +32,8 @@ class CardDavAccount : public vcard_book::BookSet {
   private:
     HttpSession http_;
     std::filesystem::path home_;
-    std::vector<std::unique_ptr<vcard_book::StoredBook>> books_;
+    std::unique_ptr<vcard_book::StoredBook> system_;   // empty: a server has none
+    std::vector<std::unique_ptr<CardDavBook>> books_;  // by name
 };
 
 }  // namespace orvantis::carddav

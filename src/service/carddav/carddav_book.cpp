@@ -34,7 +34,7 @@ std::string FileNamePart(std::string_view text) {
 CardDavBook::CardDavBook(HttpSession& http, std::string url, std::string name)
     : http_(http), url_(std::move(url)), name_(std::move(name)) {}
 
-std::vector<CardDavBook::Loaded> CardDavBook::LoadByReport() {
+std::vector<CardDavBook::Resource> CardDavBook::LoadByReport() {
     const HttpResponse response =
         http_.Send({"REPORT", url_, {"Depth: 1", kXmlType}, kAddressBookQuery});
     // A server without the CardDAV query answers the method itself with one of these.
@@ -42,7 +42,7 @@ std::vector<CardDavBook::Loaded> CardDavBook::LoadByReport() {
         response.status == 415 || response.status == 501)
         return LoadByGets();
     RequireSuccess(response, "read the address book " + name_, url_);
-    std::vector<Loaded> cards;
+    std::vector<Resource> cards;
     for (auto& resource : ReadMultistatus(response.body, ShownUrl(url_))) {
         if (!resource.addressData || resource.collection) continue;
         cards.push_back(
@@ -51,11 +51,11 @@ std::vector<CardDavBook::Loaded> CardDavBook::LoadByReport() {
     return cards;
 }
 
-std::vector<CardDavBook::Loaded> CardDavBook::LoadByGets() {
+std::vector<CardDavBook::Resource> CardDavBook::LoadByGets() {
     const HttpResponse listing =
         http_.Send({"PROPFIND", url_, {"Depth: 1", kXmlType}, kPropfindEtags});
     RequireSuccess(listing, "list the cards of " + name_, url_);
-    std::vector<Loaded> cards;
+    std::vector<Resource> cards;
     for (const auto& resource : ReadMultistatus(listing.body, ShownUrl(url_))) {
         if (resource.collection) continue;
         const std::string url = ResolveUrl(url_, resource.href);
@@ -68,13 +68,10 @@ std::vector<CardDavBook::Loaded> CardDavBook::LoadByGets() {
 
 vcard_book::VCardBook& CardDavBook::Cards() {
     if (cards_) return *cards_;
-    std::vector<Loaded> loaded = LoadByReport();
+    std::vector<Resource> loaded = LoadByReport();
     // The server lists its cards in any order: by address, the book reads the same each time.
     std::sort(loaded.begin(), loaded.end(),
-              [](const Loaded& a, const Loaded& b) { return a.url < b.url; });
-    resources_.clear();
-    problems_.clear();
-    text_.clear();
+              [](const Resource& a, const Resource& b) { return a.url < b.url; });
     for (auto& card : loaded) {
         vcard::SplitDocument document;
         vcard::SplitError error{};
@@ -89,10 +86,9 @@ vcard_book::VCardBook& CardDavBook::Cards() {
                                 " cards, not one; it is left as it is");
             continue;
         }
-        std::string text = card.text;
-        if (!text.ends_with('\n')) text += "\r\n";  // so that the next card starts a line
-        text_ += text;
-        resources_.push_back({std::move(card.url), std::move(card.etag), std::move(text)});
+        if (!card.text.ends_with('\n')) card.text += "\r\n";  // the next card starts a line
+        text_ += card.text;
+        resources_.push_back(std::move(card));
     }
     cards_.emplace(name_, false, text_, Location());
     std::size_t index = 0;

@@ -43,18 +43,11 @@ class CardDavBook : public vcard_book::StoredBook {
     struct Resource {
         std::string url;
         std::string etag;
-        std::string text;  // as last read or written
-        bool gone = false;
+        std::string text;   // as last read or written
+        bool gone = false;  // deleted, or left to another client
     };
-    // A card as the server sent it.
-    struct Loaded {
-        std::string url;
-        std::string etag;
-        std::string text;
-    };
-
-    [[nodiscard]] std::vector<Loaded> LoadByReport();
-    [[nodiscard]] std::vector<Loaded> LoadByGets();
+    [[nodiscard]] std::vector<Resource> LoadByReport();
+    [[nodiscard]] std::vector<Resource> LoadByGets();
     // A card to send: new (no resource yet), changed, or deleted (card.deleted).
     struct Change {
         const vcard_book::Card* card;

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "service/carddav/carddav_account.h"
+#include "service/carddav/url.h"
 #include "service/service_error.h"
 #include "service/vcard_book/service_handles.h"
 
@@ -15,32 +16,22 @@ std::string Variable(const char* name) {
     return value != nullptr ? value : "";
 }
 
-// The user part of url ("user" of "https://user@host/"), or "".
-std::string UserOf(const std::string& url) {
-    const auto scheme = url.find("://");
-    if (scheme == std::string::npos) return {};
-    const auto hostStart = scheme + 3;
-    const auto pathStart = url.find('/', hostStart);
-    const auto at = url.rfind('@', pathStart == std::string::npos ? url.size() : pathStart);
-    if (at == std::string::npos || at < hostStart) return {};
-    return url.substr(hostStart, at - hostStart);
-}
-
 class CardDavSession : public Session {
   public:
     CardDavSession(std::string url, std::filesystem::path home)
         : url_(std::move(url)), home_(std::move(home)) {}
 
     void Login() override {
-        if (!url_.starts_with("https://") && !url_.starts_with("http://"))
+        const UrlParts parts = PartsOf(url_);
+        if (parts.scheme != "https" && parts.scheme != "http")
             throw ServiceError("A CardDAV address starts with https:// or http://, not " + url_);
-        std::string user = UserOf(url_);
-        if (user.find(':') != std::string::npos) {
+        if (!parts.password.empty()) {
             throw ServiceError(
                 "A password does not belong in the address: put it in ORVANTIS_CARDDAV_PASSWORD "
                 "or ~/.netrc");
         }
-        if (user.empty()) user = Variable("ORVANTIS_CARDDAV_USER");
+        const std::string user =
+            parts.user.empty() ? Variable("ORVANTIS_CARDDAV_USER") : parts.user;
         account_ = std::make_shared<CardDavAccount>(
             ShownUrl(url_), Credentials{user, Variable("ORVANTIS_CARDDAV_PASSWORD")}, home_);
     }

@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "base/text.h"
+#include "service/carddav/url.h"
 #include "service/service_error.h"
 
 namespace orvantis::carddav {
@@ -18,64 +19,20 @@ constexpr long kLowSpeedBytes = 1;
 constexpr long kLowSpeedSeconds = 60;
 constexpr long kMaxRedirects = 8;
 
-// The URL's parts as libcurl reads them; empty where the URL has none.
-struct UrlParts {
-    std::string scheme;
-    std::string host;
-    std::string user;
-    std::string password;
-};
-
-UrlParts Parts(const std::string& url) {
-    UrlParts parts;
-    CURLU* handle = curl_url();
-    if (handle == nullptr) return parts;
-    if (curl_url_set(handle, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK) {
-        const auto take = [&](CURLUPart part, std::string& out) {
-            char* value = nullptr;
-            if (curl_url_get(handle, part, &value, CURLU_URLDECODE) == CURLUE_OK && value) {
-                out = value;
-                curl_free(value);
-            }
-        };
-        take(CURLUPART_SCHEME, parts.scheme);
-        take(CURLUPART_HOST, parts.host);
-        take(CURLUPART_USER, parts.user);
-        take(CURLUPART_PASSWORD, parts.password);
-    }
-    curl_url_cleanup(handle);
-    return parts;
-}
-
-bool IsLoopback(const std::string& host) {
-    return host == "localhost" || host.starts_with("127.") || host == "[::1]" || host == "::1";
-}
-
 std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* body) {
     static_cast<std::string*>(body)->append(data, size * count);
     return size * count;
 }
 
-// Keeps the ETag of the last response (a redirect's headers come first, then the final one's).
-std::size_t ReadHeader(char* data, std::size_t size, std::size_t count, void* response) {
-    std::string_view line(data, size * count);
-    auto& out = *static_cast<HttpResponse*>(response);
-    if (line.starts_with("HTTP/")) out.etag.clear();
-    constexpr std::string_view kEtag = "etag:";
-    if (line.size() > kEtag.size() && AsciiEqualsIgnoreCase(line.substr(0, kEtag.size()), kEtag)) {
-        line.remove_prefix(kEtag.size());
-        while (!line.empty() && (line.front() == ' ' || line.front() == '\t'))
-            line.remove_prefix(1);
-        while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' '))
-            line.remove_suffix(1);
-        out.etag = std::string(line);
-    }
-    return size * count;
+// The ETag of the last response (a redirect's come first), or "".
+std::string EtagOf(CURL* curl) {
+    curl_header* header = nullptr;
+    if (curl_easy_header(curl, "ETag", 0, CURLH_HEADER, -1, &header) != CURLHE_OK) return {};
+    return header->value;
 }
 
 }  // namespace
 
-// The session's easy handles, one for each connection it has used; each keeps its connection.
 HttpSession::HeaderList::~HeaderList() { curl_slist_free_all(list); }
 
 HttpSession::HeaderList& HttpSession::HeaderList::operator=(HeaderList&& other) noexcept {
@@ -114,45 +71,6 @@ ServiceError TransportError(const std::string& url, CURLcode result) {
 
 }  // namespace
 
-std::string ShownUrl(const std::string& url) {
-    const auto scheme = url.find("://");
-    if (scheme == std::string::npos) return url;
-    const auto hostStart = scheme + 3;
-    const auto pathStart = url.find('/', hostStart);
-    const auto at = url.rfind('@', pathStart == std::string::npos ? url.size() : pathStart);
-    if (at == std::string::npos || at < hostStart) return url;
-    return url.substr(0, hostStart) + url.substr(at + 1);
-}
-
-std::string ResolveUrl(const std::string& base, const std::string& href) {
-    CURLU* handle = curl_url();
-    if (handle == nullptr) throw ServiceError("Out of memory for a URL");
-    std::string resolved = href;
-    if (curl_url_set(handle, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK &&
-        curl_url_set(handle, CURLUPART_URL, href.c_str(), 0) == CURLUE_OK) {
-        char* url = nullptr;
-        if (curl_url_get(handle, CURLUPART_URL, &url, 0) == CURLUE_OK && url != nullptr) {
-            resolved = url;
-            curl_free(url);
-        }
-    }
-    curl_url_cleanup(handle);
-    return resolved;
-}
-
-std::string EscapePathSegment(const std::string& text) {
-    char* escaped = curl_easy_escape(nullptr, text.data(), static_cast<int>(text.size()));
-    if (escaped == nullptr) throw ServiceError("Out of memory for a URL");
-    std::string out = escaped;
-    curl_free(escaped);
-    return out;
-}
-
-bool IsPlainHttpToAnotherHost(const std::string& url) {
-    const UrlParts parts = Parts(url);
-    return AsciiEqualsIgnoreCase(parts.scheme, "http") && !IsLoopback(parts.host);
-}
-
 HttpSession::HttpSession(Credentials credentials)
     : handle_(std::make_unique<Handle>()), credentials_(std::move(credentials)) {
     static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
@@ -186,9 +104,7 @@ void HttpSession::Prepare(CURL* curl, const HttpRequest& request, HttpResponse& 
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.body);
-    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, ReadHeader);
-    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &response);
-    const bool https = AsciiEqualsIgnoreCase(Parts(request.url).scheme, "https");
+    const bool https = AsciiEqualsIgnoreCase(PartsOf(request.url).scheme, "https");
     // A redirect from https never leads to plain http.
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https");
     if (!credentials_.user.empty())
@@ -214,6 +130,7 @@ HttpResponse HttpSession::Send(const HttpRequest& request) {
     const CURLcode result = curl_easy_perform(curl);
     if (result != CURLE_OK) throw TransportError(request.url, result);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
+    response.etag = EtagOf(curl);
     return response;
 }
 
@@ -256,6 +173,7 @@ std::vector<HttpResponse> HttpSession::SendAll(const std::vector<HttpRequest>& r
             } else {
                 curl_easy_getinfo(slot->curl, CURLINFO_RESPONSE_CODE,
                                   &responses[slot->request].status);
+                responses[slot->request].etag = EtagOf(slot->curl);
             }
             if (next < requests.size() && !failure) {
                 start(*slot);

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "service/carddav/url.h"
+
 namespace orvantis::carddav {
 
 struct HttpRequest {
@@ -30,8 +32,8 @@ struct Credentials {
     std::string password;
 };
 
-// HTTP over one libcurl handle for a whole session, so that connections are kept alive
-// where the server allows. TLS certificates are always verified. The password goes only over
+// HTTP over libcurl for a whole session: its handles, and so their connections, are kept
+// alive where the server allows. TLS certificates are always verified. The password goes only over
 // https, or to a loopback address, and never to another host that a redirect leads to.
 // Transport failures (no host, refused, timeout, a redirect loop, TLS) throw ServiceError
 // naming the URL without its user part; HTTP statuses are the caller's to judge.
@@ -67,17 +69,5 @@ class HttpSession {
     std::unique_ptr<Handle> handle_;
     Credentials credentials_;
 };
-
-// url without a user part ("https://user@host/" gives "https://host/"), for messages.
-[[nodiscard]] std::string ShownUrl(const std::string& url);
-
-// href (a path or a whole URL, as a server writes it) taken relative to base.
-[[nodiscard]] std::string ResolveUrl(const std::string& base, const std::string& href);
-
-// text percent-encoded to stand as one segment of a URL's path.
-[[nodiscard]] std::string EscapePathSegment(const std::string& text);
-
-// Whether url is http (not https) to a host that is not a loopback address.
-[[nodiscard]] bool IsPlainHttpToAnotherHost(const std::string& url);
 
 }  // namespace orvantis::carddav
