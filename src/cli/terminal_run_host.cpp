@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <iostream>
 #include <ostream>
+#include <string_view>
 
 #include "cli/display_text.h"
 #include "processing/run_progress.h"
@@ -14,6 +15,13 @@ namespace {
 volatile std::sig_atomic_t interrupted = 0;
 
 extern "C" void OnInterrupt(int) { interrupted = 1; }
+
+// Terminal controls (ECMA-48 and DEC) that draw the progress line.
+constexpr std::string_view kClearLine = "\x1b[K";  // from the cursor to the line's end
+constexpr std::string_view kSaveCursor = "\0337";  // ESC 7 (an octal escape is 3 digits)
+constexpr std::string_view kRestoreCursor = "\0338";
+constexpr std::string_view kCursorUp = "\x1b[1A";
+constexpr std::string_view kWholeScreenScrolls = "\x1b[r";  // the scrolling region reset
 
 }  // namespace
 
@@ -117,7 +125,7 @@ bool TerminalRunHost::Pinned() const { return streams_.sharedTerminalRows >= 3; 
 // lines move in, so it stays in view however fast they come (as apt's progress bar does).
 void TerminalRunHost::DrawProgress() {
     if (!Pinned()) {
-        streams_.err << "\r\x1b[K" << progressText_ << std::flush;
+        streams_.err << '\r' << kClearLine << progressText_ << std::flush;
         progressShown_ = true;
         return;
     }
@@ -125,31 +133,21 @@ void TerminalRunHost::DrawProgress() {
     if (!progressShown_) {
         // A new line keeps the cursor's row clear of the last row; the scrolling region (set
         // with the cursor saved, as setting it moves the cursor home) ends above it.
-        streams_.err << "\n\x1b"
-                        "7\x1b[1;"
-                     << rows - 1
-                     << "r\x1b"
-                        "8\x1b[1A";
+        streams_.err << '\n'
+                     << kSaveCursor << "\x1b[1;" << rows - 1 << 'r' << kRestoreCursor << kCursorUp;
     }
-    streams_.err << "\x1b"
-                    "7\x1b["
-                 << rows << ";1H\x1b[K" << progressText_
-                 << "\x1b"
-                    "8"
-                 << std::flush;
+    streams_.err << kSaveCursor << "\x1b[" << rows << ";1H" << kClearLine << progressText_
+                 << kRestoreCursor << std::flush;
     progressShown_ = true;
 }
 
 void TerminalRunHost::ClearProgress() {
     if (!progressShown_) return;
     if (Pinned()) {
-        streams_.err << "\x1b"
-                        "7\x1b[r\x1b["
-                     << streams_.sharedTerminalRows
-                     << ";1H\x1b[K\x1b"
-                        "8";
+        streams_.err << kSaveCursor << kWholeScreenScrolls << "\x1b[" << streams_.sharedTerminalRows
+                     << ";1H" << kClearLine << kRestoreCursor;
     } else {
-        streams_.err << "\r\x1b[K";
+        streams_.err << '\r' << kClearLine;
     }
     streams_.err << std::flush;
     progressShown_ = false;
