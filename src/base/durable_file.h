@@ -1,7 +1,5 @@
 #pragma once
 
-#include <sys/types.h>
-
 #include <cstdint>
 #include <filesystem>
 #include <optional>
@@ -15,7 +13,7 @@ namespace orvantis {
 struct FileStamp {
     std::uintmax_t size = 0;
     std::int64_t modifiedNs = 0;
-    ino_t inode = 0;
+    std::uint64_t fileId = 0;  // the file's number on its volume (inode, file index)
     bool operator==(const FileStamp&) const = default;
 };
 
@@ -42,8 +40,8 @@ class DurableFile {
     // Flushes and syncs, then swaps the new file with the target in one step (renameat2 with
     // RENAME_EXCHANGE), so that whatever stood at the target at that moment stays whole under
     // the temporary name, which is returned for the caller to check and then keep or remove.
-    // Where the file system cannot swap, it renames over the target as Commit does and returns
-    // nothing.
+    // Where the system cannot swap (Windows, some file systems), it renames over the target as
+    // Commit does and returns nothing.
     [[nodiscard]] std::optional<std::filesystem::path> CommitExchanging();
 
   private:
@@ -55,7 +53,7 @@ class DurableFile {
 
     std::filesystem::path target_;
     std::filesystem::path temporary_;
-    int fd_ = -1;
+    std::intptr_t handle_ = -1;  // the temporary file's descriptor or handle; -1 once closed
     std::string buffer_;
     std::size_t written_ = 0;        // bytes handed to the file so far
     std::size_t writeOutStart_ = 0;  // the first of them the disk was not yet asked to take

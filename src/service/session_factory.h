@@ -11,17 +11,16 @@ namespace orvantis {
 // The environment variable that names the service address for the window and the CLI.
 inline constexpr const char* kServiceVariable = "ORVANTIS_SERVICE";
 
-// The service address the user chose: $ORVANTIS_SERVICE, else "local".
+// The service address the user chose: $ORVANTIS_SERVICE, else the platform's default: "ole"
+// on Windows, "local" elsewhere.
 [[nodiscard]] std::string ConfiguredServiceAddress();
 
 // Creates a session from a service address, SCHEME or SCHEME:REST, by the table of backends:
 // "local" is the current user's default account folder (created empty on first login),
 // "local:DIR" the account folder DIR, "carddav:URL" the address books on a CardDAV server (see
-// CreateCardDavSession). Any other address throws ServiceError. Nothing is opened before
-// Login.
+// CreateCardDavSession; not in the Windows build), "ole" and "ole:PROGID" the mail client's
+// object API over OLE automation (see CreateOleSession; elsewhere than on Windows its Login
+// fails). Any other address throws ServiceError. Nothing is opened before Login.
 [[nodiscard]] std::shared_ptr<Session> CreateSession(const std::string& address);
-
-// $XDG_DATA_HOME/orvantis/account, else ~/.local/share/orvantis/account.
-[[nodiscard]] std::filesystem::path DefaultAccountFolder();
 
 }  // namespace orvantis

@@ -2,24 +2,24 @@
 
 #include <filesystem>
 
+#include "base/file_lock.h"
+
 namespace orvantis::local {
 
-// An exclusive advisory lock (flock) on the file .orvantis.lock in an account folder, so that
-// only one session at a time can change the account. The lock file holds the process id of
-// its holder. The kernel releases the lock when the holder ends, however it ends.
+// The exclusive lock (FileLock) on the file .orvantis.lock in an account folder, so that only
+// one session at a time can change the account.
 class AccountLock {
   public:
     // Takes the lock; throws ServiceError naming the folder, and the holder's process id when
     // another session holds it, or the reason when the lock file cannot be opened.
     explicit AccountLock(const std::filesystem::path& folder);
-    ~AccountLock();
-    AccountLock(const AccountLock&) = delete;
-    AccountLock& operator=(const AccountLock&) = delete;
 
     static constexpr const char* kFileName = ".orvantis.lock";
 
   private:
-    int fd_ = -1;
+    static FileLock Take(const std::filesystem::path& folder);
+
+    FileLock lock_;
 };
 
 }  // namespace orvantis::local

@@ -26,6 +26,9 @@ class BookBytes {
     }
 
   private:
+    // Read, with a failure of the file itself thrown as FileError.
+    static BookBytes ReadWhole(const std::filesystem::path& path, std::uintmax_t maxSize);
+
     std::optional<PageBlock> block_;
     std::size_t size_ = 0;
 };

@@ -1,9 +1,7 @@
 #include "local_book.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include "base/file_error.h"
+#include "base/write_permission.h"
 #include "service/service_error.h"
 
 namespace orvantis::local {
@@ -13,15 +11,6 @@ namespace {
 constexpr std::uintmax_t kMaxBookSize = 1ull << 30;
 constexpr const char* kChangedOnDisk =
     "changed on disk since it was read, so it was not overwritten";
-
-// Whether the owner's permission bits let the book be written: a book made read-only
-// (chmod a-w) is left unwritten also by root, whom the system would let write it.
-bool OwnerMayWrite(const std::filesystem::path& path) {
-    struct stat status {};
-    if (::stat(path.c_str(), &status) != 0) return true;  // writing it reports why
-    if (::geteuid() == 0 || status.st_uid == ::geteuid()) return (status.st_mode & S_IWUSR) != 0;
-    return ::access(path.c_str(), W_OK) == 0;
-}
 
 }  // namespace
 

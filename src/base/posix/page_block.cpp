@@ -1,4 +1,4 @@
-#include "page_block.h"
+#include "base/page_block.h"
 
 #include <sys/mman.h>
 #include <unistd.h>

@@ -1,4 +1,4 @@
-#include "program_home.h"
+#include "base/program_home.h"
 
 #include <cstdlib>
 

@@ -24,6 +24,8 @@ constexpr std::size_t kWriteOutStep = 8 << 20;
 
 std::string ErrnoText() { return std::strerror(errno); }
 
+int Fd(std::intptr_t handle) { return static_cast<int>(handle); }
+
 void WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         const ssize_t written = ::write(fd, bytes.data(), bytes.size());
@@ -85,7 +87,7 @@ FileStamp StampOf(const std::filesystem::path& path) {
     return {
         static_cast<std::uintmax_t>(status.st_size),
         static_cast<std::int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec,
-        status.st_ino};
+        static_cast<std::uint64_t>(status.st_ino)};
 }
 
 DurableFile::DurableFile(std::filesystem::path target) : target_(std::move(target)) {
@@ -93,16 +95,16 @@ DurableFile::DurableFile(std::filesystem::path target) : target_(std::move(targe
     std::string pattern = (target_.parent_path() /
                            (TemporaryPrefixOf(target_) + std::to_string(::getpid()) + "-XXXXXX"))
                               .string();
-    fd_ = ::mkstemp(pattern.data());
-    if (fd_ < 0) Fail("cannot create a temporary file: " + ErrnoText());
+    handle_ = ::mkstemp(pattern.data());
+    if (handle_ < 0) Fail("cannot create a temporary file: " + ErrnoText());
     temporary_ = pattern;
-    ::fchmod(fd_, mode);
+    ::fchmod(Fd(handle_), mode);
     buffer_.reserve(kBufferSize);
 }
 
 DurableFile::~DurableFile() {
-    if (fd_ < 0) return;
-    ::close(fd_);
+    if (handle_ < 0) return;
+    ::close(Fd(handle_));
     ::unlink(temporary_.c_str());
 }
 
@@ -110,7 +112,7 @@ void DurableFile::Append(std::string_view bytes) {
     if (buffer_.size() + bytes.size() > kBufferSize) Flush();
     if (bytes.size() >= kBufferSize) {
         try {
-            WriteAll(fd_, bytes);
+            WriteAll(Fd(handle_), bytes);
         } catch (const FileError& error) {
             Fail(error.what());
         }
@@ -123,7 +125,7 @@ void DurableFile::Append(std::string_view bytes) {
 
 void DurableFile::Flush() {
     try {
-        WriteAll(fd_, buffer_);
+        WriteAll(Fd(handle_), buffer_);
     } catch (const FileError& error) {
         Fail(error.what());
     }
@@ -136,20 +138,20 @@ void DurableFile::StartWriteOut() {
     // The disk starts on what is written while the rest is still being made, so that the
     // final sync has less to wait for. Only a hint: the sync in Commit is what counts.
     if (written_ - writeOutStart_ < kWriteOutStep) return;
-    ::sync_file_range(fd_, static_cast<off_t>(writeOutStart_),
+    ::sync_file_range(Fd(handle_), static_cast<off_t>(writeOutStart_),
                       static_cast<off_t>(written_ - writeOutStart_), SYNC_FILE_RANGE_WRITE);
     writeOutStart_ = written_;
 }
 
 void DurableFile::Sync() {
     Flush();
-    if (::fsync(fd_) != 0) Fail(ErrnoText());
+    if (::fsync(Fd(handle_)) != 0) Fail(ErrnoText());
 }
 
 void DurableFile::Finish() {
     Sync();
-    const int closed = ::close(fd_);
-    fd_ = -1;
+    const int closed = ::close(Fd(handle_));
+    handle_ = -1;
     if (closed != 0) {
         const std::string reason = ErrnoText();
         ::unlink(temporary_.c_str());

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "service/address_book_service.h"
+
+namespace orvantis::ole {
+
+// The ProgID of the mail client's object API.
+inline constexpr const char* kMailClientProgId = "NovellGroupWareSession";
+
+// A session on the automation server registered under progId, reached through IDispatch by
+// late-bound calls (Windows only). OLE is initialised on the calling thread at Login, and
+// uninitialised when the session and every object it gave are released. Every call stores at
+// once (StoresAsItGoes), so WriteBack has nothing to do. A failing call throws ServiceError
+// with the server's description of the failure, else the system's text for its error code,
+// naming the member called.
+[[nodiscard]] std::shared_ptr<Session> CreateOleSession(std::string progId);
+
+}  // namespace orvantis::ole

@@ -1,0 +1,57 @@
+#include <cstdlib>
+
+#include "base/program_home.h"
+#include "service/carddav/carddav_session.h"
+#include "service/ole/ole_session.h"
+#include "service/platform_backends.h"
+#include "service/service_error.h"
+
+namespace orvantis {
+
+namespace {
+
+std::shared_ptr<Session> CreateCardDav(std::optional<std::string_view> url) {
+    if (!url) throw ServiceError("The carddav service needs an address: carddav:https://...");
+    return carddav::CreateCardDavSession(std::string(*url), ProgramHome());
+}
+
+// The mail client's object API exists only on Windows: here its session fails to log in.
+class OleUnavailable : public Session {
+  public:
+    explicit OleUnavailable(std::string progId) : progId_(std::move(progId)) {}
+    void Login() override {
+        throw ServiceError("The ole service (" + progId_ +
+                           ") needs Windows, where the mail client's object API is installed");
+    }
+    std::shared_ptr<Account> RootAccount() override { throw ServiceError("Not logged in"); }
+    std::vector<std::string> WriteBack() override { return {}; }
+
+  private:
+    std::string progId_;
+};
+
+std::shared_ptr<Session> CreateOle(std::optional<std::string_view> progId) {
+    return std::make_shared<OleUnavailable>(std::string(progId.value_or(ole::kMailClientProgId)));
+}
+
+constexpr Backend kBackends[] = {
+    {"carddav", CreateCardDav},
+    {"ole", CreateOle},
+};
+
+std::filesystem::path DataHome() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg == '/') return xdg;
+    const char* home = std::getenv("HOME");
+    return std::filesystem::path(home != nullptr ? home : ".") / ".local" / "share";
+}
+
+}  // namespace
+
+std::span<const Backend> PlatformBackends() { return kBackends; }
+
+std::string_view DefaultServiceAddress() { return "local"; }
+
+// $XDG_DATA_HOME/orvantis/account, else ~/.local/share/orvantis/account.
+std::filesystem::path DefaultAccountFolder() { return DataHome() / "orvantis" / "account"; }
+
+}  // namespace orvantis
