@@ -65,10 +65,19 @@ int RunCommand::Run(const Streams& streams) const {
     }
 
     if (!missingRules.empty()) streams.err << "orvantis-cli: warning: " << missingRules << '\n';
-    const auto unread = UnreadParts(*opened.bookList, static_cast<int>(names.size()), [&](int row) {
+    const auto isSelected = [&](int row) {
         return selected.empty() || selected.contains(names[static_cast<std::size_t>(row)]);
-    });
+    };
+    const auto unread = UnreadParts(*opened.bookList, static_cast<int>(names.size()), isSelected);
     for (const auto& part : unread) ReportFailure(streams, "warning: " + part);
+    if (dryRun_) {
+        try {
+            opened = ForDryRun(opened, isSelected);
+        } catch (const ServiceError& error) {
+            ReportFailure(streams, error.what());
+            return kExitFailed;
+        }
+    }
     RunState state;
     TerminalRunHost host(streams, state, names, selected, prompt_);
     const auto logFile = log_.empty() ? home / kLogFileName : std::filesystem::path(log_);

@@ -132,6 +132,8 @@ void AddressBookProcessor::FinishRun() {
 
 std::string AddressBookProcessor::WriteBackAfterFailure(bool tellWritten) {
     if (settings_.dryRun || session_ == nullptr) return {};
+    if (session_->StoresAsItGoes())
+        return tellWritten ? "; the changes made so far were stored as they were made" : "";
     std::vector<std::string> written;
     try {
         written = session_->WriteBack();

@@ -2,6 +2,7 @@
 
 #include "processing/program_home.h"
 #include "service/service_error.h"
+#include "service/vcard_book/memory_copy.h"
 
 namespace orvantis {
 
@@ -14,6 +15,12 @@ OpenedService OpenService(std::shared_ptr<Session> session) {
     for (int position = 2; position <= count; ++position)
         opened.bookNames.push_back(opened.bookList->Item(position)->Name());
     return opened;
+}
+
+OpenedService ForDryRun(const OpenedService& opened, const std::function<bool(int row)>& selected) {
+    if (!opened.session->StoresAsItGoes()) return opened;
+    return OpenService(vcard_book::CopyIntoMemory(
+        *opened.bookList, [&](int position) { return position >= 2 && selected(position - 2); }));
 }
 
 std::vector<std::string> UnreadParts(Collection<AddressBook>& bookList, int rows,

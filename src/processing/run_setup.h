@@ -27,6 +27,12 @@ struct OpenedService {
 // Logs session in and lists its books; throws what the service throws.
 [[nodiscard]] OpenedService OpenService(std::shared_ptr<Session> session);
 
+// The service to run on when the run must change nothing: opened itself, unless its session
+// stores every change at once; then a copy in memory of its books (CopyIntoMemory), with the
+// books at the selected rows copied in full.
+[[nodiscard]] OpenedService ForDryRun(const OpenedService& opened,
+                                      const std::function<bool(int row)>& selected);
+
 // What the service could not read of the books at the selected rows (row r stands for
 // position r + 2), each book opened first; a book that cannot be opened at all is passed over,
 // as the run says why.

@@ -119,6 +119,9 @@ class Session {
     // not written back are discarded when the session is released, so callers write back at
     // the end of a run and of the program.
     virtual std::vector<std::string> WriteBack() = 0;
+    // Whether every change is stored by the call that makes it (and WriteBack has nothing to
+    // do), so that a run that must change nothing runs on a copy (CopyIntoMemory).
+    [[nodiscard]] virtual bool StoresAsItGoes() const { return false; }
 };
 
 }  // namespace orvantis

@@ -1,0 +1,235 @@
+#include "base/durable_file.h"
+
+#include <cstdlib>
+#include <cwchar>
+
+#include "base/file_error.h"
+#include "base/windows/windows_text.h"
+
+namespace orvantis {
+
+namespace {
+
+constexpr std::size_t kBufferSize = 1 << 20;
+
+HANDLE Handle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+
+std::string LastErrorText() { return windows::SystemMessage(::GetLastError()); }
+
+void WriteAll(HANDLE file, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const DWORD want = static_cast<DWORD>(std::min<std::size_t>(bytes.size(), 1u << 30));
+        DWORD written = 0;
+        if (!::WriteFile(file, bytes.data(), want, &written, nullptr))
+            throw FileError(LastErrorText());
+        bytes.remove_prefix(written);
+    }
+}
+
+std::string TimeStamp() {
+    SYSTEMTIME now{};
+    ::GetLocalTime(&now);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04u%02u%02u-%02u%02u%02u", now.wYear, now.wMonth, now.wDay,
+                  now.wHour, now.wMinute, now.wSecond);
+    return text;
+}
+
+// The start of the name of every temporary file made for target: .NAME.tmp-
+std::wstring TemporaryPrefixOf(const std::filesystem::path& target) {
+    return L"." + target.filename().wstring() + L".tmp-";
+}
+
+HANDLE CreateNew(const std::filesystem::path& path) {
+    return ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+bool NameTaken() {
+    const DWORD error = ::GetLastError();
+    return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
+}
+
+// Creates the folder when missing (and throws when it cannot), then calls create with
+// folder/stem-YYYYMMDD-HHMMSS[-n]extension for n = 0, 1, ... while the name is taken; returns
+// the name it created, or nothing when it failed otherwise (GetLastError tells why).
+template <typename Create>
+std::optional<std::filesystem::path> CreateTimestamped(const std::filesystem::path& folder,
+                                                       const std::string& stem,
+                                                       const std::string& extension,
+                                                       Create create) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error)
+        throw FileError("Cannot create the folder " + folder.string() + ": " + error.message());
+    const std::string base = stem + "-" + TimeStamp();
+    for (int attempt = 0; attempt < 1000; ++attempt) {
+        auto path = folder / windows::Wide(base + (attempt == 0 ? "" : "-" + std::to_string(attempt)) +
+                                           extension);
+        if (create(path)) return path;
+        if (!NameTaken()) return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+bool ProcessRuns(unsigned long id) {
+    HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, id);
+    if (process == nullptr) return ::GetLastError() == ERROR_ACCESS_DENIED;
+    const bool running = ::WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    ::CloseHandle(process);
+    return running;
+}
+
+}  // namespace
+
+FileStamp StampOf(const std::filesystem::path& path) {
+    HANDLE file = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+                                FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool read = file != INVALID_HANDLE_VALUE && ::GetFileInformationByHandle(file, &info);
+    const std::string why = read ? "" : LastErrorText();
+    if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
+    if (!read) throw FileError("Cannot read " + path.string() + ": " + why);
+    const auto join = [](DWORD high, DWORD low) {
+        return (static_cast<std::uint64_t>(high) << 32) | low;
+    };
+    // FILETIME counts 100 ns steps.
+    const auto written = join(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime);
+    return {join(info.nFileSizeHigh, info.nFileSizeLow), static_cast<std::int64_t>(written * 100),
+            join(info.nFileIndexHigh, info.nFileIndexLow)};
+}
+
+DurableFile::DurableFile(std::filesystem::path target) : target_(std::move(target)) {
+    const std::wstring prefix =
+        TemporaryPrefixOf(target_) + std::to_wstring(::GetCurrentProcessId()) + L"-";
+    for (unsigned attempt = 0; handle_ == -1; ++attempt) {
+        temporary_ = target_.parent_path() / (prefix + std::to_wstring(::GetTickCount64() + attempt));
+        HANDLE file = CreateNew(temporary_);
+        if (file != INVALID_HANDLE_VALUE) {
+            handle_ = reinterpret_cast<std::intptr_t>(file);
+        } else if (!NameTaken() || attempt == 1000) {
+            Fail("cannot create a temporary file: " + LastErrorText());
+        }
+    }
+    buffer_.reserve(kBufferSize);
+}
+
+DurableFile::~DurableFile() {
+    if (handle_ == -1) return;
+    ::CloseHandle(Handle(handle_));
+    ::DeleteFileW(temporary_.c_str());
+}
+
+void DurableFile::Append(std::string_view bytes) {
+    if (buffer_.size() + bytes.size() > kBufferSize) Flush();
+    if (bytes.size() >= kBufferSize) {
+        try {
+            WriteAll(Handle(handle_), bytes);
+        } catch (const FileError& error) {
+            Fail(error.what());
+        }
+        written_ += bytes.size();
+        return;
+    }
+    buffer_.append(bytes);
+}
+
+void DurableFile::Flush() {
+    try {
+        WriteAll(Handle(handle_), buffer_);
+    } catch (const FileError& error) {
+        Fail(error.what());
+    }
+    written_ += buffer_.size();
+    buffer_.clear();
+}
+
+// The system starts writing out on its own; FlushFileBuffers in Sync is what counts.
+void DurableFile::StartWriteOut() {}
+
+void DurableFile::Sync() {
+    Flush();
+    if (!::FlushFileBuffers(Handle(handle_))) Fail(LastErrorText());
+}
+
+void DurableFile::Finish() {
+    Sync();
+    const bool closed = ::CloseHandle(Handle(handle_));
+    handle_ = -1;
+    if (!closed) {
+        const std::string reason = LastErrorText();
+        ::DeleteFileW(temporary_.c_str());
+        Fail(reason);
+    }
+}
+
+void DurableFile::Commit() {
+    Finish();
+    if (!::MoveFileExW(temporary_.c_str(), target_.c_str(),
+                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
+        const std::string reason = LastErrorText();
+        ::DeleteFileW(temporary_.c_str());
+        Fail(reason);
+    }
+}
+
+// Windows has no swap of two names in one step: the new file replaces the target.
+std::optional<std::filesystem::path> DurableFile::CommitExchanging() {
+    Commit();
+    return std::nullopt;
+}
+
+void DurableFile::Fail(const std::string& what) const {
+    throw FileError("Cannot write " + target_.string() + ": " + what);
+}
+
+std::filesystem::path MoveToNewTimestampedName(const std::filesystem::path& file,
+                                               const std::string& stem) {
+    const auto moved =
+        CreateTimestamped(file.parent_path(), stem, "", [&](const std::filesystem::path& path) {
+            return ::MoveFileExW(file.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+        });
+    if (!moved) throw FileError("Cannot rename " + file.string() + ": " + LastErrorText());
+    return *moved;
+}
+
+void RemoveAbandonedTemporaryFiles(const std::filesystem::path& target) {
+    const std::wstring prefix = TemporaryPrefixOf(target);
+    std::error_code error;
+    const auto folder = target.has_parent_path() ? target.parent_path() : ".";
+    for (const auto& item : std::filesystem::directory_iterator(folder, error)) {
+        const std::wstring name = item.path().filename().wstring();
+        if (!name.starts_with(prefix)) continue;
+        // The name carries its maker's process id.
+        wchar_t* end = nullptr;
+        const unsigned long id = std::wcstoul(name.c_str() + prefix.size(), &end, 10);
+        if (id != 0 && *end == L'-' && (id == ::GetCurrentProcessId() || ProcessRuns(id)))
+            continue;
+        std::filesystem::remove(item.path(), error);
+    }
+}
+
+std::filesystem::path WriteNewTimestampedFile(const std::filesystem::path& folder,
+                                              const std::string& stem, const std::string& extension,
+                                              std::string_view bytes) {
+    const auto written = CreateTimestamped(
+        folder, stem, extension, [&](const std::filesystem::path& path) {
+            HANDLE file = CreateNew(path);
+            if (file == INVALID_HANDLE_VALUE) return false;
+            try {
+                WriteAll(file, bytes);
+                if (!::FlushFileBuffers(file)) throw FileError(LastErrorText());
+            } catch (const FileError& failure) {
+                ::CloseHandle(file);
+                throw FileError("Cannot write " + path.string() + ": " + failure.what());
+            }
+            ::CloseHandle(file);
+            return true;
+        });
+    if (!written)
+        throw FileError("Cannot write a new file in " + folder.string() + ": " + LastErrorText());
+    return *written;
+}
+
+}  // namespace orvantis

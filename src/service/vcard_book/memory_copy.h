@@ -1,0 +1,20 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+#include "service/address_book_service.h"
+
+namespace orvantis::vcard_book {
+
+// A session on a copy, in memory, of the books of a list: the books at the positions that
+// selected accepts are read entry by entry through the service (kind, display name, address,
+// and each group's members by display name and address), the others are there by name only,
+// empty. The copy behaves as the service does for what a run calls, and whatever a run changes
+// in it is dropped with it: this is how a run that must change nothing runs on a service that
+// stores every change at once. Members are copied as members that hold an address and a
+// display name and refer to no entry, as the service gives them.
+[[nodiscard]] std::shared_ptr<Session> CopyIntoMemory(
+    Collection<AddressBook>& books, const std::function<bool(int position)>& selected);
+
+}  // namespace orvantis::vcard_book
