@@ -12,10 +12,6 @@ namespace orvantis::cli {
 
 namespace {
 
-volatile std::sig_atomic_t interrupted = 0;
-
-extern "C" void OnInterrupt(int) { interrupted = 1; }
-
 // Terminal controls (ECMA-48 and DEC) that draw the progress line.
 constexpr std::string_view kClearLine = "\x1b[K";  // from the cursor to the line's end
 constexpr std::string_view kSaveCursor = "\0337";  // ESC 7 (an octal escape is 3 digits)
@@ -32,23 +28,15 @@ TerminalRunHost::TerminalRunHost(const Streams& streams, RunState& state,
       state_(state),
       bookNames_(std::move(bookNames)),
       selected_(std::move(selected)),
-      prompt_(prompt) {
-    interrupted = 0;
-    struct sigaction action {};
-    action.sa_handler = OnInterrupt;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, &previousHandler_);
-}
+      prompt_(prompt) {}
 
 TerminalRunHost::~TerminalRunHost() {
     ClearProgress();
     FlushLog();
-    sigaction(SIGINT, &previousHandler_, nullptr);
 }
 
 void TerminalRunHost::ProcessPendingEvents() {
-    if (interrupted == 0) return;
-    interrupted = 0;
+    if (!interrupts_.Take()) return;
     if (state_.RunActive) state_.ExitRequested = true;
 }
 
@@ -58,7 +46,7 @@ bool TerminalRunHost::Confirm(const std::string& question) {
     streams_.err << ForStream(question, streams_.errorIsTerminal) << " [y/N] " << std::flush;
     std::string answer;
     const bool answered = static_cast<bool>(std::getline(streams_.in, answer));
-    if (!answered && interrupted != 0) {
+    if (!answered && interrupts_.Pending()) {
         // Ctrl-C broke off the read: it declines the question and asks the run to stop, as
         // Exit does in the window. The input is still good, so later questions read it.
         streams_.err << '\n';  // the terminal has shown ^C

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <csignal>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "base/interrupt_watch.h"
 #include "cli/streams.h"
 #include "processing/run_host.h"
 #include "processing/run_state.h"
@@ -53,7 +53,7 @@ class TerminalRunHost : public RunHost {
     bool ended_ = false;
     RunLog log_;
     std::string pending_;
-    struct sigaction previousHandler_ {};
+    InterruptWatch interrupts_;
 };
 
 }  // namespace orvantis::cli

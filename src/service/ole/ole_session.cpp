@@ -1,0 +1,155 @@
+#include "service/ole/ole_session.h"
+
+#include <objbase.h>
+
+#include "base/windows/windows_text.h"
+#include "service/ole/dispatch_object.h"
+#include "service/service_error.h"
+
+namespace orvantis::ole {
+
+namespace {
+
+using Object = std::shared_ptr<DispatchObject>;
+
+// A collection of the server, as Base (a Collection of Element): Count, and Item by position
+// from 1, its element taken by a Handle.
+template <typename Element, typename Base, typename Handle>
+class OleCollection : public Base {
+  public:
+    explicit OleCollection(Object object) : object_(std::move(object)) {}
+    int Count() override { return object_->Read("Count")->Integer(); }
+    std::shared_ptr<Element> Item(int position) override {
+        return std::make_shared<Handle>(object_->Call("Item", {position})->Object());
+    }
+
+  protected:
+    Object object_;
+};
+
+class OleMember : public Member {
+  public:
+    explicit OleMember(Object object) : object_(std::move(object)) {}
+    std::string DisplayName() override { return object_->Read("DisplayName")->Text(); }
+    std::string EmailAddress() override { return object_->Read("EmailAddress")->Text(); }
+    void Delete() override { (void)object_->Call("delete", {}); }
+
+  private:
+    Object object_;
+};
+
+class OleMembers : public OleCollection<Member, MemberCollection, OleMember> {
+  public:
+    using OleCollection<Member, MemberCollection, OleMember>::OleCollection;
+    void Add(const std::shared_ptr<Entry>& entry) override;
+};
+
+class OleEntry : public Entry {
+  public:
+    explicit OleEntry(Object object) : object_(std::move(object)) {}
+    int ObjType() override { return object_->Read("ObjType")->Integer(); }
+    std::string DisplayName() override { return object_->Read("DisplayName")->Text(); }
+    std::string EmailAddress() override { return object_->Read("EmailAddress")->Text(); }
+    void SetEmailAddress(const std::string& address) override {
+        object_->Put("EmailAddress", address);
+    }
+    std::shared_ptr<MemberCollection> Members() override {
+        return std::make_shared<OleMembers>(object_->Read("Members")->Object());
+    }
+    void Delete() override { (void)object_->Call("delete", {}); }
+
+    [[nodiscard]] IDispatch* Interface() const { return object_->Interface(); }
+
+  private:
+    Object object_;
+};
+
+void OleMembers::Add(const std::shared_ptr<Entry>& entry) {
+    const auto* ole = dynamic_cast<const OleEntry*>(entry.get());
+    if (ole == nullptr) throw ServiceError("add: the entry is not one of this service's");
+    (void)object_->Call("add", {ole->Interface()});
+}
+
+class OleEntries : public OleCollection<Entry, EntryCollection, OleEntry> {
+  public:
+    using OleCollection<Entry, EntryCollection, OleEntry>::OleCollection;
+    std::shared_ptr<EntryCollection> Find(const std::string& filter) override {
+        return std::make_shared<OleEntries>(object_->Call("Find", {filter})->Object());
+    }
+    std::shared_ptr<Entry> Add(const std::string& displayName, const std::string& emailAddress,
+                               const std::string& reserved, int kind) override {
+        return std::make_shared<OleEntry>(
+            object_->Call("Add", {displayName, emailAddress, reserved, kind})->Object());
+    }
+};
+
+class OleAddressBook : public AddressBook {
+  public:
+    explicit OleAddressBook(Object object) : object_(std::move(object)) {}
+    std::string Name() override { return object_->Read("name")->Text(); }
+    std::shared_ptr<EntryCollection> AddressBookEntries() override {
+        return std::make_shared<OleEntries>(object_->Read("AddressBookEntries")->Object());
+    }
+
+  private:
+    Object object_;
+};
+
+class OleAccount : public Account {
+  public:
+    explicit OleAccount(Object object) : object_(std::move(object)) {}
+    std::shared_ptr<Collection<AddressBook>> AddressBooks() override {
+        return std::make_shared<OleCollection<AddressBook, Collection<AddressBook>, OleAddressBook>>(
+            object_->Read("AddressBooks")->Object());
+    }
+
+  private:
+    Object object_;
+};
+
+class OleSession : public Session {
+  public:
+    explicit OleSession(std::string progId) : progId_(std::move(progId)) {}
+
+    void Login() override {
+        if (!session_) session_ = Create();
+        (void)session_->Call("Login", {Omitted{}});
+    }
+    std::shared_ptr<Account> RootAccount() override {
+        if (!session_) throw ServiceError("Not logged in");
+        return std::make_shared<OleAccount>(session_->Read("RootAccount")->Object());
+    }
+    std::vector<std::string> WriteBack() override { return {}; }
+    bool StoresAsItGoes() const override { return true; }
+
+  private:
+    // The server's session object, made from the ProgID by an in-process or local server.
+    Object Create() const {
+        auto apartment = std::make_shared<OleApartment>();
+        CLSID classId{};
+        HRESULT result = ::CLSIDFromProgID(windows::Wide(progId_).c_str(), &classId);
+        if (FAILED(result)) {
+            throw ServiceError("Login: " + progId_ + ": " +
+                               windows::SystemMessage(static_cast<DWORD>(result)));
+        }
+        IDispatch* dispatch = nullptr;
+        result = ::CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER | CLSCTX_LOCAL_SERVER,
+                                    IID_IDispatch, reinterpret_cast<void**>(&dispatch));
+        if (FAILED(result)) {
+            throw ServiceError("Login: " + progId_ + ": " +
+                               windows::SystemMessage(static_cast<DWORD>(result)));
+        }
+        return std::make_shared<DispatchObject>(dispatch, std::move(apartment));
+    }
+
+    std::string progId_;
+    Object session_;
+};
+
+}  // namespace
+
+std::shared_ptr<Session> CreateOleSession(std::string progId) {
+    return std::make_shared<OleSession>(std::move(progId));
+}
+
+}  // namespace orvantis::ole
