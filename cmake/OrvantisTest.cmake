@@ -4,6 +4,7 @@ function(orvantis_add_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;PROPERTIES" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock)
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests)
   target_compile_definitions(${name} PRIVATE ORVANTIS_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
                                              ORVANTIS_EXAMPLES="${PROJECT_SOURCE_DIR}/examples"
                                              ORVANTIS_SOURCE="${PROJECT_SOURCE_DIR}"

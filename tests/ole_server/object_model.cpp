@@ -1,0 +1,201 @@
+#include "object_model.h"
+
+#include <cwchar>
+#include <cwctype>
+#include <map>
+#include <optional>
+
+#include "base/windows/windows_text.h"
+#include "service/session_factory.h"
+
+namespace orvantis::test_server {
+
+namespace {
+
+std::wstring Folded(std::wstring name) {
+    for (auto& c : name) c = static_cast<wchar_t>(std::towlower(c));
+    return name;
+}
+
+std::optional<std::wstring> Variable(const wchar_t* name) {
+    const DWORD length = ::GetEnvironmentVariableW(name, nullptr, 0);
+    if (length == 0) return std::nullopt;
+    std::wstring value(length, L'\0');
+    value.resize(::GetEnvironmentVariableW(name, value.data(), length));
+    return value;
+}
+
+// What the objects of one session share: the local session, once logged in, and the calls
+// counted for the failure that the environment asks for.
+struct Server {
+    std::shared_ptr<Session> session;
+    std::wstring failingMember;  // folded
+    long failingCall = 0;
+    std::map<std::wstring, long> calls;
+
+    void BeforeCall(const std::wstring& member) {
+        const long call = ++calls[Folded(member)];
+        if (Folded(member) == failingMember && call == failingCall) {
+            throw Fault("The test server fails call " + std::to_string(call) + " of " +
+                        windows::Utf8(member) + ", as it was asked to");
+        }
+    }
+    // Every change is stored by the call that makes it.
+    void Store() const { (void)session->WriteBack(); }
+};
+
+using Shared = std::shared_ptr<Server>;
+using Kind = MemberSpec::Kind;
+
+ServedObject* Served(const Shared& server, std::vector<MemberSpec> members) {
+    return new ServedObject(std::move(members),
+                            [server](const std::wstring& member) { server->BeforeCall(member); });
+}
+
+MemberSpec Text(std::wstring name, std::function<std::string()> read) {
+    return {std::move(name), Kind::Get, 0, 0,
+            [read = std::move(read)](const Arguments&, Answer& answer, bool) {
+                answer.Text(read());
+            }};
+}
+
+MemberSpec Integer(std::wstring name, std::function<int()> read) {
+    return {std::move(name), Kind::Get, 0, 0,
+            [read = std::move(read)](const Arguments&, Answer& answer, bool) {
+                answer.Integer(read());
+            }};
+}
+
+MemberSpec Object(std::wstring name, std::function<ServedObject*()> make) {
+    return {std::move(name), Kind::Get, 0, 0,
+            [make = std::move(make)](const Arguments&, Answer& answer, bool) {
+                answer.Object(make());
+            }};
+}
+
+MemberSpec Deletes(const Shared& server, std::function<void()> remove) {
+    return {L"delete", Kind::Method, 0, 0,
+            [server, remove = std::move(remove)](const Arguments&, Answer&, bool) {
+                remove();
+                server->Store();
+            }};
+}
+
+// Count and Item over a collection of the service, each element served by make.
+template <typename Element>
+std::vector<MemberSpec> CollectionMembers(
+    std::shared_ptr<Collection<Element>> collection,
+    std::function<ServedObject*(std::shared_ptr<Element>)> make) {
+    return {Integer(L"Count", [collection] { return collection->Count(); }),
+            {L"Item", Kind::Method, 1, 1,
+             [collection, make](const Arguments& arguments, Answer& answer, bool) {
+                 answer.Object(make(collection->Item(arguments.Integer(0))));
+             }}};
+}
+
+ServedObject* ServeMember(const Shared& server, std::shared_ptr<Member> member) {
+    return Served(server, {Text(L"DisplayName", [member] { return member->DisplayName(); }),
+                           Text(L"EmailAddress", [member] { return member->EmailAddress(); }),
+                           Deletes(server, [member] { member->Delete(); })});
+}
+
+// An entry's object, which a group's add takes back.
+class ServedEntry : public ServedObject {
+  public:
+    ServedEntry(std::vector<MemberSpec> members, const Shared& server, std::shared_ptr<Entry> entry)
+        : ServedObject(std::move(members),
+                       [server](const std::wstring& member) { server->BeforeCall(member); }),
+          entry(std::move(entry)) {}
+    const std::shared_ptr<Entry> entry;
+};
+
+ServedObject* ServeMembers(const Shared& server, std::shared_ptr<MemberCollection> members) {
+    auto spec = CollectionMembers<Member>(
+        members, [server](std::shared_ptr<Member> member) { return ServeMember(server, member); });
+    spec.push_back({L"add", Kind::Method, 1, 1,
+                    [server, members](const Arguments& arguments, Answer&, bool) {
+                        const auto* served = dynamic_cast<ServedEntry*>(&arguments.Object(0));
+                        if (served == nullptr) throw Fault("add: the object is not an entry");
+                        members->Add(served->entry);
+                        server->Store();
+                    }});
+    return Served(server, std::move(spec));
+}
+
+ServedObject* ServeEntry(const Shared& server, std::shared_ptr<Entry> entry) {
+    return new ServedEntry(
+        {Integer(L"ObjType", [entry] { return entry->ObjType(); }),
+         Text(L"DisplayName", [entry] { return entry->DisplayName(); }),
+         {L"EmailAddress", Kind::GetAndPut, 0, 0,
+          [server, entry](const Arguments& arguments, Answer& answer, bool put) {
+              if (!put) return answer.Text(entry->EmailAddress());
+              entry->SetEmailAddress(arguments.Text(0));
+              server->Store();
+          }},
+         Object(L"Members", [server, entry] { return ServeMembers(server, entry->Members()); }),
+         Deletes(server, [entry] { entry->Delete(); })},
+        server, entry);
+}
+
+ServedObject* ServeEntries(const Shared& server, std::shared_ptr<EntryCollection> entries) {
+    auto spec = CollectionMembers<Entry>(
+        entries, [server](std::shared_ptr<Entry> entry) { return ServeEntry(server, entry); });
+    spec.push_back({L"Find", Kind::Method, 1, 1,
+                    [server, entries](const Arguments& arguments, Answer& answer, bool) {
+                        answer.Object(ServeEntries(server, entries->Find(arguments.Text(0))));
+                    }});
+    spec.push_back({L"Add", Kind::Method, 4, 4,
+                    [server, entries](const Arguments& arguments, Answer& answer, bool) {
+                        const auto added =
+                            entries->Add(arguments.Text(0), arguments.Text(1), arguments.Text(2),
+                                         arguments.Integer(3));
+                        server->Store();
+                        answer.Object(ServeEntry(server, added));
+                    }});
+    return Served(server, std::move(spec));
+}
+
+ServedObject* ServeBook(const Shared& server, std::shared_ptr<AddressBook> book) {
+    return Served(server, {Text(L"name", [book] { return book->Name(); }),
+                           Object(L"AddressBookEntries", [server, book] {
+                               return ServeEntries(server, book->AddressBookEntries());
+                           })});
+}
+
+ServedObject* ServeAccount(const Shared& server, std::shared_ptr<Account> account) {
+    return Served(server, {Object(L"AddressBooks", [server, account] {
+                      return Served(server, CollectionMembers<AddressBook>(
+                                                account->AddressBooks(),
+                                                [server](std::shared_ptr<AddressBook> book) {
+                                                    return ServeBook(server, book);
+                                                }));
+                  })});
+}
+
+}  // namespace
+
+ServedObject* NewSession() {
+    auto server = std::make_shared<Server>();
+    if (const auto fail = Variable(L"ORVANTIS_TEST_OLE_FAIL")) {
+        const auto colon = fail->rfind(L':');
+        server->failingMember = Folded(fail->substr(0, colon));
+        server->failingCall = colon == std::wstring::npos ? 0 : std::wcstol(fail->c_str() + colon + 1, nullptr, 10);
+    }
+    return Served(
+        server,
+        {{L"Login", Kind::Method, 0, 1,
+          [server](const Arguments& arguments, Answer&, bool) {
+              if (arguments.Count() == 1 && !arguments.Omitted(0))
+                  throw Fault("Login: this server takes no user name");
+              const auto folder = Variable(L"ORVANTIS_TEST_OLE_ACCOUNT");
+              if (!folder) throw Fault("Login: ORVANTIS_TEST_OLE_ACCOUNT names no account folder");
+              server->session = CreateSession("local:" + windows::Utf8(*folder));
+              server->session->Login();
+          }},
+         Object(L"RootAccount", [server] {
+             if (!server->session) throw Fault("RootAccount: not logged in");
+             return ServeAccount(server, server->session->RootAccount());
+         })});
+}
+
+}  // namespace orvantis::test_server

@@ -1,0 +1,13 @@
+#pragma once
+
+#include "served_object.h"
+
+namespace orvantis::test_server {
+
+// A new session object of the mail client's object model, served over the project's local
+// account in the folder that %ORVANTIS_TEST_OLE_ACCOUNT% names, opened at Login. Every call
+// that changes a book stores it at once. %ORVANTIS_TEST_OLE_FAIL%, as MEMBER:N, makes the Nth
+// call of that member (counted from Login, names compared without regard to case) fail.
+[[nodiscard]] ServedObject* NewSession();
+
+}  // namespace orvantis::test_server
