@@ -7,8 +7,8 @@ namespace orvantis::cli {
 ServiceOption::ServiceOption(CLI::App& command) {
     auto* service = command.add_option(
         "--service", service_,
-        "Service address: local, local:DIR or carddav:URL (default: $ORVANTIS_SERVICE, else "
-        "local)");
+        "Service address: local, local:DIR, carddav:URL, or ole or ole:PROGID on Windows "
+        "(default: $ORVANTIS_SERVICE, else ole on Windows and local elsewhere)");
     command.add_option("--account", account_, "Account folder, the same as --service local:DIR")
         ->excludes(service);
 }

@@ -1,7 +1,6 @@
 #include "object_model.h"
 
 #include <cwchar>
-#include <cwctype>
 #include <map>
 #include <optional>
 
@@ -11,11 +10,6 @@
 namespace orvantis::test_server {
 
 namespace {
-
-std::wstring Folded(std::wstring name) {
-    for (auto& c : name) c = static_cast<wchar_t>(std::towlower(c));
-    return name;
-}
 
 std::optional<std::wstring> Variable(const wchar_t* name) {
     const DWORD length = ::GetEnvironmentVariableW(name, nullptr, 0);
@@ -29,13 +23,13 @@ std::optional<std::wstring> Variable(const wchar_t* name) {
 // counted for the failure that the environment asks for.
 struct Server {
     std::shared_ptr<Session> session;
-    std::wstring failingMember;  // folded
+    std::wstring failingMember;
     long failingCall = 0;
     std::map<std::wstring, long> calls;
 
     void BeforeCall(const std::wstring& member) {
-        const long call = ++calls[Folded(member)];
-        if (Folded(member) == failingMember && call == failingCall) {
+        const long call = ++calls[member];
+        if (member == failingMember && call == failingCall) {
             throw Fault("The test server fails call " + std::to_string(call) + " of " +
                         windows::Utf8(member) + ", as it was asked to");
         }
@@ -53,10 +47,9 @@ ServedObject* Served(const Shared& server, std::vector<MemberSpec> members) {
 }
 
 MemberSpec Text(std::wstring name, std::function<std::string()> read) {
-    return {std::move(name), Kind::Get, 0, 0,
-            [read = std::move(read)](const Arguments&, Answer& answer, bool) {
-                answer.Text(read());
-            }};
+    return {
+        std::move(name), Kind::Get, 0, 0,
+        [read = std::move(read)](const Arguments&, Answer& answer, bool) { answer.Text(read()); }};
 }
 
 MemberSpec Integer(std::wstring name, std::function<int()> read) {
@@ -112,13 +105,13 @@ class ServedEntry : public ServedObject {
 ServedObject* ServeMembers(const Shared& server, std::shared_ptr<MemberCollection> members) {
     auto spec = CollectionMembers<Member>(
         members, [server](std::shared_ptr<Member> member) { return ServeMember(server, member); });
-    spec.push_back({L"add", Kind::Method, 1, 1,
-                    [server, members](const Arguments& arguments, Answer&, bool) {
-                        const auto* served = dynamic_cast<ServedEntry*>(&arguments.Object(0));
-                        if (served == nullptr) throw Fault("add: the object is not an entry");
-                        members->Add(served->entry);
-                        server->Store();
-                    }});
+    spec.push_back(
+        {L"add", Kind::Method, 1, 1, [server, members](const Arguments& arguments, Answer&, bool) {
+             const auto* served = dynamic_cast<ServedEntry*>(&arguments.Object(0));
+             if (served == nullptr) throw Fault("add: the object is not an entry");
+             members->Add(served->entry);
+             server->Store();
+         }});
     return Served(server, std::move(spec));
 }
 
@@ -146,9 +139,8 @@ ServedObject* ServeEntries(const Shared& server, std::shared_ptr<EntryCollection
                     }});
     spec.push_back({L"Add", Kind::Method, 4, 4,
                     [server, entries](const Arguments& arguments, Answer& answer, bool) {
-                        const auto added =
-                            entries->Add(arguments.Text(0), arguments.Text(1), arguments.Text(2),
-                                         arguments.Integer(3));
+                        const auto added = entries->Add(arguments.Text(0), arguments.Text(1),
+                                                        arguments.Text(2), arguments.Integer(3));
                         server->Store();
                         answer.Object(ServeEntry(server, added));
                     }});
@@ -178,24 +170,25 @@ ServedObject* NewSession() {
     auto server = std::make_shared<Server>();
     if (const auto fail = Variable(L"ORVANTIS_TEST_OLE_FAIL")) {
         const auto colon = fail->rfind(L':');
-        server->failingMember = Folded(fail->substr(0, colon));
-        server->failingCall = colon == std::wstring::npos ? 0 : std::wcstol(fail->c_str() + colon + 1, nullptr, 10);
+        server->failingMember = fail->substr(0, colon);
+        server->failingCall =
+            colon == std::wstring::npos ? 0 : std::wcstol(fail->c_str() + colon + 1, nullptr, 10);
     }
-    return Served(
-        server,
-        {{L"Login", Kind::Method, 0, 1,
-          [server](const Arguments& arguments, Answer&, bool) {
-              if (arguments.Count() == 1 && !arguments.Omitted(0))
-                  throw Fault("Login: this server takes no user name");
-              const auto folder = Variable(L"ORVANTIS_TEST_OLE_ACCOUNT");
-              if (!folder) throw Fault("Login: ORVANTIS_TEST_OLE_ACCOUNT names no account folder");
-              server->session = CreateSession("local:" + windows::Utf8(*folder));
-              server->session->Login();
-          }},
-         Object(L"RootAccount", [server] {
-             if (!server->session) throw Fault("RootAccount: not logged in");
-             return ServeAccount(server, server->session->RootAccount());
-         })});
+    return Served(server,
+                  {{L"Login", Kind::Method, 0, 1,
+                    [server](const Arguments& arguments, Answer&, bool) {
+                        if (arguments.Count() == 1 && !arguments.Omitted(0))
+                            throw Fault("Login: this server takes no user name");
+                        const auto folder = Variable(L"ORVANTIS_TEST_OLE_ACCOUNT");
+                        if (!folder)
+                            throw Fault("Login: ORVANTIS_TEST_OLE_ACCOUNT names no account folder");
+                        server->session = CreateSession("local:" + windows::Utf8(*folder));
+                        server->session->Login();
+                    }},
+                   Object(L"RootAccount", [server] {
+                       if (!server->session) throw Fault("RootAccount: not logged in");
+                       return ServeAccount(server, server->session->RootAccount());
+                   })});
 }
 
 }  // namespace orvantis::test_server

@@ -142,11 +142,12 @@ HRESULT ServedObject::Invoke(DISPID id, REFIID, LCID, WORD flags, DISPPARAMS* pa
     const MemberSpec& member = members_[static_cast<std::size_t>(id - 1)];
     const bool put = (flags & DISPATCH_PROPERTYPUT) != 0;
     const bool kindFits = put ? member.kind == MemberSpec::GetAndPut
-                              : member.kind == MemberSpec::Method
-                                    ? (flags & DISPATCH_METHOD) != 0
-                                    : (flags & (DISPATCH_METHOD | DISPATCH_PROPERTYGET)) != 0;
+                          : member.kind == MemberSpec::Method
+                              ? (flags & DISPATCH_METHOD) != 0
+                              : (flags & (DISPATCH_METHOD | DISPATCH_PROPERTYGET)) != 0;
     if (!kindFits) return DISP_E_MEMBERNOTFOUND;
-    if (put && (parameters->cNamedArgs != 1 || parameters->rgdispidNamedArgs[0] != DISPID_PROPERTYPUT))
+    if (put &&
+        (parameters->cNamedArgs != 1 || parameters->rgdispidNamedArgs[0] != DISPID_PROPERTYPUT))
         return DISP_E_PARAMNOTOPTIONAL;
     if (!put && parameters->cNamedArgs != 0) return DISP_E_NONAMEDARGS;
     const UINT count = parameters->cArgs;

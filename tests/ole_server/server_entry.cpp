@@ -50,9 +50,8 @@ SessionFactory factory;
 
 }  // namespace
 
-extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID classId,
-                                                                          REFIID id,
-                                                                          void** object) {
+extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE
+    DllGetClassObject(REFCLSID classId, REFIID id, void** object) {
     if (classId != kSessionClass) return CLASS_E_CLASSNOTAVAILABLE;
     return factory.QueryInterface(id, object);
 }

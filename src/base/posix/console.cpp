@@ -22,12 +22,10 @@ int SharedTerminalRows() {
 }  // namespace
 
 ConsoleFacts PrepareConsole() {
-    return {::isatty(STDIN_FILENO) == 1, ::isatty(STDERR_FILENO) == 1,
-            ::isatty(STDOUT_FILENO) == 1, SharedTerminalRows()};
+    return {::isatty(STDIN_FILENO) == 1, ::isatty(STDERR_FILENO) == 1, ::isatty(STDOUT_FILENO) == 1,
+            SharedTerminalRows()};
 }
 
-std::vector<std::string> ProgramArguments(int argc, char** argv) {
-    return {argv + 1, argv + argc};
-}
+std::vector<std::string> ProgramArguments(int argc, char** argv) { return {argv + 1, argv + argc}; }
 
 }  // namespace orvantis

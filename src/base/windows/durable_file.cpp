@@ -41,8 +41,8 @@ std::wstring TemporaryPrefixOf(const std::filesystem::path& target) {
 }
 
 HANDLE CreateNew(const std::filesystem::path& path) {
-    return ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                         FILE_ATTRIBUTE_NORMAL, nullptr);
+    return ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
+                         nullptr);
 }
 
 bool NameTaken() {
@@ -64,8 +64,9 @@ std::optional<std::filesystem::path> CreateTimestamped(const std::filesystem::pa
         throw FileError("Cannot create the folder " + folder.string() + ": " + error.message());
     const std::string base = stem + "-" + TimeStamp();
     for (int attempt = 0; attempt < 1000; ++attempt) {
-        auto path = folder / windows::Wide(base + (attempt == 0 ? "" : "-" + std::to_string(attempt)) +
-                                           extension);
+        std::string name = base;
+        if (attempt != 0) name.append("-").append(std::to_string(attempt));
+        auto path = folder / windows::Wide(name.append(extension));
         if (create(path)) return path;
         if (!NameTaken()) return std::nullopt;
     }
@@ -95,7 +96,8 @@ FileStamp StampOf(const std::filesystem::path& path) {
         return (static_cast<std::uint64_t>(high) << 32) | low;
     };
     // FILETIME counts 100 ns steps.
-    const auto written = join(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime);
+    const auto written =
+        join(info.ftLastWriteTime.dwHighDateTime, info.ftLastWriteTime.dwLowDateTime);
     return {join(info.nFileSizeHigh, info.nFileSizeLow), static_cast<std::int64_t>(written * 100),
             join(info.nFileIndexHigh, info.nFileIndexLow)};
 }
@@ -104,7 +106,8 @@ DurableFile::DurableFile(std::filesystem::path target) : target_(std::move(targe
     const std::wstring prefix =
         TemporaryPrefixOf(target_) + std::to_wstring(::GetCurrentProcessId()) + L"-";
     for (unsigned attempt = 0; handle_ == -1; ++attempt) {
-        temporary_ = target_.parent_path() / (prefix + std::to_wstring(::GetTickCount64() + attempt));
+        temporary_ =
+            target_.parent_path() / (prefix + std::to_wstring(::GetTickCount64() + attempt));
         HANDLE file = CreateNew(temporary_);
         if (file != INVALID_HANDLE_VALUE) {
             handle_ = reinterpret_cast<std::intptr_t>(file);
@@ -204,8 +207,7 @@ void RemoveAbandonedTemporaryFiles(const std::filesystem::path& target) {
         // The name carries its maker's process id.
         wchar_t* end = nullptr;
         const unsigned long id = std::wcstoul(name.c_str() + prefix.size(), &end, 10);
-        if (id != 0 && *end == L'-' && (id == ::GetCurrentProcessId() || ProcessRuns(id)))
-            continue;
+        if (id != 0 && *end == L'-' && (id == ::GetCurrentProcessId() || ProcessRuns(id))) continue;
         std::filesystem::remove(item.path(), error);
     }
 }
@@ -213,8 +215,8 @@ void RemoveAbandonedTemporaryFiles(const std::filesystem::path& target) {
 std::filesystem::path WriteNewTimestampedFile(const std::filesystem::path& folder,
                                               const std::string& stem, const std::string& extension,
                                               std::string_view bytes) {
-    const auto written = CreateTimestamped(
-        folder, stem, extension, [&](const std::filesystem::path& path) {
+    const auto written =
+        CreateTimestamped(folder, stem, extension, [&](const std::filesystem::path& path) {
             HANDLE file = CreateNew(path);
             if (file == INVALID_HANDLE_VALUE) return false;
             try {

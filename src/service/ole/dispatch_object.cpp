@@ -1,7 +1,5 @@
 #include "service/ole/dispatch_object.h"
 
-
-
 #include "base/windows/windows_text.h"
 #include "service/ole/bstr_text.h"
 #include "service/service_error.h"
@@ -99,8 +97,7 @@ std::string Result::Text() {
 }
 
 std::shared_ptr<DispatchObject> Result::Object() {
-    if (value_.vt != VT_DISPATCH || value_.pdispVal == nullptr)
-        Fail("the server gave no object");
+    if (value_.vt != VT_DISPATCH || value_.pdispVal == nullptr) Fail("the server gave no object");
     IDispatch* object = value_.pdispVal;
     value_.vt = VT_EMPTY;  // the reference passes to the object made here
     return std::make_shared<DispatchObject>(object, apartment_);
@@ -116,8 +113,7 @@ DISPID DispatchObject::IdOf(const std::string& member) {
     std::wstring name = windows::Wide(member);
     LPOLESTR names[] = {name.data()};
     DISPID id = DISPID_UNKNOWN;
-    const HRESULT result =
-        dispatch_->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
+    const HRESULT result = dispatch_->GetIDsOfNames(IID_NULL, names, 1, LOCALE_USER_DEFAULT, &id);
     if (FAILED(result)) FailCall(member, ErrorText(result));
     ids_.emplace(member, id);
     return id;
@@ -136,10 +132,9 @@ std::unique_ptr<Result> DispatchObject::Invoke(const std::string& member, WORD f
     auto result = std::make_unique<Result>(member, apartment_);
     EXCEPINFO exception{};
     UINT badArgument = 0;
-    const HRESULT outcome =
-        dispatch_->Invoke(id, IID_NULL, LOCALE_USER_DEFAULT, flags, &parameters,
-                          flags == DISPATCH_PROPERTYPUT ? nullptr : result->Get(), &exception,
-                          &badArgument);
+    const HRESULT outcome = dispatch_->Invoke(
+        id, IID_NULL, LOCALE_USER_DEFAULT, flags, &parameters,
+        flags == DISPATCH_PROPERTYPUT ? nullptr : result->Get(), &exception, &badArgument);
     if (outcome == DISP_E_EXCEPTION) FailCall(member, ExceptionText(exception));
     if (FAILED(outcome)) FailCall(member, ErrorText(outcome));
     return result;

@@ -12,8 +12,7 @@ namespace orvantis::ole {
 OleApartment::OleApartment() {
     const HRESULT result = ::OleInitialize(nullptr);
     if (FAILED(result)) {
-        throw ServiceError("OleInitialize: " +
-                           windows::SystemMessage(static_cast<DWORD>(result)));
+        throw ServiceError("OleInitialize: " + windows::SystemMessage(static_cast<DWORD>(result)));
     }
 }
 

@@ -3,6 +3,7 @@
 #include <objbase.h>
 
 #include "base/windows/windows_text.h"
+#include "service/name_filter.h"
 #include "service/ole/dispatch_object.h"
 #include "service/service_error.h"
 
@@ -13,29 +14,38 @@ namespace {
 using Object = std::shared_ptr<DispatchObject>;
 
 // A collection of the server, as Base (a Collection of Element): Count, and Item by position
-// from 1, its element taken by a Handle.
+// from 1, its element taken by a Handle, which is also given the entries of the book the
+// collection belongs to (for a group's members).
 template <typename Element, typename Base, typename Handle>
 class OleCollection : public Base {
   public:
-    explicit OleCollection(Object object) : object_(std::move(object)) {}
+    OleCollection(Object object, Object bookEntries)
+        : object_(std::move(object)), bookEntries_(std::move(bookEntries)) {}
     int Count() override { return object_->Read("Count")->Integer(); }
     std::shared_ptr<Element> Item(int position) override {
-        return std::make_shared<Handle>(object_->Call("Item", {position})->Object());
+        return std::make_shared<Handle>(object_->Call("Item", {position})->Object(), bookEntries_);
     }
 
   protected:
     Object object_;
+    Object bookEntries_;
 };
 
+// A group's member. The object API tells a member by its display name and address alone, so
+// the entry it refers to is the first entry of its group's book that has both (found by the
+// member search); the book's entries are those of bookEntries.
 class OleMember : public Member {
   public:
-    explicit OleMember(Object object) : object_(std::move(object)) {}
+    OleMember(Object object, Object bookEntries)
+        : object_(std::move(object)), bookEntries_(std::move(bookEntries)) {}
     std::string DisplayName() override { return object_->Read("DisplayName")->Text(); }
     std::string EmailAddress() override { return object_->Read("EmailAddress")->Text(); }
+    std::shared_ptr<Entry> ReferencedEntry() override;
     void Delete() override { (void)object_->Call("delete", {}); }
 
   private:
     Object object_;
+    Object bookEntries_;
 };
 
 class OleMembers : public OleCollection<Member, MemberCollection, OleMember> {
@@ -46,7 +56,8 @@ class OleMembers : public OleCollection<Member, MemberCollection, OleMember> {
 
 class OleEntry : public Entry {
   public:
-    explicit OleEntry(Object object) : object_(std::move(object)) {}
+    OleEntry(Object object, Object bookEntries)
+        : object_(std::move(object)), bookEntries_(std::move(bookEntries)) {}
     int ObjType() override { return object_->Read("ObjType")->Integer(); }
     std::string DisplayName() override { return object_->Read("DisplayName")->Text(); }
     std::string EmailAddress() override { return object_->Read("EmailAddress")->Text(); }
@@ -54,7 +65,7 @@ class OleEntry : public Entry {
         object_->Put("EmailAddress", address);
     }
     std::shared_ptr<MemberCollection> Members() override {
-        return std::make_shared<OleMembers>(object_->Read("Members")->Object());
+        return std::make_shared<OleMembers>(object_->Read("Members")->Object(), bookEntries_);
     }
     void Delete() override { (void)object_->Call("delete", {}); }
 
@@ -62,6 +73,7 @@ class OleEntry : public Entry {
 
   private:
     Object object_;
+    Object bookEntries_;
 };
 
 void OleMembers::Add(const std::shared_ptr<Entry>& entry) {
@@ -74,21 +86,42 @@ class OleEntries : public OleCollection<Entry, EntryCollection, OleEntry> {
   public:
     using OleCollection<Entry, EntryCollection, OleEntry>::OleCollection;
     std::shared_ptr<EntryCollection> Find(const std::string& filter) override {
-        return std::make_shared<OleEntries>(object_->Call("Find", {filter})->Object());
+        return std::make_shared<OleEntries>(object_->Call("Find", {filter})->Object(),
+                                            bookEntries_);
     }
     std::shared_ptr<Entry> Add(const std::string& displayName, const std::string& emailAddress,
                                const std::string& reserved, int kind) override {
         return std::make_shared<OleEntry>(
-            object_->Call("Add", {displayName, emailAddress, reserved, kind})->Object());
+            object_->Call("Add", {displayName, emailAddress, reserved, kind})->Object(),
+            bookEntries_);
     }
 };
 
+std::shared_ptr<Entry> OleMember::ReferencedEntry() {
+    const std::string name = DisplayName();
+    const std::string address = EmailAddress();
+    std::string filter;
+    WriteNameFilter(name, filter);
+    try {
+        OleEntries found(bookEntries_->Call("Find", {filter})->Object(), bookEntries_);
+        const int count = found.Count();
+        for (int position = 1; position <= count; ++position) {
+            auto entry = found.Item(position);
+            if (entry->DisplayName() == name && entry->EmailAddress() == address) return entry;
+        }
+    } catch (const ServiceError&) {
+        // A failed search, as the run's own member search, finds nothing.
+    }
+    return nullptr;
+}
+
 class OleAddressBook : public AddressBook {
   public:
-    explicit OleAddressBook(Object object) : object_(std::move(object)) {}
+    OleAddressBook(Object object, const Object& /*noBook*/) : object_(std::move(object)) {}
     std::string Name() override { return object_->Read("name")->Text(); }
     std::shared_ptr<EntryCollection> AddressBookEntries() override {
-        return std::make_shared<OleEntries>(object_->Read("AddressBookEntries")->Object());
+        auto entries = object_->Read("AddressBookEntries")->Object();
+        return std::make_shared<OleEntries>(entries, entries);
     }
 
   private:
@@ -99,8 +132,9 @@ class OleAccount : public Account {
   public:
     explicit OleAccount(Object object) : object_(std::move(object)) {}
     std::shared_ptr<Collection<AddressBook>> AddressBooks() override {
-        return std::make_shared<OleCollection<AddressBook, Collection<AddressBook>, OleAddressBook>>(
-            object_->Read("AddressBooks")->Object());
+        return std::make_shared<
+            OleCollection<AddressBook, Collection<AddressBook>, OleAddressBook>>(
+            object_->Read("AddressBooks")->Object(), nullptr);
     }
 
   private:

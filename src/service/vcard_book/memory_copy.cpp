@@ -1,6 +1,8 @@
 #include "service/vcard_book/memory_copy.h"
 
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "service/vcard/property_line.h"
@@ -72,11 +74,16 @@ std::string QuotedParam(std::string_view text) {
 // The kind's KIND line, nothing for a user.
 std::string KindLine(int kind) {
     switch (kind) {
-        case kUserEntry: return "";
-        case kGroupEntry: return "KIND:group\r\n";
-        case kOrganizationEntry: return "KIND:org\r\n";
-        case kLocationEntry: return "KIND:location\r\n";
-        default: return "KIND:x-other\r\n";
+        case kUserEntry:
+            return "";
+        case kGroupEntry:
+            return "KIND:group\r\n";
+        case kOrganizationEntry:
+            return "KIND:org\r\n";
+        case kLocationEntry:
+            return "KIND:location\r\n";
+        default:
+            return "KIND:x-other\r\n";
     }
 }
 
@@ -97,25 +104,70 @@ std::string MailtoUri(std::string_view address) {
     return uri;
 }
 
-std::string CopyOfEntries(EntryCollection& entries) {
-    std::string text;
+struct CopiedMember {
+    std::string displayName;
+    std::string emailAddress;
+    std::optional<std::pair<std::string, std::string>> referenced;  // name and address
+};
+
+struct CopiedEntry {
+    int kind;
+    std::string displayName;
+    std::string emailAddress;
+    std::vector<CopiedMember> members;
+};
+
+std::vector<CopiedEntry> ReadEntries(EntryCollection& entries) {
+    std::vector<CopiedEntry> copied;
     const int count = entries.Count();
     for (int position = 1; position <= count; ++position) {
         const auto entry = entries.Item(position);
-        const int kind = entry->ObjType();
-        text += "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:copy-" + std::to_string(position) + "\r\n" +
-                KindLine(kind) + "FN:" + vcard::EscapeText(entry->DisplayName()) + "\r\n";
-        if (kind == kGroupEntry) {
-            const auto members = entry->Members();
-            const int memberCount = members->Count();
-            for (int m = 1; m <= memberCount; ++m) {
-                const auto member = members->Item(m);
-                text += "MEMBER;CN=" + QuotedParam(member->DisplayName()) + ":" +
-                        MailtoUri(member->EmailAddress()) + "\r\n";
-            }
-        } else if (const std::string address = entry->EmailAddress(); !address.empty()) {
-            text += "EMAIL:" + vcard::EscapeText(address) + "\r\n";
+        CopiedEntry& copy =
+            copied.emplace_back(CopiedEntry{entry->ObjType(), entry->DisplayName(), {}, {}});
+        if (copy.kind != kGroupEntry) {
+            copy.emailAddress = entry->EmailAddress();
+            continue;
         }
+        const auto members = entry->Members();
+        const int memberCount = members->Count();
+        for (int m = 1; m <= memberCount; ++m) {
+            const auto member = members->Item(m);
+            CopiedMember& copiedMember = copy.members.emplace_back(
+                CopiedMember{member->DisplayName(), member->EmailAddress(), {}});
+            if (const auto referenced = member->ReferencedEntry())
+                copiedMember.referenced.emplace(referenced->DisplayName(),
+                                                referenced->EmailAddress());
+        }
+    }
+    return copied;
+}
+
+std::string CopyUid(std::size_t index) { return "copy-" + std::to_string(index + 1); }
+
+// A member line: a reference to the copy of the entry the member refers to (the first with its
+// display name and address), else a member that holds the address and the display name.
+std::string MemberLine(const CopiedMember& member, const std::vector<CopiedEntry>& entries) {
+    if (member.referenced) {
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            if (entries[i].displayName == member.referenced->first &&
+                entries[i].emailAddress == member.referenced->second)
+                return "MEMBER:urn:uuid:" + CopyUid(i) + "\r\n";
+        }
+    }
+    return "MEMBER;CN=" + QuotedParam(member.displayName) + ":" + MailtoUri(member.emailAddress) +
+           "\r\n";
+}
+
+std::string CopyOfEntries(EntryCollection& entries) {
+    const std::vector<CopiedEntry> copied = ReadEntries(entries);
+    std::string text;
+    for (std::size_t i = 0; i < copied.size(); ++i) {
+        const CopiedEntry& entry = copied[i];
+        text += "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:urn:uuid:" + CopyUid(i) + "\r\n" +
+                KindLine(entry.kind) + "FN:" + vcard::EscapeText(entry.displayName) + "\r\n";
+        if (!entry.emailAddress.empty())
+            text += "EMAIL:" + vcard::EscapeText(entry.emailAddress) + "\r\n";
+        for (const auto& member : entry.members) text += MemberLine(member, copied);
         text += "END:VCARD\r\n";
     }
     return text;

@@ -12,8 +12,9 @@ namespace orvantis::vcard_book {
 // and each group's members by display name and address), the others are there by name only,
 // empty. The copy behaves as the service does for what a run calls, and whatever a run changes
 // in it is dropped with it: this is how a run that must change nothing runs on a service that
-// stores every change at once. Members are copied as members that hold an address and a
-// display name and refer to no entry, as the service gives them.
+// stores every change at once. A member that refers to an entry (ReferencedEntry) refers to
+// the copy of the first entry with that entry's display name and address; any other is copied
+// as a member that holds its address and display name.
 [[nodiscard]] std::shared_ptr<Session> CopyIntoMemory(
     Collection<AddressBook>& books, const std::function<bool(int position)>& selected);
 
