@@ -5,6 +5,7 @@
 #include <optional>
 #include <ostream>
 
+#include "base/path_text.h"
 #include "cli/display_text.h"
 #include "rewrite/address_rewriter.h"
 #include "rewrite/rule_selection.h"
@@ -73,12 +74,12 @@ RewriteCommand::RewriteCommand(CLI::App& app)
 }
 
 int RewriteCommand::Run(const Streams& streams) const {
-    if (!IsReadableFile(file_)) {
+    if (!IsReadableFile(Utf8Path(file_))) {
         streams.err << "orvantis-cli: cannot open instruction file " << file_ << '\n';
         return kExitUsage;
     }
     RuleList rules;
-    LoadRules(file_, rules);
+    LoadRules(Utf8Path(file_), rules);
     AddressRewriter rewriter(rules);
     const Reporter reporter(streams.out, json_);
     const auto rewrite = [&](std::string_view address) {

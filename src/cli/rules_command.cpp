@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 #include <ostream>
 
+#include "base/path_text.h"
 #include "cli/display_text.h"
 #include "rules/rule_list.h"
 
@@ -50,12 +51,12 @@ RulesCommand::RulesCommand(CLI::App& app)
 }
 
 int RulesCommand::Run(const Streams& streams) const {
-    if (!IsReadableFile(file_)) {
+    if (!IsReadableFile(Utf8Path(file_))) {
         streams.err << "orvantis-cli: cannot open instruction file " << file_ << '\n';
         return kExitUsage;
     }
     RuleList rules;
-    LoadRules(file_, rules);
+    LoadRules(Utf8Path(file_), rules);
     if (json_) {
         nlohmann::json array = nlohmann::json::array();
         for (const auto& rule : rules) array.push_back(RuleJson(rule));

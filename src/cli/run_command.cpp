@@ -4,6 +4,7 @@
 #include <ostream>
 #include <set>
 
+#include "base/path_text.h"
 #include "cli/terminal_run_host.h"
 #include "processing/address_book_processor.h"
 #include "processing/program_home.h"
@@ -36,14 +37,14 @@ RunCommand::RunCommand(CLI::App& app)
 }
 
 int RunCommand::Run(const Streams& streams) const {
-    if (!rules_.empty() && !IsReadableFile(rules_)) {
+    if (!rules_.empty() && !IsReadableFile(Utf8Path(rules_))) {
         streams.err << "orvantis-cli: cannot open instruction file " << rules_ << '\n';
         return kExitUsage;
     }
     const auto home = ProgramHome();
     RuleList rules;
     const std::string missingRules = ReadInstructionFile(
-        rules_.empty() ? home / kDefaultRulesFileName : std::filesystem::path(rules_), rules);
+        rules_.empty() ? home / kDefaultRulesFileName : Utf8Path(rules_), rules);
     AddressRewriter rewriter(rules);
 
     OpenedService opened;
@@ -80,7 +81,7 @@ int RunCommand::Run(const Streams& streams) const {
     }
     RunState state;
     TerminalRunHost host(streams, state, names, selected, prompt_);
-    const auto logFile = log_.empty() ? home / kLogFileName : std::filesystem::path(log_);
+    const auto logFile = log_.empty() ? home / kLogFileName : Utf8Path(log_);
     AddressBookProcessor processor(state, host, rewriter, opened.session.get(), opened.bookList,
                                    {logFile, dryRun_});
     try {
@@ -103,7 +104,7 @@ int RunCommand::Run(const Streams& streams) const {
     if (dryRun_) {
         streams.err << "orvantis-cli: dry run: nothing was changed and no log file was written\n";
     } else {
-        streams.err << "orvantis-cli: log written to " << logFile.string() << '\n';
+        streams.err << "orvantis-cli: log written to " << PathText(logFile) << '\n';
     }
     return kExitOk;
 }

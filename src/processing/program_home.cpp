@@ -1,11 +1,13 @@
 #include "program_home.h"
 
+#include "base/path_text.h"
+
 namespace orvantis {
 
 std::string MissingRulesFileWarning(const std::filesystem::path& rulesFile) {
     std::error_code error;
     if (std::filesystem::exists(rulesFile, error)) return {};
-    return "No instruction file at " + rulesFile.string() + ": the run rewrites no address";
+    return "No instruction file at " + PathText(rulesFile) + ": the run rewrites no address";
 }
 
 }  // namespace orvantis

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "base/path_text.h"
 #include "service/local/local_session.h"
 #include "service/platform_backends.h"
 #include "service/service_error.h"
@@ -17,7 +18,7 @@ namespace {
 
 std::shared_ptr<Session> CreateLocal(std::optional<std::string_view> folder) {
     if (!folder) return local::CreateLocalSession(DefaultAccountFolder(), true);
-    return local::CreateLocalSession(std::filesystem::path(*folder), false);
+    return local::CreateLocalSession(Utf8Path(*folder), false);
 }
 
 constexpr Backend kLocal{"local", CreateLocal};

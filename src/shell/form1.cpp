@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "base/path_text.h"
 #include "base/text.h"
 #include "processing/address_book_processor.h"
 #include "processing/program_home.h"
@@ -137,9 +138,10 @@ void TForm1::StartUp() {
     }
     ListAddressBooks(opened);
     WinDir = environment_.programHome();
-    Edit1->setText(QString::fromStdString((WinDir / orvantis::kDefaultRulesFileName).string()));
+    Edit1->setText(
+        QString::fromStdString(orvantis::PathText(WinDir / orvantis::kDefaultRulesFileName)));
     LoadRules();
-    openDialogFolder_ = QString::fromStdString(WinDir.string());
+    openDialogFolder_ = QString::fromStdString(orvantis::PathText(WinDir));
     const QStringList& arguments = environment_.arguments;
     if (arguments.size() >= 2 && orvantis::AsciiUpperCopy(arguments[1].toStdString()) == "/AUTO")
         UnattendedRun();
@@ -153,7 +155,7 @@ void TForm1::ListAddressBooks(const orvantis::OpenedService& opened) {
 
 void TForm1::LoadRules() {
     const std::string warning =
-        orvantis::ReadInstructionFile(Edit1->text().toStdString(), ruleList_);
+        orvantis::ReadInstructionFile(orvantis::Utf8Path(Edit1->text().toStdString()), ruleList_);
     if (warning.empty()) {
         statusBar()->clearMessage();
     } else {

@@ -4,6 +4,7 @@
 #include <cwchar>
 
 #include "base/file_error.h"
+#include "base/path_text.h"
 #include "base/windows/windows_text.h"
 
 namespace orvantis {
@@ -61,7 +62,7 @@ std::optional<std::filesystem::path> CreateTimestamped(const std::filesystem::pa
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error)
-        throw FileError("Cannot create the folder " + folder.string() + ": " + error.message());
+        throw FileError("Cannot create the folder " + PathText(folder) + ": " + error.message());
     const std::string base = stem + "-" + TimeStamp();
     for (int attempt = 0; attempt < 1000; ++attempt) {
         std::string name = base;
@@ -91,7 +92,7 @@ FileStamp StampOf(const std::filesystem::path& path) {
     const bool read = file != INVALID_HANDLE_VALUE && ::GetFileInformationByHandle(file, &info);
     const std::string why = read ? "" : LastErrorText();
     if (file != INVALID_HANDLE_VALUE) ::CloseHandle(file);
-    if (!read) throw FileError("Cannot read " + path.string() + ": " + why);
+    if (!read) throw FileError("Cannot read " + PathText(path) + ": " + why);
     const auto join = [](DWORD high, DWORD low) {
         return (static_cast<std::uint64_t>(high) << 32) | low;
     };
@@ -184,7 +185,7 @@ std::optional<std::filesystem::path> DurableFile::CommitExchanging() {
 }
 
 void DurableFile::Fail(const std::string& what) const {
-    throw FileError("Cannot write " + target_.string() + ": " + what);
+    throw FileError("Cannot write " + PathText(target_) + ": " + what);
 }
 
 std::filesystem::path MoveToNewTimestampedName(const std::filesystem::path& file,
@@ -193,7 +194,7 @@ std::filesystem::path MoveToNewTimestampedName(const std::filesystem::path& file
         CreateTimestamped(file.parent_path(), stem, "", [&](const std::filesystem::path& path) {
             return ::MoveFileExW(file.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
         });
-    if (!moved) throw FileError("Cannot rename " + file.string() + ": " + LastErrorText());
+    if (!moved) throw FileError("Cannot rename " + PathText(file) + ": " + LastErrorText());
     return *moved;
 }
 
@@ -224,13 +225,13 @@ std::filesystem::path WriteNewTimestampedFile(const std::filesystem::path& folde
                 if (!::FlushFileBuffers(file)) throw FileError(LastErrorText());
             } catch (const FileError& failure) {
                 ::CloseHandle(file);
-                throw FileError("Cannot write " + path.string() + ": " + failure.what());
+                throw FileError("Cannot write " + PathText(path) + ": " + failure.what());
             }
             ::CloseHandle(file);
             return true;
         });
     if (!written)
-        throw FileError("Cannot write a new file in " + folder.string() + ": " + LastErrorText());
+        throw FileError("Cannot write a new file in " + PathText(folder) + ": " + LastErrorText());
     return *written;
 }
 

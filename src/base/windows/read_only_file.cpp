@@ -1,6 +1,7 @@
 #include "base/read_only_file.h"
 
 #include "base/file_error.h"
+#include "base/path_text.h"
 #include "base/windows/windows_text.h"
 
 namespace orvantis {
@@ -48,7 +49,7 @@ std::size_t ReadOnlyFile::ReadAt(char* buffer, std::size_t offset, std::size_t l
 }
 
 void ReadOnlyFile::Fail(const std::string& why) const {
-    throw FileError("Cannot read " + path_.string() + ": " + why);
+    throw FileError("Cannot read " + PathText(path_) + ": " + why);
 }
 
 }  // namespace orvantis

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/durable_file.h"
+#include "base/path_text.h"
 #include "service/carddav/multistatus.h"
 #include "service/carddav/server_status.h"
 #include "service/service_error.h"
@@ -184,14 +185,14 @@ void CardDavBook::Settle(const Change& change, const HttpRequest& request,
                                (remove ? "deleted" : "written") +
                                "; the text this run had was "
                                "saved to " +
-                               side.string());
+                               PathText(side));
         } else {
             try {
                 RequireSuccess(response, (remove ? "delete the card " : "write the card ") + name,
                                request.url);
             } catch (const ServiceError& error) {
                 failures.push_back(std::string(error.what()) +
-                                   "; the text this run had was saved to " + side.string());
+                                   "; the text this run had was saved to " + PathText(side));
             }
         }
         if (change.resource) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "base/path_text.h"
 #include "service/service_error.h"
 
 namespace orvantis::local {
@@ -15,13 +16,13 @@ FileLock AccountLock::Take(const std::filesystem::path& folder) {
         const std::string detail = error.what();
         switch (error.kind) {
             case FileLockError::Kind::Open:
-                throw ServiceError("Cannot open the account folder " + folder.string() + ": " +
+                throw ServiceError("Cannot open the account folder " + PathText(folder) + ": " +
                                    detail);
             case FileLockError::Kind::Lock:
-                throw ServiceError("Cannot lock the account folder " + folder.string() + ": " +
+                throw ServiceError("Cannot lock the account folder " + PathText(folder) + ": " +
                                    detail);
             case FileLockError::Kind::Held:
-                throw ServiceError("The account folder " + folder.string() +
+                throw ServiceError("The account folder " + PathText(folder) +
                                    " is in use by another ORVANTIS program" +
                                    (detail.empty() ? std::string() : " (process " + detail + ")") +
                                    "; only one at a time may change it");

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "base/file_error.h"
+#include "base/path_text.h"
 #include "base/read_only_file.h"
 #include "service/service_error.h"
 
@@ -14,7 +15,7 @@ namespace orvantis::local {
 namespace {
 
 [[noreturn]] void Fail(const std::filesystem::path& path, const std::string& why) {
-    throw ServiceError("Cannot read " + path.string() + ": " + why);
+    throw ServiceError("Cannot read " + PathText(path) + ": " + why);
 }
 
 // Reads the file into buffer (capacity bytes), a large file in two halves on two threads;

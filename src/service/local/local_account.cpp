@@ -4,6 +4,7 @@
 
 #include "base/durable_file.h"
 #include "base/file_error.h"
+#include "base/path_text.h"
 #include "service/service_error.h"
 
 namespace orvantis::local {
@@ -14,11 +15,11 @@ std::vector<std::filesystem::path> BookFiles(const std::filesystem::path& folder
     std::error_code error;
     std::filesystem::directory_iterator it(folder, error);
     if (error)
-        throw ServiceError("Cannot open the account folder " + folder.string() + ": " +
+        throw ServiceError("Cannot open the account folder " + PathText(folder) + ": " +
                            error.message());
     std::vector<std::filesystem::path> files;
     for (const auto& item : it) {
-        const std::string name = item.path().filename().string();
+        const std::string name = PathText(item.path().filename());
         if (name.starts_with('.') || item.path().extension() != ".vcf" ||
             !item.is_regular_file(error))
             continue;
@@ -37,7 +38,7 @@ LocalAccount::LocalAccount(std::filesystem::path folder,
     books_.push_back(std::make_unique<LocalBook>(folder_ / ".system.vcf", kSystemBookName, true));
     for (const auto& file : files) {
         books_.push_back(
-            std::make_unique<LocalBook>(file, file.stem().string(), false, beforeReplace));
+            std::make_unique<LocalBook>(file, PathText(file.stem()), false, beforeReplace));
         // A book that is a symbolic link is written beside the file it points to.
         std::error_code error;
         const auto target = std::filesystem::canonical(file, error);

@@ -1,6 +1,7 @@
 #include "local_book.h"
 
 #include "base/file_error.h"
+#include "base/path_text.h"
 #include "base/write_permission.h"
 #include "service/service_error.h"
 
@@ -34,7 +35,7 @@ vcard_book::VCardBook& LocalBook::Cards() {
         throw ServiceError(error.what());
     }
     BookBytes bytes = BookBytes::Read(path_, kMaxBookSize);
-    cards_.emplace(name_, readOnly_, bytes.View(), path_.string());
+    cards_.emplace(name_, readOnly_, bytes.View(), PathText(path_));
     bytes_ = std::move(bytes);  // the buffer stays where it is
     stamp_ = stamp;
     return *cards_;
@@ -54,10 +55,10 @@ bool LocalBook::WriteBack(const std::filesystem::path& backupFolder) {
     if (!OwnerMayWrite(path_)) DivertToSideFile("has no write permission, so it was not written");
     // A book that is a symbolic link is written where the link points: the link stays a link.
     const auto target = std::filesystem::canonical(path_, error);
-    if (error) throw ServiceError("Cannot write " + path_.string() + ": " + error.message());
+    if (error) throw ServiceError("Cannot write " + PathText(path_) + ": " + error.message());
     if (!rewritten_) {
         // A copy of the bytes as they were read, on disk before the book is first replaced.
-        WriteNewTimestampedFile(backupFolder, path_.stem().string(), path_.extension().string(),
+        WriteNewTimestampedFile(backupFolder, PathText(path_.stem()), PathText(path_.extension()),
                                 bytes_.View());
         rewritten_ = true;
     }
@@ -82,17 +83,18 @@ bool LocalBook::WriteBack(const std::filesystem::path& backupFolder) {
         return true;
     }
     const auto conflict =
-        MoveToNewTimestampedName(*replaced, path_.filename().string() + ".conflict");
-    throw ServiceError("Another program wrote to " + path_.string() +
-                       " while it was written back: its version was kept as " + conflict.string() +
+        MoveToNewTimestampedName(*replaced, PathText(path_.filename()) + ".conflict");
+    throw ServiceError("Another program wrote to " + PathText(path_) +
+                       " while it was written back: its version was kept as " + PathText(conflict) +
                        ", and the book holds this run's changes");
 }
 
 void LocalBook::DivertToSideFile(const std::string& why) {
     const auto side = WriteNewTimestampedFile(
-        path_.parent_path(), path_.filename().string() + ".unsaved", "", cards_->Serialized());
+        path_.parent_path(), PathText(path_.filename()) + ".unsaved", "", cards_->Serialized());
     cards_->MarkStored();  // the changes are stored, beside the book
-    throw ServiceError(path_.string() + " " + why + "; the changes were saved to " + side.string());
+    throw ServiceError(PathText(path_) + " " + why + "; the changes were saved to " +
+                       PathText(side));
 }
 
 }  // namespace orvantis::local

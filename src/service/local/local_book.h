@@ -6,6 +6,7 @@
 #include <string>
 
 #include "base/durable_file.h"
+#include "base/path_text.h"
 #include "service/local/book_bytes.h"
 #include "service/vcard_book/stored_book.h"
 #include "service/vcard_book/vcard_book.h"
@@ -25,7 +26,7 @@ class LocalBook : public vcard_book::StoredBook {
               BeforeReplace beforeReplace = {});
 
     [[nodiscard]] const std::string& Name() const override { return name_; }
-    [[nodiscard]] std::string Location() const override { return path_.string(); }
+    [[nodiscard]] std::string Location() const override { return PathText(path_); }
     // Reads and splits the file the first time; throws ServiceError naming file and line.
     [[nodiscard]] vcard_book::VCardBook& Cards() override;
 
