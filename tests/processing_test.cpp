@@ -5,11 +5,12 @@
 
 #include "account_fixture.h"
 #include "processing/address_book_processor.h"
-#include "service/name_filter.h"
 #include "processing/run_log_file.h"
 #include "scripted_host.h"
+#include "service/name_filter.h"
 #include "service/service_error.h"
 #include "service/session_factory.h"
+#include "service/vcard_book/memory_copy.h"
 #include "service_decorators.h"
 
 using namespace orvantis;
@@ -579,6 +580,49 @@ TEST_F(Processing, a_write_back_that_fails_is_reported_once) {
 }
 
 // One buffer for every case, as the run keeps it: each filter replaces the one before.
+// A run on a copy in memory of the books, as a dry run on a service that stores every change at
+// once makes, logs what the run on the books logs, and leaves the books as they were: for the
+// example and every scenario of tests/data/scenarios.
+TEST_F(Processing, a_run_on_a_copy_in_memory_logs_as_a_run_on_the_books) {
+    std::vector<std::pair<std::filesystem::path, std::filesystem::path>> scenarios = {
+        {ORVANTIS_EXAMPLES "/account", ORVANTIS_EXAMPLES "/ORVANTIS.SRI"}};
+    for (const auto& item : std::filesystem::directory_iterator(ORVANTIS_TEST_DATA "/scenarios"))
+        scenarios.emplace_back(item.path() / "account", item.path() / "rules.sri");
+    ASSERT_GT(scenarios.size(), 5u);
+    for (const auto& [account, rulesFile] : scenarios) {
+        SCOPED_TRACE(account.string());
+        std::filesystem::remove_all(Folder());
+        std::filesystem::copy(account, Folder(), std::filesystem::copy_options::recursive);
+        RuleList rules;
+        LoadRules(rulesFile, rules);
+        AddressRewriter rewriter(rules);
+        const auto run = [&](Session& session, bool dryRun) {
+            ScriptedHost host;
+            auto books = session.RootAccount()->AddressBooks();
+            host.rows.assign(static_cast<std::size_t>(books->Count() - 1), true);
+            RunState state;
+            AddressBookProcessor processor(state, host, rewriter, &session, books,
+                                           {LogPath(), dryRun});
+            EXPECT_EQ(processor.ProcessAddressBooks(), RunOutcome::Completed);
+            return host.log;
+        };
+        Log onCopy;
+        {
+            auto session = CreateSession("local:" + Folder().string());
+            session->Login();
+            auto copy = vcard_book::CopyIntoMemory(*session->RootAccount()->AddressBooks(),
+                                                   [](int) { return true; });
+            onCopy = run(*copy, true);
+        }
+        for (const auto& book : std::filesystem::directory_iterator(account))
+            EXPECT_EQ(Read(book.path().filename().string()), ReadFile(book.path()));
+        auto session = CreateSession("local:" + Folder().string());
+        session->Login();
+        EXPECT_EQ(onCopy, run(*session, false));
+        EXPECT_FALSE(onCopy.empty());
+    }
+}
+
 TEST(name_filter, quotes_and_backslashes_are_escaped) {
     const std::pair<std::string_view, std::string_view> cases[] = {
         {"Ann \"Q\" \\ Lee", R"((NAME MATCHES "Ann \"Q\" \\ Lee"))"},
