@@ -48,6 +48,10 @@ class DurableFile {
     // Flushes, syncs and closes the temporary file, which then only waits to be renamed.
     void Finish();
     void Flush();
+    // Hands bytes to the temporary file, then lets the disk start on what was handed over.
+    void WriteOut(std::string_view bytes);
+    // Writes bytes to the temporary file; throws FileError with the reason.
+    void WriteToTemporary(std::string_view bytes);
     void StartWriteOut();
     [[noreturn]] void Fail(const std::string& what) const;
 

@@ -11,4 +11,7 @@ namespace orvantis {
 // operation to report).
 [[nodiscard]] std::filesystem::path ProgramHome();
 
+// The folder ProgramHome gives, by the platform's rule, not created.
+[[nodiscard]] std::filesystem::path ProgramHomeChoice();
+
 }  // namespace orvantis

@@ -14,12 +14,12 @@
 #include <optional>
 
 #include "base/file_error.h"
+#include "base/timestamped_name.h"
 
 namespace orvantis {
 
 namespace {
 
-constexpr std::size_t kBufferSize = 1 << 20;
 constexpr std::size_t kWriteOutStep = 8 << 20;
 
 std::string ErrnoText() { return std::strerror(errno); }
@@ -42,15 +42,6 @@ void SyncFolder(const std::filesystem::path& folder) {
     if (fd < 0) return;
     ::fsync(fd);
     ::close(fd);
-}
-
-std::string TimeStamp() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    char text[32];
-    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
-    return text;
 }
 
 // The process's umask, read without setting it: umask() reads it only by replacing it, which
@@ -79,6 +70,15 @@ mode_t ModeFor(const std::filesystem::path& path) {
 
 }  // namespace
 
+std::string LocalTimeStamp() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y%m%d-%H%M%S", &local);
+    return text;
+}
+
 FileStamp StampOf(const std::filesystem::path& path) {
     struct stat status {};
     if (::stat(path.c_str(), &status) != 0) {
@@ -99,7 +99,6 @@ DurableFile::DurableFile(std::filesystem::path target) : target_(std::move(targe
     if (handle_ < 0) Fail("cannot create a temporary file: " + ErrnoText());
     temporary_ = pattern;
     ::fchmod(Fd(handle_), mode);
-    buffer_.reserve(kBufferSize);
 }
 
 DurableFile::~DurableFile() {
@@ -108,31 +107,7 @@ DurableFile::~DurableFile() {
     ::unlink(temporary_.c_str());
 }
 
-void DurableFile::Append(std::string_view bytes) {
-    if (buffer_.size() + bytes.size() > kBufferSize) Flush();
-    if (bytes.size() >= kBufferSize) {
-        try {
-            WriteAll(Fd(handle_), bytes);
-        } catch (const FileError& error) {
-            Fail(error.what());
-        }
-        written_ += bytes.size();
-        StartWriteOut();
-        return;
-    }
-    buffer_.append(bytes);
-}
-
-void DurableFile::Flush() {
-    try {
-        WriteAll(Fd(handle_), buffer_);
-    } catch (const FileError& error) {
-        Fail(error.what());
-    }
-    written_ += buffer_.size();
-    buffer_.clear();
-    StartWriteOut();
-}
+void DurableFile::WriteToTemporary(std::string_view bytes) { WriteAll(Fd(handle_), bytes); }
 
 void DurableFile::StartWriteOut() {
     // The disk starts on what is written while the rest is still being made, so that the
@@ -190,36 +165,10 @@ std::optional<std::filesystem::path> DurableFile::CommitExchanging() {
     return std::nullopt;
 }
 
-void DurableFile::Fail(const std::string& what) const {
-    throw FileError("Cannot write " + target_.string() + ": " + what);
-}
-
 namespace {
 
-// Creates the folder when missing (and throws when it cannot), then calls create with
-// folder/stem-YYYYMMDD-HHMMSS[-n]extension for n = 0, 1, ... while it answers that the name is
-// taken (EEXIST); returns the name it created, or nothing when it failed otherwise.
-template <typename Create>
-std::optional<std::filesystem::path> CreateTimestamped(const std::filesystem::path& folder,
-                                                       const std::string& stem,
-                                                       const std::string& extension,
-                                                       Create create) {
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error)
-        throw FileError("Cannot create the folder " + folder.string() + ": " + error.message());
-    const std::string base = stem + "-" + TimeStamp();
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-        auto path =
-            folder / (base + (attempt == 0 ? "" : "-" + std::to_string(attempt)) + extension);
-        if (create(path)) {
-            SyncFolder(folder);
-            return path;
-        }
-        if (errno != EEXIST) return std::nullopt;
-    }
-    return std::nullopt;
-}
+// Whether the name a file was to be made under was taken.
+bool NameTaken() { return errno == EEXIST; }
 
 // Creates path with bytes, flushed to disk; false (errno set) when the name is taken or the
 // file cannot be made, and an error when it was made but could not be written.
@@ -241,11 +190,15 @@ bool CreateWithBytes(const std::filesystem::path& path, std::string_view bytes) 
 
 std::filesystem::path MoveToNewTimestampedName(const std::filesystem::path& file,
                                                const std::string& stem) {
-    const auto moved =
-        CreateTimestamped(file.parent_path(), stem, "", [&](const std::filesystem::path& path) {
-            return ::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) ==
-                   0;
-        });
+    const auto moved = CreateTimestamped(
+        file.parent_path(), stem, "",
+        [&](const std::filesystem::path& path) {
+            if (::renameat2(AT_FDCWD, file.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0)
+                return false;
+            SyncFolder(file.parent_path());
+            return true;
+        },
+        NameTaken);
     if (!moved) throw FileError("Cannot rename " + file.string() + ": " + ErrnoText());
     return *moved;
 }
@@ -278,7 +231,12 @@ std::filesystem::path WriteNewTimestampedFile(const std::filesystem::path& folde
                                               std::string_view bytes) {
     const auto written = CreateTimestamped(
         folder, stem, extension,
-        [&](const std::filesystem::path& path) { return CreateWithBytes(path, bytes); });
+        [&](const std::filesystem::path& path) {
+            if (!CreateWithBytes(path, bytes)) return false;
+            SyncFolder(folder);
+            return true;
+        },
+        NameTaken);
     if (!written)
         throw FileError("Cannot write a new file in " + folder.string() + ": " + ErrnoText());
     return *written;

@@ -4,9 +4,7 @@
 
 namespace orvantis {
 
-namespace {
-
-std::filesystem::path ChooseHome() {
+std::filesystem::path ProgramHomeChoice() {
     if (const char* home = std::getenv("ORVANTIS_HOME"); home != nullptr && *home != '\0')
         return home;
     if (const char* config = std::getenv("XDG_CONFIG_HOME"); config != nullptr && *config == '/') {
@@ -14,15 +12,6 @@ std::filesystem::path ChooseHome() {
     }
     const char* user = std::getenv("HOME");
     return std::filesystem::path(user != nullptr ? user : ".") / ".config" / "orvantis";
-}
-
-}  // namespace
-
-std::filesystem::path ProgramHome() {
-    auto home = ChooseHome();
-    std::error_code error;
-    std::filesystem::create_directories(home, error);
-    return home;
 }
 
 }  // namespace orvantis

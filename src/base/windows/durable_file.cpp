@@ -5,13 +5,12 @@
 
 #include "base/file_error.h"
 #include "base/path_text.h"
+#include "base/timestamped_name.h"
 #include "base/windows/windows_text.h"
 
 namespace orvantis {
 
 namespace {
-
-constexpr std::size_t kBufferSize = 1 << 20;
 
 HANDLE Handle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
@@ -25,15 +24,6 @@ void WriteAll(HANDLE file, std::string_view bytes) {
             throw FileError(LastErrorText());
         bytes.remove_prefix(written);
     }
-}
-
-std::string TimeStamp() {
-    SYSTEMTIME now{};
-    ::GetLocalTime(&now);
-    char text[32];
-    std::snprintf(text, sizeof text, "%04u%02u%02u-%02u%02u%02u", now.wYear, now.wMonth, now.wDay,
-                  now.wHour, now.wMinute, now.wSecond);
-    return text;
 }
 
 // The start of the name of every temporary file made for target: .NAME.tmp-
@@ -51,29 +41,6 @@ bool NameTaken() {
     return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
 }
 
-// Creates the folder when missing (and throws when it cannot), then calls create with
-// folder/stem-YYYYMMDD-HHMMSS[-n]extension for n = 0, 1, ... while the name is taken; returns
-// the name it created, or nothing when it failed otherwise (GetLastError tells why).
-template <typename Create>
-std::optional<std::filesystem::path> CreateTimestamped(const std::filesystem::path& folder,
-                                                       const std::string& stem,
-                                                       const std::string& extension,
-                                                       Create create) {
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error)
-        throw FileError("Cannot create the folder " + PathText(folder) + ": " + error.message());
-    const std::string base = stem + "-" + TimeStamp();
-    for (int attempt = 0; attempt < 1000; ++attempt) {
-        std::string name = base;
-        if (attempt != 0) name.append("-").append(std::to_string(attempt));
-        auto path = folder / windows::Wide(name.append(extension));
-        if (create(path)) return path;
-        if (!NameTaken()) return std::nullopt;
-    }
-    return std::nullopt;
-}
-
 bool ProcessRuns(unsigned long id) {
     HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, id);
     if (process == nullptr) return ::GetLastError() == ERROR_ACCESS_DENIED;
@@ -83,6 +50,15 @@ bool ProcessRuns(unsigned long id) {
 }
 
 }  // namespace
+
+std::string LocalTimeStamp() {
+    SYSTEMTIME now{};
+    ::GetLocalTime(&now);
+    char text[32];
+    std::snprintf(text, sizeof text, "%04u%02u%02u-%02u%02u%02u", now.wYear, now.wMonth, now.wDay,
+                  now.wHour, now.wMinute, now.wSecond);
+    return text;
+}
 
 FileStamp StampOf(const std::filesystem::path& path) {
     HANDLE file = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
@@ -116,7 +92,6 @@ DurableFile::DurableFile(std::filesystem::path target) : target_(std::move(targe
             Fail("cannot create a temporary file: " + LastErrorText());
         }
     }
-    buffer_.reserve(kBufferSize);
 }
 
 DurableFile::~DurableFile() {
@@ -125,29 +100,7 @@ DurableFile::~DurableFile() {
     ::DeleteFileW(temporary_.c_str());
 }
 
-void DurableFile::Append(std::string_view bytes) {
-    if (buffer_.size() + bytes.size() > kBufferSize) Flush();
-    if (bytes.size() >= kBufferSize) {
-        try {
-            WriteAll(Handle(handle_), bytes);
-        } catch (const FileError& error) {
-            Fail(error.what());
-        }
-        written_ += bytes.size();
-        return;
-    }
-    buffer_.append(bytes);
-}
-
-void DurableFile::Flush() {
-    try {
-        WriteAll(Handle(handle_), buffer_);
-    } catch (const FileError& error) {
-        Fail(error.what());
-    }
-    written_ += buffer_.size();
-    buffer_.clear();
-}
+void DurableFile::WriteToTemporary(std::string_view bytes) { WriteAll(Handle(handle_), bytes); }
 
 // The system starts writing out on its own; FlushFileBuffers in Sync is what counts.
 void DurableFile::StartWriteOut() {}
@@ -184,16 +137,14 @@ std::optional<std::filesystem::path> DurableFile::CommitExchanging() {
     return std::nullopt;
 }
 
-void DurableFile::Fail(const std::string& what) const {
-    throw FileError("Cannot write " + PathText(target_) + ": " + what);
-}
-
 std::filesystem::path MoveToNewTimestampedName(const std::filesystem::path& file,
                                                const std::string& stem) {
-    const auto moved =
-        CreateTimestamped(file.parent_path(), stem, "", [&](const std::filesystem::path& path) {
+    const auto moved = CreateTimestamped(
+        file.parent_path(), stem, "",
+        [&](const std::filesystem::path& path) {
             return ::MoveFileExW(file.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
-        });
+        },
+        NameTaken);
     if (!moved) throw FileError("Cannot rename " + PathText(file) + ": " + LastErrorText());
     return *moved;
 }
@@ -216,8 +167,9 @@ void RemoveAbandonedTemporaryFiles(const std::filesystem::path& target) {
 std::filesystem::path WriteNewTimestampedFile(const std::filesystem::path& folder,
                                               const std::string& stem, const std::string& extension,
                                               std::string_view bytes) {
-    const auto written =
-        CreateTimestamped(folder, stem, extension, [&](const std::filesystem::path& path) {
+    const auto written = CreateTimestamped(
+        folder, stem, extension,
+        [&](const std::filesystem::path& path) {
             HANDLE file = CreateNew(path);
             if (file == INVALID_HANDLE_VALUE) return false;
             try {
@@ -229,7 +181,8 @@ std::filesystem::path WriteNewTimestampedFile(const std::filesystem::path& folde
             }
             ::CloseHandle(file);
             return true;
-        });
+        },
+        NameTaken);
     if (!written)
         throw FileError("Cannot write a new file in " + PathText(folder) + ": " + LastErrorText());
     return *written;

@@ -22,9 +22,11 @@ std::filesystem::path WindowsDirectory() {
     return std::filesystem::path(std::wstring(folder, length < MAX_PATH ? length : 0));
 }
 
+}  // namespace
+
 // %ORVANTIS_HOME%; else the Windows directory when it holds ORVANTIS.SRI, where users of the
 // earlier program keep it; else %APPDATA%\ORVANTIS.
-std::filesystem::path ChooseHome() {
+std::filesystem::path ProgramHomeChoice() {
     if (auto home = Variable(L"ORVANTIS_HOME")) return *home;
     const auto windows = WindowsDirectory();
     std::error_code error;
@@ -32,15 +34,6 @@ std::filesystem::path ChooseHome() {
         return windows;
     if (auto data = Variable(L"APPDATA")) return *data / "ORVANTIS";
     return std::filesystem::current_path(error) / "ORVANTIS";
-}
-
-}  // namespace
-
-std::filesystem::path ProgramHome() {
-    auto home = ChooseHome();
-    std::error_code error;
-    std::filesystem::create_directories(home, error);
-    return home;
 }
 
 }  // namespace orvantis
