@@ -414,6 +414,12 @@ TEST_F(CliRun, usage_and_failures) {
     const auto login = Invoke({"run", "--account", (Folder() / "missing").string()});
     EXPECT_EQ(login.status, 1);
     EXPECT_NE(login.err.find("Unable to login!"), std::string::npos);
+    // The mail client's object API is a Windows service: elsewhere it fails to log in.
+    const auto ole = Invoke({"books", "--service", "ole"});
+    EXPECT_EQ(ole.status, 1);
+    EXPECT_NE(ole.err.find("The ole service (NovellGroupWareSession) needs Windows"),
+              std::string::npos)
+        << ole.err;
     std::filesystem::create_directories(Folder() / "ORVANTIS.LOG");  // the log cannot be written
     const auto failed = Invoke({"run", "--account", Folder().string()});
     EXPECT_EQ(failed.status, 1);
