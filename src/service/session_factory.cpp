@@ -1,7 +1,6 @@
 #include "session_factory.h"
 
-#include <cstdlib>
-
+#include "base/environment.h"
 #include "base/path_text.h"
 #include "service/local/local_session.h"
 #include "service/platform_backends.h"
@@ -10,8 +9,8 @@
 namespace orvantis {
 
 std::string ConfiguredServiceAddress() {
-    const char* address = std::getenv(kServiceVariable);
-    return address != nullptr && *address != '\0' ? address : std::string(DefaultServiceAddress());
+    const std::string address = EnvironmentVariable(kServiceVariable);
+    return !address.empty() ? address : std::string(DefaultServiceAddress());
 }
 
 namespace {

@@ -1,7 +1,6 @@
 #include "carddav_session.h"
 
-#include <cstdlib>
-
+#include "base/environment.h"
 #include "service/carddav/carddav_account.h"
 #include "service/carddav/url.h"
 #include "service/service_error.h"
@@ -10,11 +9,6 @@
 namespace orvantis::carddav {
 
 namespace {
-
-std::string Variable(const char* name) {
-    const char* value = std::getenv(name);
-    return value != nullptr ? value : "";
-}
 
 class CardDavSession : public Session {
   public:
@@ -31,9 +25,10 @@ class CardDavSession : public Session {
                 "or ~/.netrc");
         }
         const std::string user =
-            parts.user.empty() ? Variable("ORVANTIS_CARDDAV_USER") : parts.user;
+            parts.user.empty() ? EnvironmentVariable("ORVANTIS_CARDDAV_USER") : parts.user;
         account_ = std::make_shared<CardDavAccount>(
-            ShownUrl(url_), Credentials{user, Variable("ORVANTIS_CARDDAV_PASSWORD")}, home_);
+            ShownUrl(url_), Credentials{user, EnvironmentVariable("ORVANTIS_CARDDAV_PASSWORD")},
+            home_);
     }
     std::shared_ptr<Account> RootAccount() override {
         if (!account_) throw ServiceError("Not logged in");
