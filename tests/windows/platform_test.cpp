@@ -12,6 +12,7 @@
 #include "base/durable_file.h"
 #include "base/file_error.h"
 #include "base/file_lock.h"
+#include "base/path_text.h"
 #include "base/program_home.h"
 #include "base/read_only_file.h"
 
@@ -108,6 +109,15 @@ TEST_F(Platform, files_are_read_at_offsets) {
     EXPECT_EQ(file.ReadAt(buffer, 6, 8), 4u);
     EXPECT_EQ(std::string(buffer, 4), "6789");
     EXPECT_THROW(ReadOnlyFile(folder_ / "missing"), FileError);
+}
+
+// Paths are made from and read as UTF-8, whatever the narrow code page; text that is not UTF-8
+// still makes a path.
+TEST(path_text, paths_travel_as_utf8) {
+    const std::string name = "Z\xC3\xBCrich-\xCE\xA9mega";  // Zürich-Ωmega
+    EXPECT_EQ(Utf8Path(name).wstring(), L"Z\u00FCrich-\u03A9mega");
+    EXPECT_EQ(PathText(Utf8Path(name)), name);
+    EXPECT_FALSE(Utf8Path("caf\xE9").empty());
 }
 
 // %ORVANTIS_HOME%; else the Windows folder when it holds ORVANTIS.SRI; else
