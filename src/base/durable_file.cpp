@@ -1,8 +1,10 @@
 #include "base/durable_file.h"
 
+#include <cstdlib>
+
+#include "base/durable_file_platform.h"
 #include "base/file_error.h"
 #include "base/path_text.h"
-#include "base/timestamped_name.h"
 
 namespace orvantis {
 
@@ -39,6 +41,31 @@ void DurableFile::WriteOut(std::string_view bytes) {
 
 void DurableFile::Fail(const std::string& what) const {
     throw FileError("Cannot write " + PathText(target_) + ": " + what);
+}
+
+std::string TemporaryPrefixOf(const std::filesystem::path& target) {
+    std::string prefix = ".";
+    return prefix.append(PathText(target.filename())).append(".tmp-");
+}
+
+void RemoveAbandonedTemporaryFiles(const std::filesystem::path& target) {
+    const std::string prefix = TemporaryPrefixOf(target);
+    std::error_code error;
+    const auto folder = target.has_parent_path() ? target.parent_path() : ".";
+    for (const auto& item : std::filesystem::directory_iterator(folder, error)) {
+        const std::string name = PathText(item.path().filename());
+        if (!name.starts_with(prefix)) continue;
+        // The name carries its maker's process id; one without (from an earlier version)
+        // has no owner that could still be writing it.
+        const auto dash = name.find('-', prefix.size());
+        const std::string owner =
+            name.substr(prefix.size(), dash == std::string::npos ? dash : dash - prefix.size());
+        char* end = nullptr;
+        const unsigned long id = std::strtoul(owner.c_str(), &end, 10);
+        const bool hasOwner = id > 0 && end != owner.c_str() && *end == '\0';
+        if (hasOwner && ProcessMayStillRun(id)) continue;
+        std::filesystem::remove(item.path(), error);
+    }
 }
 
 std::optional<std::filesystem::path> CreateTimestamped(

@@ -13,8 +13,8 @@
 #include <fstream>
 #include <optional>
 
+#include "base/durable_file_platform.h"
 #include "base/file_error.h"
-#include "base/timestamped_name.h"
 
 namespace orvantis {
 
@@ -54,11 +54,6 @@ mode_t CurrentUmask() {
             return static_cast<mode_t>(std::stoul(line.substr(6), nullptr, 8));
     }
     return 022;  // the usual one, where the system does not tell it
-}
-
-// The start of the name of every temporary file made for target: .NAME.tmp-
-std::string TemporaryPrefixOf(const std::filesystem::path& target) {
-    return "." + target.filename().string() + ".tmp-";
 }
 
 // The permission bits of the file at path, or those a new file gets under the umask.
@@ -203,27 +198,9 @@ std::filesystem::path MoveToNewTimestampedName(const std::filesystem::path& file
     return *moved;
 }
 
-void RemoveAbandonedTemporaryFiles(const std::filesystem::path& target) {
-    const std::string prefix = TemporaryPrefixOf(target);
-    std::error_code error;
-    const auto folder = target.has_parent_path() ? target.parent_path() : ".";
-    for (const auto& item : std::filesystem::directory_iterator(folder, error)) {
-        const std::string name = item.path().filename().string();
-        if (!name.starts_with(prefix)) continue;
-        // The name carries its maker's process id; one without (from an earlier version)
-        // has no owner that could still be writing it.
-        const auto dash = name.find('-', prefix.size());
-        const std::string owner =
-            name.substr(prefix.size(), dash == std::string::npos ? dash : dash - prefix.size());
-        char* end = nullptr;
-        const long pid = std::strtol(owner.c_str(), &end, 10);
-        const bool hasOwner = pid > 0 && end != owner.c_str() && *end == '\0';
-        if (hasOwner &&
-            (pid == ::getpid() || ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)) {
-            continue;
-        }
-        std::filesystem::remove(item.path(), error);
-    }
+bool ProcessMayStillRun(unsigned long id) {
+    const auto pid = static_cast<pid_t>(id);
+    return pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH;
 }
 
 std::filesystem::path WriteNewTimestampedFile(const std::filesystem::path& folder,

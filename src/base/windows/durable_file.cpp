@@ -1,11 +1,8 @@
 #include "base/durable_file.h"
 
-#include <cstdlib>
-#include <cwchar>
-
+#include "base/durable_file_platform.h"
 #include "base/file_error.h"
 #include "base/path_text.h"
-#include "base/timestamped_name.h"
 #include "base/windows/windows_text.h"
 
 namespace orvantis {
@@ -26,11 +23,6 @@ void WriteAll(HANDLE file, std::string_view bytes) {
     }
 }
 
-// The start of the name of every temporary file made for target: .NAME.tmp-
-std::wstring TemporaryPrefixOf(const std::filesystem::path& target) {
-    return L"." + target.filename().wstring() + L".tmp-";
-}
-
 HANDLE CreateNew(const std::filesystem::path& path) {
     return ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
                          nullptr);
@@ -39,14 +31,6 @@ HANDLE CreateNew(const std::filesystem::path& path) {
 bool NameTaken() {
     const DWORD error = ::GetLastError();
     return error == ERROR_FILE_EXISTS || error == ERROR_ALREADY_EXISTS;
-}
-
-bool ProcessRuns(unsigned long id) {
-    HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, id);
-    if (process == nullptr) return ::GetLastError() == ERROR_ACCESS_DENIED;
-    const bool running = ::WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
-    ::CloseHandle(process);
-    return running;
 }
 
 }  // namespace
@@ -81,7 +65,7 @@ FileStamp StampOf(const std::filesystem::path& path) {
 
 DurableFile::DurableFile(std::filesystem::path target) : target_(std::move(target)) {
     const std::wstring prefix =
-        TemporaryPrefixOf(target_) + std::to_wstring(::GetCurrentProcessId()) + L"-";
+        windows::Wide(TemporaryPrefixOf(target_) + std::to_string(::GetCurrentProcessId()) + "-");
     for (unsigned attempt = 0; handle_ == -1; ++attempt) {
         temporary_ =
             target_.parent_path() / (prefix + std::to_wstring(::GetTickCount64() + attempt));
@@ -149,19 +133,13 @@ std::filesystem::path MoveToNewTimestampedName(const std::filesystem::path& file
     return *moved;
 }
 
-void RemoveAbandonedTemporaryFiles(const std::filesystem::path& target) {
-    const std::wstring prefix = TemporaryPrefixOf(target);
-    std::error_code error;
-    const auto folder = target.has_parent_path() ? target.parent_path() : ".";
-    for (const auto& item : std::filesystem::directory_iterator(folder, error)) {
-        const std::wstring name = item.path().filename().wstring();
-        if (!name.starts_with(prefix)) continue;
-        // The name carries its maker's process id.
-        wchar_t* end = nullptr;
-        const unsigned long id = std::wcstoul(name.c_str() + prefix.size(), &end, 10);
-        if (id != 0 && *end == L'-' && (id == ::GetCurrentProcessId() || ProcessRuns(id))) continue;
-        std::filesystem::remove(item.path(), error);
-    }
+bool ProcessMayStillRun(unsigned long id) {
+    if (id == ::GetCurrentProcessId()) return true;
+    HANDLE process = ::OpenProcess(SYNCHRONIZE, FALSE, id);
+    if (process == nullptr) return ::GetLastError() == ERROR_ACCESS_DENIED;
+    const bool running = ::WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
+    ::CloseHandle(process);
+    return running;
 }
 
 std::filesystem::path WriteNewTimestampedFile(const std::filesystem::path& folder,

@@ -1,5 +1,6 @@
 #include "service/vcard_book/memory_copy.h"
 
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -104,10 +105,13 @@ std::string MailtoUri(std::string_view address) {
     return uri;
 }
 
+// A display name and an address, by which a member refers to an entry.
+using NameAndAddress = std::pair<std::string, std::string>;
+
 struct CopiedMember {
     std::string displayName;
     std::string emailAddress;
-    std::optional<std::pair<std::string, std::string>> referenced;  // name and address
+    std::optional<NameAndAddress> referenced;
 };
 
 struct CopiedEntry {
@@ -145,14 +149,13 @@ std::vector<CopiedEntry> ReadEntries(EntryCollection& entries) {
 std::string CopyUid(std::size_t index) { return "copy-" + std::to_string(index + 1); }
 
 // A member line: a reference to the copy of the entry the member refers to (the first with its
-// display name and address), else a member that holds the address and the display name.
-std::string MemberLine(const CopiedMember& member, const std::vector<CopiedEntry>& entries) {
+// display name and address, by firstEntries), else a member that holds the address and the
+// display name.
+std::string MemberLine(const CopiedMember& member,
+                       const std::map<NameAndAddress, std::size_t>& firstEntries) {
     if (member.referenced) {
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            if (entries[i].displayName == member.referenced->first &&
-                entries[i].emailAddress == member.referenced->second)
-                return "MEMBER:urn:uuid:" + CopyUid(i) + "\r\n";
-        }
+        if (const auto found = firstEntries.find(*member.referenced); found != firstEntries.end())
+            return "MEMBER:urn:uuid:" + CopyUid(found->second) + "\r\n";
     }
     return "MEMBER;CN=" + QuotedParam(member.displayName) + ":" + MailtoUri(member.emailAddress) +
            "\r\n";
@@ -160,6 +163,9 @@ std::string MemberLine(const CopiedMember& member, const std::vector<CopiedEntry
 
 std::string CopyOfEntries(EntryCollection& entries) {
     const std::vector<CopiedEntry> copied = ReadEntries(entries);
+    std::map<NameAndAddress, std::size_t> firstEntries;
+    for (std::size_t i = 0; i < copied.size(); ++i)
+        firstEntries.try_emplace({copied[i].displayName, copied[i].emailAddress}, i);
     std::string text;
     for (std::size_t i = 0; i < copied.size(); ++i) {
         const CopiedEntry& entry = copied[i];
@@ -167,7 +173,7 @@ std::string CopyOfEntries(EntryCollection& entries) {
                 KindLine(entry.kind) + "FN:" + vcard::EscapeText(entry.displayName) + "\r\n";
         if (!entry.emailAddress.empty())
             text += "EMAIL:" + vcard::EscapeText(entry.emailAddress) + "\r\n";
-        for (const auto& member : entry.members) text += MemberLine(member, copied);
+        for (const auto& member : entry.members) text += MemberLine(member, firstEntries);
         text += "END:VCARD\r\n";
     }
     return text;
