@@ -14,8 +14,13 @@ constexpr std::size_t kBufferSize = 1 << 20;
 
 }  // namespace
 
+std::string DurableFile::EmptyBuffer() {
+    std::string buffer;
+    buffer.reserve(kBufferSize);
+    return buffer;
+}
+
 void DurableFile::Append(std::string_view bytes) {
-    if (buffer_.capacity() < kBufferSize) buffer_.reserve(kBufferSize);
     if (buffer_.size() + bytes.size() > kBufferSize) Flush();
     if (bytes.size() >= kBufferSize) {
         WriteOut(bytes);

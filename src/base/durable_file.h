@@ -54,11 +54,13 @@ class DurableFile {
     void WriteToTemporary(std::string_view bytes);
     void StartWriteOut();
     [[noreturn]] void Fail(const std::string& what) const;
+    // An empty buffer with room for what Append gathers before it writes.
+    static std::string EmptyBuffer();
 
     std::filesystem::path target_;
     std::filesystem::path temporary_;
     std::intptr_t handle_ = -1;  // the temporary file's descriptor or handle; -1 once closed
-    std::string buffer_;
+    std::string buffer_ = EmptyBuffer();
     std::size_t written_ = 0;        // bytes handed to the file so far
     std::size_t writeOutStart_ = 0;  // the first of them the disk was not yet asked to take
 };
