@@ -414,12 +414,19 @@ TEST_F(CliRun, usage_and_failures) {
     const auto login = Invoke({"run", "--account", (Folder() / "missing").string()});
     EXPECT_EQ(login.status, 1);
     EXPECT_NE(login.err.find("Unable to login!"), std::string::npos);
-    // The mail client's object API is a Windows service: elsewhere it fails to log in.
-    const auto ole = Invoke({"books", "--service", "ole"});
+    // The mail client's object API is a Windows service: elsewhere it fails to log in, and
+    // without its ProgID it says how to name it.
+    const auto ole = Invoke({"books", "--service", "ole:Some.Session"});
     EXPECT_EQ(ole.status, 1);
-    EXPECT_NE(ole.err.find("The ole service (NovellGroupWareSession) needs Windows"),
-              std::string::npos)
+    EXPECT_NE(ole.err.find("The ole service (Some.Session) needs Windows"), std::string::npos)
         << ole.err;
+    const auto unnamed = Invoke({"run", "--service", "ole"});
+    EXPECT_EQ(unnamed.status, 1);
+    EXPECT_NE(unnamed.err.find("The ole service needs the ProgID under which the mail client "
+                               "registers its session object: give it as --service ole:PROGID, "
+                               "or as ORVANTIS_SERVICE=ole:PROGID in the environment"),
+              std::string::npos)
+        << unnamed.err;
     std::filesystem::create_directories(Folder() / "ORVANTIS.LOG");  // the log cannot be written
     const auto failed = Invoke({"run", "--account", Folder().string()});
     EXPECT_EQ(failed.status, 1);

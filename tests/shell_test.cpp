@@ -178,6 +178,7 @@ class ShellTest : public QObject {
     void controls_are_laid_out_as_named() {
         auto form = MakeForm();
         QCOMPARE(form->windowTitle(), QStringLiteral("ORVANTIS"));
+        QCOMPARE(Find<QLabel>(*form, "Label1")->text(), QStringLiteral("Address Books:"));
         QCOMPARE(Find<QPushButton>(*form, "Button1")->text(), QStringLiteral("Go!"));
         QCOMPARE(Find<QPushButton>(*form, "Button2")->text(), QStringLiteral("Exit"));
         QCOMPARE(Find<QCheckBox>(*form, "CheckBox1")->text(),

@@ -7,7 +7,8 @@ namespace orvantis::cli {
 ServiceOption::ServiceOption(CLI::App& command) {
     auto* service = command.add_option(
         "--service", service_,
-        "Service address: local, local:DIR, carddav:URL, or ole or ole:PROGID on Windows "
+        "Service address: local, local:DIR, carddav:URL, or on Windows ole:PROGID, the ProgID "
+        "under which the mail client registers its session object "
         "(default: $ORVANTIS_SERVICE, else ole on Windows and local elsewhere)");
     command.add_option("--account", account_, "Account folder, the same as --service local:DIR")
         ->excludes(service);

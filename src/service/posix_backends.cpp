@@ -5,6 +5,7 @@
 #include "service/ole/ole_session.h"
 #include "service/platform_backends.h"
 #include "service/service_error.h"
+#include "service/unavailable_session.h"
 
 namespace orvantis {
 
@@ -16,22 +17,11 @@ std::shared_ptr<Session> CreateCardDav(std::optional<std::string_view> url) {
 }
 
 // The mail client's object API exists only on Windows: here its session fails to log in.
-class OleUnavailable : public Session {
-  public:
-    explicit OleUnavailable(std::string progId) : progId_(std::move(progId)) {}
-    void Login() override {
-        throw ServiceError("The ole service (" + progId_ +
-                           ") needs Windows, where the mail client's object API is installed");
-    }
-    std::shared_ptr<Account> RootAccount() override { throw ServiceError("Not logged in"); }
-    std::vector<std::string> WriteBack() override { return {}; }
-
-  private:
-    std::string progId_;
-};
-
 std::shared_ptr<Session> CreateOle(std::optional<std::string_view> progId) {
-    return std::make_shared<OleUnavailable>(std::string(progId.value_or(ole::kMailClientProgId)));
+    if (!progId) return std::make_shared<UnavailableSession>(ole::kProgIdMissing);
+    return std::make_shared<UnavailableSession>(
+        "The ole service (" + std::string(*progId) +
+        ") needs Windows, where the mail client's object API is installed");
 }
 
 constexpr Backend kBackends[] = {

@@ -1,13 +1,15 @@
 #include "base/program_home.h"
 #include "service/ole/ole_session.h"
 #include "service/platform_backends.h"
+#include "service/unavailable_session.h"
 
 namespace orvantis {
 
 namespace {
 
 std::shared_ptr<Session> CreateOle(std::optional<std::string_view> progId) {
-    return ole::CreateOleSession(std::string(progId.value_or(ole::kMailClientProgId)));
+    if (!progId) return std::make_shared<UnavailableSession>(ole::kProgIdMissing);
+    return ole::CreateOleSession(std::string(*progId));
 }
 
 constexpr Backend kBackends[] = {

@@ -57,7 +57,7 @@ void TForm1::BuildLayout() {
     BitBtn1 = Named(new QToolButton, "BitBtn1");
     BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
     BitBtn1->setFixedSize(kButtonSize, kButtonSize);
-    Label1 = Named(new QLabel(QStringLiteral("GroupWise Address Books:")), "Label1");
+    Label1 = Named(new QLabel(QStringLiteral("Address Books:")), "Label1");
     ListBox2 = Named(new QListWidget, "ListBox2");
     ListBox2->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ListBox2->setMinimumHeight(4 * ListBox2->fontMetrics().height() + 8);

@@ -40,7 +40,7 @@ class Dispatch : public testing::Test {
         ::SetEnvironmentVariableW(L"ORVANTIS_TEST_OLE_ACCOUNT", folder_.c_str());
         auto apartment = std::make_shared<OleApartment>();
         CLSID classId{};
-        ASSERT_EQ(::CLSIDFromProgID(L"NovellGroupWareSession", &classId), S_OK);
+        ASSERT_EQ(::CLSIDFromProgID(L"Orvantis.TestSession", &classId), S_OK);
         IDispatch* dispatch = nullptr;
         ASSERT_EQ(::CoCreateInstance(classId, nullptr, CLSCTX_INPROC_SERVER, IID_IDispatch,
                                      reinterpret_cast<void**>(&dispatch)),

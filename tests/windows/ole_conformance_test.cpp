@@ -9,13 +9,13 @@ using namespace orvantis::conformance;
 
 namespace {
 
-// The books as an account folder that the test server, registered under the mail client's
-// ProgID, serves.
+// The books as an account folder that the test server, registered under the ProgID
+// Orvantis.TestSession, serves.
 class OleBackend : public FolderBackend {
   public:
     std::shared_ptr<Session> Reopen() override {
         ::SetEnvironmentVariableW(L"ORVANTIS_TEST_OLE_ACCOUNT", Folder().wstring().c_str());
-        auto session = CreateSession("ole");
+        auto session = CreateSession("ole:Orvantis.TestSession");
         session->Login();
         return session;
     }

@@ -17,8 +17,8 @@ std::filesystem::path WindowsDirectory() {
 
 }  // namespace
 
-// %ORVANTIS_HOME%; else the Windows directory when it holds ORVANTIS.SRI, where users of the
-// earlier program keep it; else %APPDATA%\ORVANTIS.
+// %ORVANTIS_HOME%; else the Windows directory when it holds ORVANTIS.SRI, since an
+// administrator may place a shared instruction file there; else %APPDATA%\ORVANTIS.
 std::filesystem::path ProgramHomeChoice() {
     if (const auto home = EnvironmentVariable("ORVANTIS_HOME"); !home.empty())
         return Utf8Path(home);

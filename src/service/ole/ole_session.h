@@ -7,8 +7,11 @@
 
 namespace orvantis::ole {
 
-// The ProgID of the mail client's object API.
-inline constexpr const char* kMailClientProgId = "NovellGroupWareSession";
+// Why "ole" alone cannot log in: no ProgID is built in, the user names the mail client's.
+inline constexpr const char* kProgIdMissing =
+    "The ole service needs the ProgID under which the mail client registers its session "
+    "object: give it as --service ole:PROGID, or as ORVANTIS_SERVICE=ole:PROGID in the "
+    "environment";
 
 // A session on the automation server registered under progId, reached through IDispatch by
 // late-bound calls (Windows only). OLE is initialised on the calling thread at Login, and

@@ -229,7 +229,7 @@ void ReadCardFields(Card& card, TextArena& decoded) {
             kindLine = raw;
         } else if (AsciiEqualsIgnoreCase(name, "X-ADDRESSBOOKSERVER-KIND")) {
             kindLine = raw;
-            card.appleGroup = true;
+            card.addressBookServerKind = true;
         } else if (AsciiEqualsIgnoreCase(name, "EMAIL") && HasValue(raw)) {
             if (emails++ == 0) firstEmail = static_cast<int>(index);
         }

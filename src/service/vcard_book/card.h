@@ -24,8 +24,8 @@ struct Card {
     int emailLine = kUnknownLine;         // PreferredEmailLine, remembered; reset when lines move
     std::int8_t version = 3;              // 2 (2.1), 3 or 4
     std::int8_t kind = 1;                 // an EntryKind value
-    bool appleGroup = false;  // kind given by X-ADDRESSBOOKSERVER-KIND (the 3.0 dialect)
-    bool madeName = false;    // displayName was made (no FN line), not yet written as FN
+    bool addressBookServerKind = false;  // kind given by X-ADDRESSBOOKSERVER-KIND (the 3.0 dialect)
+    bool madeName = false;               // displayName was made (no FN line), not yet written as FN
     bool deleted = false;
 
     static constexpr int kUnknownLine = -2;

@@ -261,7 +261,8 @@ std::string_view VCardBook::ReferenceTo(Card& entry) {
 
 void VCardBook::AddMemberReference(Card& group, std::string_view reference) {
     RequireWritable();
-    const std::string_view property = group.appleGroup ? "X-ADDRESSBOOKSERVER-MEMBER:" : "MEMBER:";
+    const std::string_view property =
+        group.addressBookServerKind ? "X-ADDRESSBOOKSERVER-MEMBER:" : "MEMBER:";
     const auto places = emptyPlaces_.find(&group);
     if (places == emptyPlaces_.end()) {
         AddLine(group, property, reference);
