@@ -297,21 +297,25 @@ TEST_F(LocalService, group_members_snapshot_and_references) {
         const auto entry = members->Item(j)->ReferencedEntry();
         EXPECT_EQ(entry ? entry->DisplayName() : "", referenced[j - 1]);
     }
-    members->Item(1)->Delete();
+    const auto ann = members->Item(1);
+    ann->Delete();
     EXPECT_THROW(members->Item(1)->Delete(), ServiceError);
-    group->Members()->Add(entries->Item(2));  // Bo, in the place Ann's line left
+    group->Members()->Add(entries->Item(2));  // Bo again, last
     EXPECT_EQ(members->Count(), 6);           // the snapshot keeps its numbering
     EXPECT_EQ(members->Item(2)->DisplayName(), "Bo");
-    // The old handle does not reach the line that now stands where Ann's was.
-    EXPECT_THROW(members->Item(1)->Delete(), ServiceError);
-    group->Members()->Add(entries->Item(1));  // Ann again: no place left empty, so last
+    members->Replace(1, entries->Item(2));  // Bo in the place Ann's line left
+    EXPECT_EQ(ann->DisplayName(), "Bo");    // the member's handles see it repointed
+    // A fresh collection of the group, where the member was replaced since, cannot replace it.
     const auto fresh = group->Members();
     ASSERT_EQ(fresh->Count(), 7);
     EXPECT_EQ(fresh->Item(1)->DisplayName(), "Bo");
     EXPECT_EQ(fresh->Item(2)->DisplayName(), "Bo");
-    EXPECT_EQ(fresh->Item(7)->DisplayName(), "Ann");
+    EXPECT_EQ(fresh->Item(7)->DisplayName(), "Bo");
+    members->Replace(1, entries->Item(1));
+    EXPECT_THROW(fresh->Replace(1, entries->Item(1)), ServiceError);
+    EXPECT_EQ(group->Members()->Item(1)->DisplayName(), "Ann");
     entries->Item(1)->Delete();
-    EXPECT_EQ(fresh->Item(7)->ReferencedEntry(), nullptr);
+    EXPECT_EQ(group->Members()->Item(1)->ReferencedEntry(), nullptr);
 }
 
 // Of cards that share a UID, the first in the file is the one members refer to, whether the

@@ -34,62 +34,80 @@ void Remove(VCardBook& book, const std::string& group, std::size_t index) {
 
 }  // namespace
 
-// A member added to a group takes the first place that a removal left empty in that group,
-// else goes last; what the book does elsewhere in between does not matter. So the bytes a
-// run writes do not depend on the order in which it revises its groups.
-TEST(vcard_book, an_added_member_takes_the_first_empty_place_of_its_group) {
-    const std::string expected =
-        "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:urn:uuid:a\r\nFN:Ann\r\nEND:VCARD\r\n"
-        "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:urn:uuid:b\r\nFN:Bo\r\nEND:VCARD\r\n"
-        "BEGIN:VCARD\r\nVERSION:4.0\r\nKIND:group\r\nFN:One\r\n"
-        "MEMBER:urn:uuid:new-1\r\nMEMBER:mailto:x@old.example\r\nMEMBER:urn:uuid:new-2\r\n"
-        "MEMBER:urn:uuid:new-3\r\nEND:VCARD\r\n"
-        "BEGIN:VCARD\r\nVERSION:3.0\r\nX-ADDRESSBOOKSERVER-KIND:group\r\nFN:Two\r\n"
-        "X-ADDRESSBOOKSERVER-MEMBER:urn:uuid:new-4\r\nEND:VCARD\r\n";
-    using Step = std::function<void(VCardBook&)>;
-    const Step removeOne1 = [](VCardBook& book) { Remove(book, "One", 4); };
-    const Step removeOne3 = [](VCardBook& book) { Remove(book, "One", 6); };
-    const Step removeTwo = [](VCardBook& book) { Remove(book, "Two", 4); };
-    const auto add = [](const std::string& group, const std::string& reference) {
-        return Step(
-            [=](VCardBook& book) { book.AddMemberReference(Named(book, group), reference); });
-    };
+// A replaced member line stays in its place, in the group's dialect, and no other line moves;
+// an added one goes last; a removed one's place can be filled again.
+TEST(vcard_book, member_lines_are_replaced_in_place_and_added_last) {
     const struct {
-        const char* order;
-        std::vector<Step> steps;
+        const char* what;
+        std::function<void(VCardBook&)> steps;
+        std::string one;  // the group One's member lines, then Two's
+        std::string two;
     } cases[] = {
-        {"each member removed and added in turn",
-         {removeOne1, add("One", "urn:uuid:new-1"), removeOne3, add("One", "urn:uuid:new-2"),
-          add("One", "urn:uuid:new-3"), removeTwo, add("Two", "urn:uuid:new-4")}},
-        {"all removed first, the later place first",
-         {removeOne3, removeTwo, removeOne1, add("One", "urn:uuid:new-1"),
-          add("Two", "urn:uuid:new-4"), add("One", "urn:uuid:new-2"),
-          add("One", "urn:uuid:new-3")}},
-        {"the other group between",
-         {removeOne1, removeTwo, add("Two", "urn:uuid:new-4"), removeOne3,
-          add("One", "urn:uuid:new-1"), add("One", "urn:uuid:new-2"),
-          add("One", "urn:uuid:new-3")}},
+        {"replaced",
+         [](VCardBook& book) {
+             Card& one = Named(book, "One");
+             ASSERT_TRUE(book.ReplaceMemberLine(one, 5, one.lines[5].data(), "urn:uuid:n"));
+             Card& two = Named(book, "Two");
+             ASSERT_TRUE(book.ReplaceMemberLine(two, 4, two.lines[4].data(), "urn:uuid:m"));
+         },
+         "MEMBER:urn:uuid:a\r\nMEMBER:urn:uuid:n\r\nMEMBER:urn:uuid:b\r\n",
+         "X-ADDRESSBOOKSERVER-MEMBER:urn:uuid:m\r\n"},
+        {"removed, then its place filled",
+         [](VCardBook& book) {
+             Remove(book, "One", 4);
+             Remove(book, "One", 6);
+             ASSERT_TRUE(book.ReplaceMemberLine(Named(book, "One"), 6, nullptr, "urn:uuid:n"));
+         },
+         "MEMBER:mailto:x@old.example\r\nMEMBER:urn:uuid:n\r\n",
+         "X-ADDRESSBOOKSERVER-MEMBER:urn:uuid:b\r\n"},
+        {"added",
+         [](VCardBook& book) {
+             Remove(book, "One", 4);
+             book.AddMemberReference(Named(book, "One"), "urn:uuid:n");
+         },
+         "MEMBER:mailto:x@old.example\r\nMEMBER:urn:uuid:b\r\nMEMBER:urn:uuid:n\r\n",
+         "X-ADDRESSBOOKSERVER-MEMBER:urn:uuid:b\r\n"},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.order);
+        SCOPED_TRACE(c.what);
         VCardBook book("Book", false, kBook, "Book.vcf");
-        for (const auto& step : c.steps) step(book);
-        EXPECT_EQ(book.Serialized(), expected);
+        c.steps(book);
+        EXPECT_EQ(book.Serialized(),
+                  "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:urn:uuid:a\r\nFN:Ann\r\nEND:VCARD\r\n"
+                  "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:urn:uuid:b\r\nFN:Bo\r\nEND:VCARD\r\n"
+                  "BEGIN:VCARD\r\nVERSION:4.0\r\nKIND:group\r\nFN:One\r\n" +
+                      c.one +
+                      "END:VCARD\r\n"
+                      "BEGIN:VCARD\r\nVERSION:3.0\r\nX-ADDRESSBOOKSERVER-KIND:group\r\nFN:Two\r\n" +
+                      c.two + "END:VCARD\r\n");
     }
 }
 
-// A member added again with the reference it had takes back its line byte for byte, so that
-// a run that repoints members to what they held already leaves the book as it was read.
-TEST(vcard_book, a_member_added_again_takes_back_its_line) {
+// A line that another change replaced in the meantime is not replaced again.
+TEST(vcard_book, a_member_line_changed_since_is_not_replaced) {
+    VCardBook book("Book", false, kBook, "Book.vcf");
+    Card& one = Named(book, "One");
+    const char* read = one.lines[4].data();
+    ASSERT_TRUE(book.ReplaceMemberLine(one, 4, read, "urn:uuid:n"));
+    EXPECT_FALSE(book.ReplaceMemberLine(one, 4, read, "urn:uuid:m"));
+    EXPECT_FALSE(book.ReplaceMemberLine(one, 40, nullptr, "urn:uuid:m"));
+    EXPECT_NE(book.Serialized().find("MEMBER:urn:uuid:n\r\n"), std::string::npos);
+}
+
+// A member repointed to the reference it holds keeps its line byte for byte, folded or not,
+// and the book stays unchanged: a run that repoints members to what they held already leaves
+// the book as it was read.
+TEST(vcard_book, a_member_repointed_to_its_own_entry_keeps_its_line) {
     const std::string folded =
         "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:urn:uuid:a\r\nFN:Ann\r\nEND:VCARD\r\n"
         "BEGIN:VCARD\r\nVERSION:4.0\r\nKIND:group\r\nFN:One\r\n"
         "MEMBER:urn:uuid:\r\n a\r\nEND:VCARD\r\n";
     VCardBook book("Book", false, folded, "Book.vcf");
     Card& group = Named(book, "One");
-    ASSERT_TRUE(book.RemoveMemberLine(group, 4, group.lines[4].data()));
-    EXPECT_TRUE(book.Changed());
-    book.AddMemberReference(group, book.ReferenceTo(Named(book, "Ann")));
-    EXPECT_TRUE(book.SerializesAsRead());
+    const auto line = book.ReplaceMemberLine(group, 4, group.lines[4].data(),
+                                             book.ReferenceTo(Named(book, "Ann")));
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->data(), group.lines[4].data());
+    EXPECT_FALSE(book.Changed());
     EXPECT_EQ(book.Serialized(), folded);
 }

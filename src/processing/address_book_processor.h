@@ -59,8 +59,9 @@ class AddressBookProcessor {
     void ReviseOtherAddresses(const std::string& prefix, Entry& entry,
                               const std::string& displayName);
     [[nodiscard]] int SearchCount(EntryCollection& entries, const std::string& memberName);
-    // The member steps below act on the member read last, state_.CurrentMember; referenced is
-    // the entry of the book it refers to, or null.
+    // The member steps below act on the member read last, state_.CurrentMember, which is at j
+    // of members; referenced is the entry of the book it refers to, or null. A member that is
+    // pointed at another entry is replaced in its place (MemberCollection::Replace).
 
     // The user entry that a member of a group of two or more is pointed at: the entry it
     // refers to when that bears its name, else the first user entry of its name; null when
@@ -68,12 +69,14 @@ class AddressBookProcessor {
     [[nodiscard]] std::shared_ptr<Entry> RepointTarget(EntryCollection& entries,
                                                        const std::shared_ptr<Entry>& referenced,
                                                        const std::string& memberName);
-    void RepointToExistingUser(Entry& group, const std::shared_ptr<Entry>& target,
+    void RepointToExistingUser(MemberCollection& members, int j,
+                               const std::shared_ptr<Entry>& target,
                                const std::string& memberName);
     void ReplaceGroup(EntryCollection& entries, Entry& group, int& groupPosition, bool memberFound,
                       bool refersToEntry, const std::string& memberName);
-    void NewUserFromListMember(EntryCollection& entries, Entry& group, int& groupPosition,
-                               bool refersToEntry, const std::string& memberName, int searchCount);
+    void NewUserFromListMember(EntryCollection& entries, MemberCollection& members, int j,
+                               int& groupPosition, bool refersToEntry,
+                               const std::string& memberName, int searchCount);
     void ReplaceGroupWithUser(EntryCollection& entries, Entry& group, int& groupPosition,
                               const std::string& name, const std::string& newAddress);
     // The member's address as the run stores it: a member that refers to an entry of the book

@@ -18,7 +18,7 @@ void AddressBookProcessor::ReviseGroupMember(EntryCollection& entries, Entry& gr
     const bool severalMembers = members.Count() >= 2;
     if (searchCount >= 1 && severalMembers) {
         if (const auto target = RepointTarget(entries, referenced, memberName)) {
-            RepointToExistingUser(group, target, memberName);
+            RepointToExistingUser(members, j, target, memberName);
             return;
         }
         // The search matched only entries that cannot stand for the member (groups of its
@@ -28,7 +28,7 @@ void AddressBookProcessor::ReviseGroupMember(EntryCollection& entries, Entry& gr
     if (!severalMembers) {
         ReplaceGroup(entries, group, groupPosition, searchCount >= 1, refersToEntry, memberName);
     } else {
-        NewUserFromListMember(entries, group, groupPosition, refersToEntry, memberName,
+        NewUserFromListMember(entries, members, j, groupPosition, refersToEntry, memberName,
                               searchCount);
     }
 }
@@ -53,14 +53,14 @@ std::shared_ptr<Entry> AddressBookProcessor::RepointTarget(EntryCollection& entr
     return found == -1 ? nullptr : entries.Item(found);
 }
 
-void AddressBookProcessor::RepointToExistingUser(Entry& group, const std::shared_ptr<Entry>& target,
+void AddressBookProcessor::RepointToExistingUser(MemberCollection& members, int j,
+                                                 const std::shared_ptr<Entry>& target,
                                                  const std::string& memberName) {
     if (!ConfirmIfTicked({"Revise group member ", memberName,
                           " to existing address book user of the same name?"})) {
         return;
     }
-    state_.CurrentMember->Delete();
-    group.Members()->Add(target);
+    members.Replace(j, target);
     Log({"   updated ", memberName, " to reflect new eMail Address"});
 }
 
@@ -105,7 +105,8 @@ void AddressBookProcessor::ReplaceGroupWithUser(EntryCollection& entries, Entry&
     if (landed == -1 || landed >= groupPosition) --groupPosition;
 }
 
-void AddressBookProcessor::NewUserFromListMember(EntryCollection& entries, Entry& group,
+void AddressBookProcessor::NewUserFromListMember(EntryCollection& entries,
+                                                 MemberCollection& members, int j,
                                                  int& groupPosition, bool refersToEntry,
                                                  const std::string& memberName, int searchCount) {
     const std::string memberAddress = state_.CurrentMember->EmailAddress();
@@ -118,7 +119,7 @@ void AddressBookProcessor::NewUserFromListMember(EntryCollection& entries, Entry
     }
     const auto added = entries.Add(name, newAddress, "", kUserEntry);
     Log({"   created new user entry ", name, " is ", newAddress});
-    // Looked up and read before the member is removed, so that a failing read never loses the
+    // Looked up and read before the member is replaced, so that a failing read never loses the
     // member. A service that stored the name otherwise is asked for the name it stored.
     int found = FindEntryByName(name);
     if (found == -1) found = FindEntryByName(added->DisplayName());
@@ -127,8 +128,7 @@ void AddressBookProcessor::NewUserFromListMember(EntryCollection& entries, Entry
     // A new entry at or before the group's position moved the group one on: the pass must go
     // on after the group, not visit it again.
     if (PositionOfAdded(entries, *added, name) <= groupPosition) ++groupPosition;
-    state_.CurrentMember->Delete();
-    group.Members()->Add(entry);
+    members.Replace(j, entry);
     Log({"   updated list members to reflect new eMail Address"});
 }
 

@@ -46,8 +46,15 @@ class Member {
 
 class MemberCollection : public Collection<Member> {
   public:
-    // Makes the entry a member of the group the collection belongs to.
+    // Makes the entry a member of the group the collection belongs to; where in the group's
+    // order it goes is the service's matter.
     virtual void Add(const std::shared_ptr<Entry>& entry) = 0;
+    // Repoints the member at position: it now refers to entry, in the same place of the group,
+    // and every other member keeps its place and order. Also for a member removed since the
+    // collection was read (Delete), which is put back in its place. A service that can only
+    // remove and add (the mail client's object API) keeps the place only where its server
+    // puts an added member in the place of the one removed just before.
+    virtual void Replace(int position, const std::shared_ptr<Entry>& entry) = 0;
 };
 
 class Entry {

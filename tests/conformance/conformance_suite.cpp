@@ -135,6 +135,32 @@ TEST_P(Conformance, members_are_a_snapshot) {
     EXPECT_EQ(fresh->Item(2)->DisplayName(), "Bo");
 }
 
+// A repointed member keeps its place, and the others their order, in the session and after
+// write-back.
+TEST_P(Conformance, a_replaced_member_keeps_its_place) {
+    const auto names = [](MemberCollection& group) {
+        std::vector<std::string> shown;
+        for (int j = 1; j <= group.Count(); ++j) shown.push_back(group.Item(j)->DisplayName());
+        return shown;
+    };
+    const std::vector<std::string> expected{"Ann", "Dee", "Cy"};
+    {
+        auto session = Open({{"Book", Card("aaaa", "Ann", "ann@x") + Card("bbbb", "Bo", "bo@x") +
+                                          Card("cccc", "Cy", "cy@x") +
+                                          GroupCard("g1", "Team", {"aaaa", "bbbb", "cccc"})}});
+        auto entries = Entries(*session);
+        auto members = entries->Item(4)->Members();
+        ASSERT_EQ(members->Count(), 3);
+        members->Replace(2, entries->Add("Dee", "dee@x", "", kUserEntry));
+        EXPECT_EQ(names(*entries->Item(5)->Members()), expected);  // Ann, Bo, Cy, Dee, Team
+        session->WriteBack();
+    }
+    auto reopened = backend_->Reopen();
+    auto stored = Entries(*reopened)->Item(5)->Members();
+    EXPECT_EQ(names(*stored), expected);
+    EXPECT_EQ(stored->Item(2)->EmailAddress(), "dee@x");
+}
+
 // What a session changed and wrote back is what the next session reads.
 TEST_P(Conformance, written_back_changes_are_read_by_the_next_session) {
     {

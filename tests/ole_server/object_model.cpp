@@ -86,10 +86,23 @@ std::vector<MemberSpec> CollectionMembers(
              }}};
 }
 
-ServedObject* ServeMember(const Shared& server, std::shared_ptr<Member> member) {
+// The place of the member that a group object's delete removed last: the group's next add
+// puts the entry there, as a client that keeps a group's order does.
+struct MemberPlace {
+    std::shared_ptr<MemberCollection> members;  // the collection the member was read from
+    int position = 0;
+};
+using SharedPlace = std::shared_ptr<std::optional<MemberPlace>>;
+
+ServedObject* ServeMember(const Shared& server, std::shared_ptr<MemberCollection> members,
+                          int position, const SharedPlace& removed) {
+    const auto member = members->Item(position);
     return Served(server, {Text(L"DisplayName", [member] { return member->DisplayName(); }),
                            Text(L"EmailAddress", [member] { return member->EmailAddress(); }),
-                           Deletes(server, [member] { member->Delete(); })});
+                           Deletes(server, [member, members, position, removed] {
+                               member->Delete();
+                               *removed = MemberPlace{members, position};
+                           })});
 }
 
 // An entry's object, which a group's add takes back.
@@ -102,17 +115,27 @@ class ServedEntry : public ServedObject {
     const std::shared_ptr<Entry> entry;
 };
 
-ServedObject* ServeMembers(const Shared& server, std::shared_ptr<MemberCollection> members) {
-    auto spec = CollectionMembers<Member>(
-        members, [server](std::shared_ptr<Member> member) { return ServeMember(server, member); });
-    spec.push_back(
-        {L"add", Kind::Method, 1, 1, [server, members](const Arguments& arguments, Answer&, bool) {
-             const auto* served = dynamic_cast<ServedEntry*>(&arguments.Object(0));
-             if (served == nullptr) throw Fault("add: the object is not an entry");
-             members->Add(served->entry);
-             server->Store();
-         }});
-    return Served(server, std::move(spec));
+ServedObject* ServeMembers(const Shared& server, std::shared_ptr<MemberCollection> members,
+                           const SharedPlace& removed) {
+    return Served(
+        server,
+        {Integer(L"Count", [members] { return members->Count(); }),
+         {L"Item", Kind::Method, 1, 1,
+          [server, members, removed](const Arguments& arguments, Answer& answer, bool) {
+              answer.Object(ServeMember(server, members, arguments.Integer(0), removed));
+          }},
+         {L"add", Kind::Method, 1, 1,
+          [server, members, removed](const Arguments& arguments, Answer&, bool) {
+              const auto* served = dynamic_cast<ServedEntry*>(&arguments.Object(0));
+              if (served == nullptr) throw Fault("add: the object is not an entry");
+              if (*removed) {
+                  (*removed)->members->Replace((*removed)->position, served->entry);
+                  removed->reset();
+              } else {
+                  members->Add(served->entry);
+              }
+              server->Store();
+          }}});
 }
 
 ServedObject* ServeEntry(const Shared& server, std::shared_ptr<Entry> entry) {
@@ -125,7 +148,10 @@ ServedObject* ServeEntry(const Shared& server, std::shared_ptr<Entry> entry) {
               entry->SetEmailAddress(arguments.Text(0));
               server->Store();
           }},
-         Object(L"Members", [server, entry] { return ServeMembers(server, entry->Members()); }),
+         Object(L"Members",
+                [server, entry, removed = std::make_shared<std::optional<MemberPlace>>()] {
+                    return ServeMembers(server, entry->Members(), removed);
+                }),
          Deletes(server, [entry] { entry->Delete(); })},
         server, entry);
 }

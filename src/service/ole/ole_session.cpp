@@ -48,10 +48,17 @@ class OleMember : public Member {
     Object bookEntries_;
 };
 
+// A group's members; the group's object is kept, to read its Members afresh for an add.
 class OleMembers : public OleCollection<Member, MemberCollection, OleMember> {
   public:
-    using OleCollection<Member, MemberCollection, OleMember>::OleCollection;
+    OleMembers(Object members, Object bookEntries, Object group)
+        : OleCollection(std::move(members), std::move(bookEntries)), group_(std::move(group)) {}
     void Add(const std::shared_ptr<Entry>& entry) override;
+    // The object API's two calls: delete on the member, then add on the group's Members.
+    void Replace(int position, const std::shared_ptr<Entry>& entry) override;
+
+  private:
+    Object group_;
 };
 
 class OleEntry : public Entry {
@@ -65,7 +72,8 @@ class OleEntry : public Entry {
         object_->Put("EmailAddress", address);
     }
     std::shared_ptr<MemberCollection> Members() override {
-        return std::make_shared<OleMembers>(object_->Read("Members")->Object(), bookEntries_);
+        return std::make_shared<OleMembers>(object_->Read("Members")->Object(), bookEntries_,
+                                            object_);
     }
     void Delete() override { (void)object_->Call("delete", {}); }
 
@@ -76,10 +84,20 @@ class OleEntry : public Entry {
     Object bookEntries_;
 };
 
-void OleMembers::Add(const std::shared_ptr<Entry>& entry) {
+IDispatch* InterfaceOf(const std::shared_ptr<Entry>& entry) {
     const auto* ole = dynamic_cast<const OleEntry*>(entry.get());
     if (ole == nullptr) throw ServiceError("add: the entry is not one of this service's");
-    (void)object_->Call("add", {ole->Interface()});
+    return ole->Interface();
+}
+
+void OleMembers::Add(const std::shared_ptr<Entry>& entry) {
+    (void)object_->Call("add", {InterfaceOf(entry)});
+}
+
+void OleMembers::Replace(int position, const std::shared_ptr<Entry>& entry) {
+    IDispatch* added = InterfaceOf(entry);
+    (void)object_->Call("Item", {position})->Object()->Call("delete", {});
+    (void)group_->Read("Members")->Object()->Call("add", {added});
 }
 
 class OleEntries : public OleCollection<Entry, EntryCollection, OleEntry> {

@@ -76,17 +76,21 @@ class GroupMembers : public MemberCollection, public std::enable_shared_from_thi
     int Count() override { return static_cast<int>(Members().size()); }
     std::shared_ptr<Member> Item(int position) override;
     void Add(const std::shared_ptr<Entry>& entry) override {
-        auto* card = dynamic_cast<CardEntry*>(entry.get());
-        if (card == nullptr)
-            throw ServiceError("Only entries of this account can become group members");
-        const std::string_view reference = card->Book().ReferenceTo(card->Live());
-        group_.Book().AddMemberReference(group_.Live(), reference);
+        group_.Book().AddMemberReference(group_.Live(), ReferenceTo(entry));
     }
+    void Replace(int position, const std::shared_ptr<Entry>& entry) override;
 
     CardEntry& Group() { return group_; }
     const BooksPtr& Books() const { return group_.Books(); }
 
   private:
+    // The reference a member line holds to entry.
+    static std::string_view ReferenceTo(const std::shared_ptr<Entry>& entry) {
+        auto* card = dynamic_cast<CardEntry*>(entry.get());
+        if (card == nullptr)
+            throw ServiceError("Only entries of this account can become group members");
+        return card->Book().ReferenceTo(card->Live());
+    }
     // Filled once, so references to its elements stay valid.
     std::vector<MemberLine>& Members() {
         if (!members_) {
@@ -95,12 +99,15 @@ class GroupMembers : public MemberCollection, public std::enable_shared_from_thi
             for (std::size_t index = 0; index < lines.size(); ++index) {
                 const std::string_view line = lines[index];
                 if (!IsMemberLine(line)) continue;
-                auto& member = members_->emplace_back(
-                    MemberLine{line, index, ReadMemberValue(line), 0, std::nullopt});
-                if (!member.value.free) member.uidHash = UidKeyHash(member.value.reference);
+                members_->push_back(ReadMemberLine(line, index));
             }
         }
         return *members_;
+    }
+    static MemberLine ReadMemberLine(std::string_view line, std::size_t index) {
+        MemberLine member{line, index, ReadMemberValue(line), 0, std::nullopt};
+        if (!member.value.free) member.uidHash = UidKeyHash(member.value.reference);
+        return member;
     }
 
     CardEntry group_;  // a handle of its own, which keeps the account alive
@@ -159,6 +166,19 @@ std::shared_ptr<Member> GroupMembers::Item(int position) {
     const std::size_t index = CheckedIndex(
         position, members.size(), [&] { return "The members of " + group_.DisplayName(); });
     return std::make_shared<GroupMember>(shared_from_this(), members[index]);
+}
+
+void GroupMembers::Replace(int position, const std::shared_ptr<Entry>& entry) {
+    auto& members = Members();
+    MemberLine& member = members[CheckedIndex(
+        position, members.size(), [&] { return "The members of " + group_.DisplayName(); })];
+    const auto line = group_.Book().ReplaceMemberLine(group_.Live(), member.index,
+                                                      member.line.data(), ReferenceTo(entry));
+    if (!line) {
+        throw ServiceError("Member " + std::to_string(position) + " of " + group_.DisplayName() +
+                           " was changed elsewhere");
+    }
+    member = ReadMemberLine(*line, member.index);  // handles of the member see it repointed
 }
 
 std::shared_ptr<MemberCollection> CardEntry::Members() {

@@ -30,6 +30,11 @@ bool Holds(std::string_view line, std::string_view head, std::string_view tail) 
            line.ends_with(tail);
 }
 
+// The property of a group's member lines, with its colon.
+std::string_view MemberProperty(const Card& group) {
+    return group.addressBookServerKind ? "X-ADDRESSBOOKSERVER-MEMBER:" : "MEMBER:";
+}
+
 // A line short enough needs no fold: it is written as it comes, with its ending.
 bool FitsUnfolded(std::string_view head, std::string_view tail) {
     return head.size() + tail.size() <= vcard::kMaxLineOctets;
@@ -234,12 +239,6 @@ void VCardBook::SetOtherEmailAddress(Card& card, std::size_t index, std::string_
 bool VCardBook::RemoveMemberLine(Card& group, std::size_t index, const char* lineId) {
     RequireWritable();
     if (index >= group.lines.size() || group.lines[index].data() != lineId) return false;
-    auto& places = emptyPlaces_[&group];
-    const EmptyPlace place{index, group.lines[index]};
-    places.insert(std::upper_bound(
-                      places.begin(), places.end(), place,
-                      [](const EmptyPlace& a, const EmptyPlace& b) { return a.index < b.index; }),
-                  place);
     group.lines[index] = {};
     MarkChanged(group);
     return true;
@@ -261,21 +260,24 @@ std::string_view VCardBook::ReferenceTo(Card& entry) {
 
 void VCardBook::AddMemberReference(Card& group, std::string_view reference) {
     RequireWritable();
-    const std::string_view property =
-        group.addressBookServerKind ? "X-ADDRESSBOOKSERVER-MEMBER:" : "MEMBER:";
-    const auto places = emptyPlaces_.find(&group);
-    if (places == emptyPlaces_.end()) {
-        AddLine(group, property, reference);
-    } else {
-        const EmptyPlace place = places->second.front();
-        places->second.erase(places->second.begin());
-        if (places->second.empty()) emptyPlaces_.erase(places);
-        // A member added again in its place takes back its line as it was, bytes and all.
-        group.lines[place.index] = Holds(place.line, property, reference)
-                                       ? place.line
-                                       : KeepLineFor(group, property, reference);
-    }
+    AddLine(group, MemberProperty(group), reference);
     MarkChanged(group);
+}
+
+std::optional<std::string_view> VCardBook::ReplaceMemberLine(Card& group, std::size_t index,
+                                                             const char* lineId,
+                                                             std::string_view reference) {
+    RequireWritable();
+    if (index >= group.lines.size()) return std::nullopt;
+    std::string_view& line = group.lines[index];
+    if (!line.empty() && line.data() != lineId) return std::nullopt;
+    const std::string_view property = MemberProperty(group);
+    // A member repointed to the entry it already names keeps its line, bytes and all.
+    if (!line.empty() && Holds(line, property, reference)) return line;
+    line = line.empty() ? KeepLineFor(group, property, reference)
+                        : KeepLine(property, reference, EndingOf(line));
+    MarkChanged(group);
+    return line;
 }
 
 bool VCardBook::SerializesAsRead() const {

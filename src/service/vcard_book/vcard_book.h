@@ -5,7 +5,6 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "base/text_arena.h"
@@ -58,18 +57,22 @@ class VCardBook {
     [[nodiscard]] std::vector<std::string> OtherEmailAddressesOf(Card& card) const;
     void SetOtherEmailAddress(Card& card, std::size_t index, std::string_view address);
 
-    // Group members. A removed member line leaves an empty place in its group, so that no
-    // other line moves. A member added to a group takes the first place that a removal left
-    // empty in that group, whatever happened elsewhere in the book in between, and else goes
-    // last, before END. So a member that is removed and added again (repointed) keeps its
-    // place; added with the reference it had, it takes back its line byte for byte.
+    // Group members. A member line's index in the card never changes: a removed line leaves an
+    // empty place, and lines are added only last, before END. Member lines are written in the
+    // group's own dialect (MEMBER, or the 3.0 X-ADDRESSBOOKSERVER-MEMBER).
     //
     // Removes the member line at index, whose text starts at lineId; false when the card no
     // longer has it there.
     bool RemoveMemberLine(Card& group, std::size_t index, const char* lineId);
-    // Adds a member line in the group's own dialect (MEMBER, or the 3.0
-    // X-ADDRESSBOOKSERVER-MEMBER).
+    // Adds a member line last.
     void AddMemberReference(Card& group, std::string_view reference);
+    // Makes the member line at index, whose text starts at lineId, refer to reference in its
+    // place; also when that line was removed and its place is still empty. A line that already
+    // says so is kept byte for byte, and the book is then unchanged. Gives the line as it now
+    // stands, or nothing when the card holds another line there.
+    std::optional<std::string_view> ReplaceMemberLine(Card& group, std::size_t index,
+                                                      const char* lineId,
+                                                      std::string_view reference);
     // The reference a group member holds to entry ("urn:uuid:..."); an entry without a UID
     // is given one first. The text lives as long as the book.
     [[nodiscard]] std::string_view ReferenceTo(Card& entry);
@@ -133,13 +136,6 @@ class VCardBook {
     std::optional<UidIndex> byUid_;  // UID key to first card
     TextArena madeLines_;      // text of changed and added lines, and of decoded display names
     std::string newCardText_;  // reused by AddUser to make a card's text
-    // The places that removed member lines left empty, by group, in the order of the lines,
-    // with the line that stood there.
-    struct EmptyPlace {
-        std::size_t index;
-        std::string_view line;
-    };
-    std::unordered_map<const Card*, std::vector<EmptyPlace>> emptyPlaces_;
     std::string eol_ = "\r\n";
     int version_ = 4;
     std::uint64_t nextArrival_ = 0;
