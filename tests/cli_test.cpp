@@ -13,6 +13,7 @@
 #include "cli/terminal_run_host.h"
 #include "old_mail_example.h"
 #include "processing/run_progress.h"
+#include "service/session_factory.h"
 
 namespace {
 
@@ -560,5 +561,24 @@ TEST_F(CliRun, ctrl_c_at_a_question) {
         EXPECT_EQ(out.str(), c.out);
         EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
         EXPECT_EQ(std::filesystem::exists(Folder() / "ORVANTIS.LOG"), c.status == 0);
+    }
+}
+
+// Both man pages list every service address of the table, with its help, as the program's
+// own --service help does.
+TEST(ManPages, list_every_service_address) {
+    using orvantis::ServiceScheme;
+    using orvantis::ServiceSchemes;
+    for (const char* page : {"/data/orvantis-cli.1", "/data/orvantis.1"}) {
+        std::ifstream file(std::string(ORVANTIS_SOURCE) + page, std::ios::binary);
+        const std::string text{std::istreambuf_iterator<char>(file), {}};
+        ASSERT_FALSE(text.empty()) << page;
+        for (const ServiceScheme& service : ServiceSchemes()) {
+            if (service.forms.empty()) continue;
+            std::string entry = ".B " + std::string(service.forms) + "\n" +
+                                std::string(service.help);
+            if (!service.platform.empty()) entry += " (" + std::string(service.platform) + " only)";
+            EXPECT_NE(text.find(entry + "\n"), std::string::npos) << page << " lacks " << entry;
+        }
     }
 }

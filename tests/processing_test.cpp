@@ -10,7 +10,7 @@
 #include "service/name_filter.h"
 #include "service/service_error.h"
 #include "service/session_factory.h"
-#include "service/vcard_book/memory_copy.h"
+#include "service/memory/memory_copy.h"
 #include "service_decorators.h"
 
 using namespace orvantis;
@@ -610,8 +610,9 @@ TEST_F(Processing, a_run_on_a_copy_in_memory_logs_as_a_run_on_the_books) {
         {
             auto session = CreateSession("local:" + Folder().string());
             session->Login();
-            auto copy = vcard_book::CopyIntoMemory(*session->RootAccount()->AddressBooks(),
-                                                   [](int) { return true; });
+            auto copy = memory::CreateMemorySession(memory::CopyIntoMemory(
+                *session->RootAccount()->AddressBooks(), [](int) { return true; }));
+            copy->Login();
             onCopy = run(*copy, true);
         }
         for (const auto& book : std::filesystem::directory_iterator(account))

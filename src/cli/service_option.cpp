@@ -7,9 +7,9 @@ namespace orvantis::cli {
 ServiceOption::ServiceOption(CLI::App& command) {
     auto* service = command.add_option(
         "--service", service_,
-        "Service address: local, local:DIR, carddav:URL, or on Windows ole:PROGID, the ProgID "
-        "under which the mail client registers its session object "
-        "(default: $ORVANTIS_SERVICE, else ole on Windows and local elsewhere)");
+        "Service address (default: $ORVANTIS_SERVICE, else ole on Windows and local "
+        "elsewhere):\n" +
+            ServiceAddressHelp());
     command.add_option("--account", account_, "Account folder, the same as --service local:DIR")
         ->excludes(service);
 }

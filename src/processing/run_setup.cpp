@@ -2,7 +2,7 @@
 
 #include "processing/program_home.h"
 #include "service/service_error.h"
-#include "service/vcard_book/memory_copy.h"
+#include "service/memory/memory_copy.h"
 
 namespace orvantis {
 
@@ -19,8 +19,8 @@ OpenedService OpenService(std::shared_ptr<Session> session) {
 
 OpenedService ForDryRun(const OpenedService& opened, const std::function<bool(int row)>& selected) {
     if (!opened.session->StoresAsItGoes()) return opened;
-    return OpenService(vcard_book::CopyIntoMemory(
-        *opened.bookList, [&](int position) { return position >= 2 && selected(position - 2); }));
+    return OpenService(memory::CreateMemorySession(memory::CopyIntoMemory(
+        *opened.bookList, [&](int position) { return position >= 2 && selected(position - 2); })));
 }
 
 std::vector<std::string> UnreadParts(Collection<AddressBook>& bookList, int rows,

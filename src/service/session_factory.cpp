@@ -3,15 +3,10 @@
 #include "base/environment.h"
 #include "base/path_text.h"
 #include "service/local/local_session.h"
-#include "service/platform_backends.h"
+#include "service/platform_services.h"
 #include "service/service_error.h"
 
 namespace orvantis {
-
-std::string ConfiguredServiceAddress() {
-    const std::string address = EnvironmentVariable(kServiceVariable);
-    return !address.empty() ? address : std::string(DefaultServiceAddress());
-}
 
 namespace {
 
@@ -20,23 +15,56 @@ std::shared_ptr<Session> CreateLocal(std::optional<std::string_view> folder) {
     return local::CreateLocalSession(Utf8Path(*folder), false);
 }
 
-constexpr Backend kLocal{"local", CreateLocal};
+std::shared_ptr<Session> CreateMemory(std::optional<std::string_view> /*rest*/) {
+    throw ServiceError(
+        "The memory service holds a copy that a dry run makes of another service's books; no "
+        "address names it");
+}
+
+constexpr ServiceScheme kSchemes[] = {
+    {"local", "local, local:DIR", "",
+     "the account folder DIR of vCard files (default: the user's own, created on first use)",
+     CreateLocal},
+    {"carddav", "carddav:URL", "", "the address books on the CardDAV server at URL",
+     CreateCardDav},
+    {"ole", "ole:PROGID", "Windows",
+     "the mail client's object API over OLE automation; PROGID is the ProgID under which the "
+     "mail client registers its session object",
+     CreateOle},
+    {"memory", "", "", "a copy in memory of another service's books, for a dry run",
+     CreateMemory},
+};
 
 }  // namespace
+
+std::span<const ServiceScheme> ServiceSchemes() { return kSchemes; }
+
+std::string ServiceAddressHelp() {
+    std::string help;
+    for (const ServiceScheme& service : kSchemes) {
+        if (service.forms.empty()) continue;
+        if (!help.empty()) help += "\n";
+        help += "  " + std::string(service.forms) + ": " + std::string(service.help);
+        if (!service.platform.empty()) help += " (" + std::string(service.platform) + " only)";
+    }
+    return help;
+}
+
+std::string ConfiguredServiceAddress() {
+    const std::string address = EnvironmentVariable(kServiceVariable);
+    return !address.empty() ? address : std::string(DefaultServiceAddress());
+}
 
 std::shared_ptr<Session> CreateSession(const std::string& address) {
     const auto colon = address.find(':');
     const std::string_view scheme = std::string_view(address).substr(0, colon);
     std::optional<std::string_view> rest;
     if (colon != std::string::npos) rest = std::string_view(address).substr(colon + 1);
-    const auto matches = [&](const Backend& backend) {
-        return backend.scheme == scheme && (!rest || !rest->empty());
-    };
-    if (matches(kLocal)) return kLocal.create(rest);
-    for (const Backend& backend : PlatformBackends()) {
-        if (matches(backend)) return backend.create(rest);
+    for (const ServiceScheme& service : kSchemes) {
+        if (service.scheme == scheme && (!rest || !rest->empty())) return service.create(rest);
     }
-    throw ServiceError("Unknown address book service: " + address);
+    throw ServiceError("Unknown address book service: " + address +
+                       "; the addresses are:\n" + ServiceAddressHelp());
 }
 
 }  // namespace orvantis

@@ -42,14 +42,18 @@ class FolderBackend : public Backend {
     ~FolderBackend() override { std::filesystem::remove_all(folder_); }
 
     std::shared_ptr<Session> Open(const Books& books) override {
-        std::filesystem::remove_all(folder_);
-        std::filesystem::create_directories(folder_);
-        for (const auto& [name, text] : books)
-            std::ofstream(folder_ / (name + ".vcf"), std::ios::binary) << text;
+        Seed(books);
         return Reopen();
     }
 
   protected:
+    // Makes the folder hold exactly these books.
+    void Seed(const Books& books) {
+        std::filesystem::remove_all(folder_);
+        std::filesystem::create_directories(folder_);
+        for (const auto& [name, text] : books)
+            std::ofstream(folder_ / (name + ".vcf"), std::ios::binary) << text;
+    }
     [[nodiscard]] const std::filesystem::path& Folder() const { return folder_; }
 
   private:

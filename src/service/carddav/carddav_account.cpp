@@ -57,7 +57,7 @@ CardDavAccount::CardDavAccount(std::string url, Credentials credentials, std::fi
         const std::string name =
             resource.displayName.empty() ? LastSegment(path) : resource.displayName;
         books_.push_back(std::make_unique<CardDavBook>(
-            http_, address.ends_with('/') ? address : address + "/", name));
+            http_, address.ends_with('/') ? address : address + "/", name, home_));
     };
     const auto resources = ReadMultistatus(response.body, ShownUrl(url));
     const auto own = std::find_if(resources.begin(), resources.end(), [&](const auto& resource) {
@@ -73,20 +73,6 @@ CardDavAccount::CardDavAccount(std::string url, Credentials credentials, std::fi
     }
     std::stable_sort(books_.begin(), books_.end(),
                      [](const auto& a, const auto& b) { return a->Name() < b->Name(); });
-}
-
-std::vector<std::string> CardDavAccount::WriteBack() {
-    std::vector<std::string> written;
-    std::string failures;
-    for (const auto& book : books_) {
-        try {
-            if (book->WriteBack(home_)) written.push_back(book->Name());
-        } catch (const std::runtime_error& error) {  // the service's, or a file's
-            failures += (failures.empty() ? "" : "; ") + std::string(error.what());
-        }
-    }
-    if (!failures.empty()) throw ServiceError(failures);
-    return written;
 }
 
 }  // namespace orvantis::carddav

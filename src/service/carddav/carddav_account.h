@@ -25,10 +25,6 @@ class CardDavAccount : public vcard_book::BookSet {
         return index == 0 ? *system_ : *books_.at(index - 1);
     }
 
-    // Sends the changes of every book and gives the names of those written; after all were
-    // tried, one error names every failure.
-    std::vector<std::string> WriteBack();
-
   private:
     HttpSession http_;
     std::filesystem::path home_;

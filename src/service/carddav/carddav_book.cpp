@@ -32,8 +32,9 @@ std::string FileNamePart(std::string_view text) {
 
 }  // namespace
 
-CardDavBook::CardDavBook(HttpSession& http, std::string url, std::string name)
-    : http_(http), url_(std::move(url)), name_(std::move(name)) {}
+CardDavBook::CardDavBook(HttpSession& http, std::string url, std::string name,
+                         std::filesystem::path home)
+    : http_(http), url_(std::move(url)), name_(std::move(name)), home_(std::move(home)) {}
 
 std::vector<CardDavBook::Resource> CardDavBook::LoadByReport() {
     const HttpResponse response =
@@ -97,7 +98,7 @@ vcard_book::VCardBook& CardDavBook::Cards() {
     return *cards_;
 }
 
-bool CardDavBook::WriteBack(const std::filesystem::path& home) {
+bool CardDavBook::WriteBack() {
     if (!cards_ || !cards_->Changed()) return false;
     // New cards first, then changed ones, deletions last.
     std::vector<Change> added;
@@ -122,12 +123,12 @@ bool CardDavBook::WriteBack(const std::filesystem::path& home) {
         return false;
     }
     if (!backedUp_) {
-        WriteNewTimestampedFile(home / "backup", FileNamePart(name_), ".vcf", text_);
+        WriteNewTimestampedFile(home_ / "backup", FileNamePart(name_), ".vcf", text_);
         backedUp_ = true;
     }
     std::vector<std::string> failures;
     // A server that cannot be reached throws here: what was not sent stays to be sent.
-    for (const auto* phase : {&added, &changed, &deleted}) Send(*phase, home, failures);
+    for (const auto* phase : {&added, &changed, &deleted}) Send(*phase, failures);
     cards_->MarkStored();
     if (!failures.empty()) {
         std::string text;
@@ -137,8 +138,7 @@ bool CardDavBook::WriteBack(const std::filesystem::path& home) {
     return true;
 }
 
-void CardDavBook::Send(const std::vector<Change>& changes, const std::filesystem::path& home,
-                       std::vector<std::string>& failures) {
+void CardDavBook::Send(const std::vector<Change>& changes, std::vector<std::string>& failures) {
     std::vector<HttpRequest> requests;
     for (const Change& change : changes) {
         const Card& card = *change.card;
@@ -161,12 +161,11 @@ void CardDavBook::Send(const std::vector<Change>& changes, const std::filesystem
     }
     const auto responses = http_.SendAll(requests, kConnections);
     for (std::size_t i = 0; i < changes.size(); ++i)
-        Settle(changes[i], requests[i], responses[i], home, failures);
+        Settle(changes[i], requests[i], responses[i], failures);
 }
 
 void CardDavBook::Settle(const Change& change, const HttpRequest& request,
-                         const HttpResponse& response, const std::filesystem::path& home,
-                         std::vector<std::string>& failures) {
+                         const HttpResponse& response, std::vector<std::string>& failures) {
     const Card& card = *change.card;
     const std::string name(card.displayName);
     const bool remove = request.method == "DELETE";
@@ -178,7 +177,7 @@ void CardDavBook::Settle(const Change& change, const HttpRequest& request,
         // The card is not written; this run's text of it is kept, and it is not sent again
         // unless it changes again.
         const std::string text = remove ? resources_[*change.resource].text : request.body;
-        const auto side = SaveAside(card, text, home);
+        const auto side = SaveAside(card, text);
         if (response.status == 412) {
             failures.push_back("The card " + name + " at " + ShownUrl(request.url) +
                                " was changed by another client, so it was not " +
@@ -223,11 +222,10 @@ void CardDavBook::Settle(const Change& change, const HttpRequest& request,
     }
 }
 
-std::filesystem::path CardDavBook::SaveAside(const Card& card, const std::string& text,
-                                             const std::filesystem::path& home) const {
+std::filesystem::path CardDavBook::SaveAside(const Card& card, const std::string& text) const {
     const std::string uid(vcard_book::UidKey(card.uid));
     return WriteNewTimestampedFile(
-        home / "unsaved", FileNamePart(name_ + "-" + (uid.empty() ? "card" : uid)), ".vcf", text);
+        home_ / "unsaved", FileNamePart(name_ + "-" + (uid.empty() ? "card" : uid)), ".vcf", text);
 }
 
 }  // namespace orvantis::carddav

@@ -21,8 +21,9 @@ namespace orvantis::carddav {
 // text goes to a side file, every other change is still sent, and the error names both.
 class CardDavBook : public vcard_book::StoredBook {
   public:
-    // url: the collection's address, ending with "/".
-    CardDavBook(HttpSession& http, std::string url, std::string name);
+    // url: the collection's address, ending with "/"; backups and the texts of cards that could
+    // not be written go under home.
+    CardDavBook(HttpSession& http, std::string url, std::string name, std::filesystem::path home);
 
     [[nodiscard]] const std::string& Name() const override { return name_; }
     [[nodiscard]] std::string Location() const override { return ShownUrl(url_); }
@@ -32,7 +33,7 @@ class CardDavBook : public vcard_book::StoredBook {
     // Sends the changes; true when anything was sent. Before the first change of a session,
     // the book as loaded is kept as home/backup/NAME-YYYYMMDD-HHMMSS.vcf; a card not written
     // goes to home/unsaved/NAME-UID-YYYYMMDD-HHMMSS.vcf.
-    bool WriteBack(const std::filesystem::path& home);
+    bool WriteBack() override;
 
   private:
     // Requests sent at once in a write back: a few, as servers take one connection's requests
@@ -54,21 +55,20 @@ class CardDavBook : public vcard_book::StoredBook {
         std::optional<std::size_t> resource;
     };
     // Sends the changes, kConnections at once, and settles each by its response.
-    void Send(const std::vector<Change>& changes, const std::filesystem::path& home,
-              std::vector<std::string>& failures);
+    void Send(const std::vector<Change>& changes, std::vector<std::string>& failures);
     // A change the server refused (412: another client changed the card) is not written: the
     // run's text of the card is kept in a side file, what happened is added to failures, and
     // the card is not sent again unless it changes again.
     void Settle(const Change& change, const HttpRequest& request, const HttpResponse& response,
-                const std::filesystem::path& home, std::vector<std::string>& failures);
+                std::vector<std::string>& failures);
     // Keeps text as home/unsaved/NAME-UID-....vcf and gives its path.
     [[nodiscard]] std::filesystem::path SaveAside(const vcard_book::Card& card,
-                                                  const std::string& text,
-                                                  const std::filesystem::path& home) const;
+                                                  const std::string& text) const;
 
     HttpSession& http_;
     std::string url_;
     std::string name_;
+    std::filesystem::path home_;
     std::string text_;  // every card as loaded, one after the other; the book views it
     std::vector<Resource> resources_;
     std::unordered_map<const vcard_book::Card*, std::size_t> resourceOf_;

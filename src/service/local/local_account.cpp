@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "base/durable_file.h"
-#include "base/file_error.h"
 #include "base/path_text.h"
 #include "service/service_error.h"
 
@@ -35,29 +34,17 @@ LocalAccount::LocalAccount(std::filesystem::path folder,
                            const LocalBook::BeforeReplace& beforeReplace)
     : folder_(std::move(folder)) {
     const auto files = BookFiles(folder_);
-    books_.push_back(std::make_unique<LocalBook>(folder_ / ".system.vcf", kSystemBookName, true));
+    const auto backups = folder_ / ".backup";
+    books_.push_back(
+        std::make_unique<LocalBook>(folder_ / ".system.vcf", kSystemBookName, true, backups));
     for (const auto& file : files) {
-        books_.push_back(
-            std::make_unique<LocalBook>(file, PathText(file.stem()), false, beforeReplace));
+        books_.push_back(std::make_unique<LocalBook>(file, PathText(file.stem()), false, backups,
+                                                     beforeReplace));
         // A book that is a symbolic link is written beside the file it points to.
         std::error_code error;
         const auto target = std::filesystem::canonical(file, error);
         RemoveAbandonedTemporaryFiles(error ? file : target);
     }
-}
-
-std::vector<std::string> LocalAccount::WriteBack() {
-    std::vector<std::string> written;
-    std::string failures;
-    for (const auto& book : books_) {
-        try {
-            if (book->WriteBack(folder_ / ".backup")) written.push_back(book->Name());
-        } catch (const std::runtime_error& error) {  // the service's, or a file's
-            failures += (failures.empty() ? "" : "; ") + std::string(error.what());
-        }
-    }
-    if (!failures.empty()) throw ServiceError(failures);
-    return written;
 }
 
 }  // namespace orvantis::local

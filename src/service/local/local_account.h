@@ -32,10 +32,6 @@ class LocalAccount : public vcard_book::BookSet {
     [[nodiscard]] std::size_t BookCount() const override { return books_.size(); }
     [[nodiscard]] LocalBook& Book(std::size_t index) override { return *books_.at(index); }
 
-    // Writes back every changed book and gives the names of those written; after all were
-    // tried, one error names every failure.
-    std::vector<std::string> WriteBack();
-
   private:
     std::filesystem::path folder_;
     std::vector<std::unique_ptr<LocalBook>> books_;

@@ -16,10 +16,11 @@ constexpr const char* kChangedOnDisk =
 }  // namespace
 
 LocalBook::LocalBook(std::filesystem::path path, std::string name, bool readOnly,
-                     BeforeReplace beforeReplace)
+                     std::filesystem::path backupFolder, BeforeReplace beforeReplace)
     : path_(std::move(path)),
       name_(std::move(name)),
       readOnly_(readOnly),
+      backupFolder_(std::move(backupFolder)),
       beforeReplace_(std::move(beforeReplace)) {}
 
 vcard_book::VCardBook& LocalBook::Cards() {
@@ -41,7 +42,7 @@ vcard_book::VCardBook& LocalBook::Cards() {
     return *cards_;
 }
 
-bool LocalBook::WriteBack(const std::filesystem::path& backupFolder) {
+bool LocalBook::WriteBack() {
     if (!cards_ || !cards_->Changed()) return false;
     if (!rewritten_ && cards_->SerializesAsRead()) {
         // Every change was undone by a later one (a second run repoints members to the
@@ -58,7 +59,7 @@ bool LocalBook::WriteBack(const std::filesystem::path& backupFolder) {
     if (error) throw ServiceError("Cannot write " + PathText(path_) + ": " + error.message());
     if (!rewritten_) {
         // A copy of the bytes as they were read, on disk before the book is first replaced.
-        WriteNewTimestampedFile(backupFolder, PathText(path_.stem()), PathText(path_.extension()),
+        WriteNewTimestampedFile(backupFolder_, PathText(path_.stem()), PathText(path_.extension()),
                                 bytes_.View());
         rewritten_ = true;
     }

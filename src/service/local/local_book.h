@@ -22,8 +22,9 @@ class LocalBook : public vcard_book::StoredBook {
     // the book's place, where another program might write to the book.
     using BeforeReplace = std::function<void(const std::filesystem::path&)>;
 
+    // Backups go to backupFolder.
     LocalBook(std::filesystem::path path, std::string name, bool readOnly,
-              BeforeReplace beforeReplace = {});
+              std::filesystem::path backupFolder, BeforeReplace beforeReplace = {});
 
     [[nodiscard]] const std::string& Name() const override { return name_; }
     [[nodiscard]] std::string Location() const override { return PathText(path_); }
@@ -32,7 +33,7 @@ class LocalBook : public vcard_book::StoredBook {
 
     // Stores the changes (see the account's documentation for the guarantees); true when the
     // file was written.
-    bool WriteBack(const std::filesystem::path& backupFolder);
+    bool WriteBack() override;
 
   private:
     // Writes the changes to NAME.vcf.unsaved-... beside the book and throws, naming both and
@@ -42,6 +43,7 @@ class LocalBook : public vcard_book::StoredBook {
     std::filesystem::path path_;
     std::string name_;
     bool readOnly_;
+    std::filesystem::path backupFolder_;
     BeforeReplace beforeReplace_;
     bool rewritten_ = false;  // written in this session, its original backed up first
 

@@ -300,4 +300,20 @@ std::string FoldLine(std::string_view line, std::string_view eol) {
     return folded;
 }
 
+std::string QuotedParamValue(std::string_view value) {
+    std::string quoted = "\"";
+    for (const char c : value) {
+        if (c == '^') {
+            quoted += "^^";
+        } else if (c == '"') {
+            quoted += "^'";
+        } else if (c == '\n') {
+            quoted += "^n";
+        } else if (c != '\r') {
+            quoted += c;
+        }
+    }
+    return quoted + "\"";
+}
+
 }  // namespace orvantis::vcard

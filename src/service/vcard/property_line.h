@@ -35,6 +35,10 @@ struct PropertyLine {
 // QUOTED-PRINTABLE) counts as TYPE=PREF, ENCODING=QUOTED-PRINTABLE.
 [[nodiscard]] std::optional<std::string> ParamValue(std::string_view params, std::string_view name);
 
+// A parameter value in double quotes, with ^, " and line breaks written as the RFC 6868
+// escapes ^^, ^' and ^n (CR dropped): what ParamValue reads back as value.
+[[nodiscard]] std::string QuotedParamValue(std::string_view value);
+
 // True when TYPE holds the word (case ignored), as in TYPE=INTERNET,pref.
 [[nodiscard]] bool HasType(std::string_view params, std::string_view type);
 

@@ -5,6 +5,7 @@
 
 #include "base/text.h"
 #include "service/vcard/property_line.h"
+#include "service/address_book_service.h"
 #include "service/vcard_book/card.h"
 
 namespace orvantis::vcard_book {
@@ -62,6 +63,20 @@ std::string_view NameSeparator(std::string_view displayName, int version) {
     return version < 3 && !IsAscii(displayName) ? ";CHARSET=UTF-8:" : ":";
 }
 
+// The KIND value of an entry kind other than user.
+std::string_view KindValue(int kind) {
+    switch (kind) {
+        case kGroupEntry:
+            return "group";
+        case kOrganizationEntry:
+            return "org";
+        case kLocationEntry:
+            return "location";
+        default:
+            return "x-other";
+    }
+}
+
 }  // namespace
 
 std::string_view EncodeValue(std::string_view text, std::string_view params, int version,
@@ -82,8 +97,9 @@ std::string NewNameLine(std::string_view displayName, int version) {
         {"FN", NameSeparator(displayName, version), EncodedText(displayName, version, storage)});
 }
 
-void NewUserCard(std::string_view displayName, std::string_view emailAddress, std::string_view uid,
-                 int version, const ContentLineSink& line) {
+
+void NewCard(int kind, std::string_view displayName, std::string_view emailAddress,
+             std::string_view uid, int version, const ContentLineSink& line) {
     line("BEGIN:VCARD", {});
     line(version >= 4 ? "VERSION:4.0" : version == 3 ? "VERSION:3.0" : "VERSION:2.1", {});
     std::string nameStorage;
@@ -94,10 +110,35 @@ void NewUserCard(std::string_view displayName, std::string_view emailAddress, st
         line(Concat({"N", separator}), Concat({name, ";;;;"}));
     }
     line(Concat({"FN", separator}), name);
+    if (kind != kUserEntry)
+        line(version >= 4 ? "KIND:" : "X-ADDRESSBOOKSERVER-KIND:", KindValue(kind));
     line("UID:", uid);
-    std::string addressStorage;
-    line(EmailHead(version), EncodedText(emailAddress, version, addressStorage));
+    if (kind == kUserEntry || !emailAddress.empty()) {
+        std::string addressStorage;
+        line(EmailHead(version), EncodedText(emailAddress, version, addressStorage));
+    }
     line("END:VCARD", {});
+}
+
+std::string MemberAddressParams(std::string_view displayName) {
+    return ";CN=" + vcard::QuotedParamValue(displayName);
+}
+
+std::string MailtoUri(std::string_view address) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string uri = "mailto:";
+    for (const char c : address) {
+        const auto byte = static_cast<unsigned char>(c);
+        // What a URI cannot hold as it is, and what would end or split the address.
+        if (byte <= ' ' || byte >= 0x7f || c == '%' || c == '?' || c == '"' || c == '\\') {
+            uri += '%';
+            uri += kHex[byte >> 4];
+            uri += kHex[byte & 15];
+        } else {
+            uri += c;
+        }
+    }
+    return uri;
 }
 
 UuidReference::UuidReference() {

@@ -18,12 +18,19 @@ namespace orvantis::vcard_book {
 // Receives a content line as a head and a tail to be joined: a fixed head and an encoded value.
 using ContentLineSink = std::function<void(std::string_view head, std::string_view tail)>;
 
-// How many lines NewUserCard gives at most.
-inline constexpr std::size_t kNewCardLinesMax = 7;
+// How many lines NewCard gives at most.
+inline constexpr std::size_t kNewCardLinesMax = 8;
 
-// The content lines of a new user card, BEGIN to END.
-void NewUserCard(std::string_view displayName, std::string_view emailAddress, std::string_view uid,
-                 int version, const ContentLineSink& line);
+// The content lines of a new card of kind (an EntryKind), BEGIN to END. A user card always has
+// an EMAIL line; a card of another kind has one when it has an address, and its kind in KIND
+// (X-ADDRESSBOOKSERVER-KIND before 4.0).
+void NewCard(int kind, std::string_view displayName, std::string_view emailAddress,
+             std::string_view uid, int version, const ContentLineSink& line);
+
+// The head (property and parameters, up to the value's ':') and the value of a member line
+// that holds an address and a display name, not a reference: ";CN=..." and a mailto: URI.
+[[nodiscard]] std::string MemberAddressParams(std::string_view displayName);
+[[nodiscard]] std::string MailtoUri(std::string_view address);
 
 [[nodiscard]] std::string NewEmailLine(std::string_view emailAddress, int version);
 

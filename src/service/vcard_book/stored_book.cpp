@@ -4,6 +4,21 @@
 
 namespace orvantis::vcard_book {
 
+std::vector<std::string> BookSet::WriteBack() {
+    std::vector<std::string> written;
+    std::string failures;
+    for (std::size_t index = 0; index < BookCount(); ++index) {
+        StoredBook& book = Book(index);
+        try {
+            if (book.WriteBack()) written.push_back(book.Name());
+        } catch (const std::runtime_error& error) {  // the service's, or a file's
+            failures += (failures.empty() ? "" : "; ") + std::string(error.what());
+        }
+    }
+    if (!failures.empty()) throw ServiceError(failures);
+    return written;
+}
+
 std::optional<BookSet::Resolved> BookSet::Resolve(VCardBook& home, std::string_view reference,
                                                   std::uint64_t keyHash) {
     if (Card* card = home.FindByUid(reference, keyHash)) return Resolved{&home, card};

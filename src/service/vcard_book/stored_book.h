@@ -12,7 +12,9 @@
 namespace orvantis::vcard_book {
 
 // An address book as a store keeps it (a file, a server's collection): its name, where it
-// is, and its cards, read from the store when first asked for.
+// is, and its cards, read from the store when first asked for and written back to it. What a
+// store implements is this and BookSet's list of its books; the session, the service's
+// handles and the write-back loop are shared by every store.
 class StoredBook {
   public:
     virtual ~StoredBook() = default;
@@ -24,6 +26,10 @@ class StoredBook {
     // What of the book could not be read once Cards was (each naming the place); the rest of
     // the book is there.
     [[nodiscard]] virtual std::vector<std::string> Problems() const { return {}; }
+    // Stores the changes made to the cards, keeping what the store needs to undo it (a backup);
+    // true when anything was stored. Throws ServiceError (or FileError) when it cannot. A book
+    // that is never stored (read-only, or held in memory only) keeps this default.
+    virtual bool WriteBack() { return false; }
 };
 
 // The books of an account, in list order: position 1 is the system address book.
@@ -32,6 +38,10 @@ class BookSet {
     virtual ~BookSet() = default;
     [[nodiscard]] virtual std::size_t BookCount() const = 0;
     [[nodiscard]] virtual StoredBook& Book(std::size_t index) = 0;
+
+    // Writes back every book and gives the names of those written; after all were tried, one
+    // ServiceError names every failure.
+    std::vector<std::string> WriteBack();
 
     struct Resolved {
         VCardBook* book;

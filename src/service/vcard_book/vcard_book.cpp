@@ -132,34 +132,37 @@ UidIndex& VCardBook::BuiltUidIndex() {
     return *byUid_;
 }
 
-Card& VCardBook::AddUser(std::string_view displayName, std::string_view emailAddress) {
+Card& VCardBook::AddEntry(int kind, std::string_view displayName,
+                          std::string_view emailAddress) {
     RequireWritable();
     Card& added = cards_.Create();
     added.version = static_cast<std::int8_t>(version_);
+    added.kind = static_cast<std::int8_t>(kind);
+    added.addressBookServerKind = kind != kUserEntry && version_ < 4;
     added.arrival = nextArrival_++;
     const UuidReference uid;
     added.uidKeyHash = UidKeyHash(uid.Text());
-    WriteNewUserCard(added, displayName, emailAddress, uid.Text());
+    WriteNewCard(added, displayName, emailAddress, uid.Text());
     Index(added);
     order_.Insert(&added);
     changed_ = true;
     return added;
 }
 
-void VCardBook::WriteNewUserCard(Card& card, std::string_view displayName,
-                                 std::string_view emailAddress, std::string_view uid) {
+void VCardBook::WriteNewCard(Card& card, std::string_view displayName,
+                             std::string_view emailAddress, std::string_view uid) {
     std::string& text = newCardText_;
     text.clear();
     std::array<std::size_t, kNewCardLinesMax> lineEnds{};
     std::size_t lines = 0;
     std::size_t uidAt = 0;
-    NewUserCard(displayName, emailAddress, uid, version_,
-                [&](std::string_view head, std::string_view tail) {
-                    // Too short to fold and free of escapes: the UID stands in its line as made.
-                    if (head == "UID:") uidAt = text.size() + head.size();
-                    AppendLine(text, head, tail, eol_);
-                    lineEnds.at(lines++) = text.size();
-                });
+    NewCard(card.kind, displayName, emailAddress, uid, version_,
+            [&](std::string_view head, std::string_view tail) {
+                // Too short to fold and free of escapes: the UID stands in its line as made.
+                if (head == "UID:") uidAt = text.size() + head.size();
+                AppendLine(text, head, tail, eol_);
+                lineEnds.at(lines++) = text.size();
+            });
     text.append(displayName);
     const std::string_view kept = madeLines_.Keep(text);
     card.lines.reserve(lines);
@@ -261,6 +264,15 @@ std::string_view VCardBook::ReferenceTo(Card& entry) {
 void VCardBook::AddMemberReference(Card& group, std::string_view reference) {
     RequireWritable();
     AddLine(group, MemberProperty(group), reference);
+    MarkChanged(group);
+}
+
+void VCardBook::AddMemberAddress(Card& group, std::string_view displayName,
+                                 std::string_view address) {
+    RequireWritable();
+    std::string property(MemberProperty(group));
+    property.insert(property.size() - 1, MemberAddressParams(displayName));
+    AddLine(group, property, MailtoUri(address));
     MarkChanged(group);
 }
 

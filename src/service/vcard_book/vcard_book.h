@@ -47,7 +47,8 @@ class VCardBook {
     // UidKeyHash(uidOrReference).
     [[nodiscard]] Card* FindByUid(std::string_view uidOrReference, std::uint64_t keyHash);
 
-    Card& AddUser(std::string_view displayName, std::string_view emailAddress);
+    // A new card of kind (an EntryKind), with a new UID, in the book's vCard version.
+    Card& AddEntry(int kind, std::string_view displayName, std::string_view emailAddress);
     void Delete(Card& card);
 
     [[nodiscard]] std::string EmailAddressOf(Card& card) const;
@@ -66,6 +67,8 @@ class VCardBook {
     bool RemoveMemberLine(Card& group, std::size_t index, const char* lineId);
     // Adds a member line last.
     void AddMemberReference(Card& group, std::string_view reference);
+    // Adds a member line last that holds an address and a display name, not a reference.
+    void AddMemberAddress(Card& group, std::string_view displayName, std::string_view address);
     // Makes the member line at index, whose text starts at lineId, refer to reference in its
     // place; also when that line was removed and its place is still empty. A line that already
     // says so is kept byte for byte, and the book is then unchanged. Gives the line as it now
@@ -117,10 +120,10 @@ class VCardBook {
     // into a card take the ending of the line they replace or stand beside, so that a card
     // keeps the endings it came with in a book of mixed endings (exports put together).
     [[nodiscard]] std::string_view EndingOf(std::string_view line) const;
-    // Makes the lines, display name and UID of a new user card: its lines and then its name
-    // are made in one text and kept at once.
-    void WriteNewUserCard(Card& card, std::string_view displayName, std::string_view emailAddress,
-                          std::string_view uid);
+    // Makes the lines, display name and UID of a new card: its lines and then its name are
+    // made in one text and kept at once.
+    void WriteNewCard(Card& card, std::string_view displayName, std::string_view emailAddress,
+                      std::string_view uid);
     UidIndex& BuiltUidIndex();
     void Index(Card& card);
 
@@ -135,7 +138,7 @@ class VCardBook {
     DisplayOrder order_;             // live cards
     std::optional<UidIndex> byUid_;  // UID key to first card
     TextArena madeLines_;      // text of changed and added lines, and of decoded display names
-    std::string newCardText_;  // reused by AddUser to make a card's text
+    std::string newCardText_;  // reused by AddEntry to make a card's text
     std::string eol_ = "\r\n";
     int version_ = 4;
     std::uint64_t nextArrival_ = 0;

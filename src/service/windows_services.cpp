@@ -1,24 +1,20 @@
 #include "base/program_home.h"
 #include "service/ole/ole_session.h"
-#include "service/platform_backends.h"
+#include "service/platform_services.h"
 #include "service/unavailable_session.h"
 
 namespace orvantis {
 
-namespace {
+// Debian has no libcurl for mingw-w64, so the Windows build has no CardDAV client.
+std::shared_ptr<Session> CreateCardDav(std::optional<std::string_view> /*url*/) {
+    return std::make_shared<UnavailableSession>(
+        "The carddav service is not in the Windows build of the program");
+}
 
 std::shared_ptr<Session> CreateOle(std::optional<std::string_view> progId) {
     if (!progId) return std::make_shared<UnavailableSession>(ole::kProgIdMissing);
     return ole::CreateOleSession(std::string(*progId));
 }
-
-constexpr Backend kBackends[] = {
-    {"ole", CreateOle},
-};
-
-}  // namespace
-
-std::span<const Backend> PlatformBackends() { return kBackends; }
 
 // As the mail client's users have it: its object API.
 std::string_view DefaultServiceAddress() { return "ole"; }

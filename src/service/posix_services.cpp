@@ -3,13 +3,21 @@
 #include "base/program_home.h"
 #include "service/carddav/carddav_session.h"
 #include "service/ole/ole_session.h"
-#include "service/platform_backends.h"
+#include "service/platform_services.h"
 #include "service/service_error.h"
 #include "service/unavailable_session.h"
 
 namespace orvantis {
 
 namespace {
+
+std::filesystem::path DataHome() {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg == '/') return xdg;
+    const char* home = std::getenv("HOME");
+    return std::filesystem::path(home != nullptr ? home : ".") / ".local" / "share";
+}
+
+}  // namespace
 
 std::shared_ptr<Session> CreateCardDav(std::optional<std::string_view> url) {
     if (!url) throw ServiceError("The carddav service needs an address: carddav:https://...");
@@ -23,21 +31,6 @@ std::shared_ptr<Session> CreateOle(std::optional<std::string_view> progId) {
         "The ole service (" + std::string(*progId) +
         ") needs Windows, where the mail client's object API is installed");
 }
-
-constexpr Backend kBackends[] = {
-    {"carddav", CreateCardDav},
-    {"ole", CreateOle},
-};
-
-std::filesystem::path DataHome() {
-    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg != nullptr && *xdg == '/') return xdg;
-    const char* home = std::getenv("HOME");
-    return std::filesystem::path(home != nullptr ? home : ".") / ".local" / "share";
-}
-
-}  // namespace
-
-std::span<const Backend> PlatformBackends() { return kBackends; }
 
 std::string_view DefaultServiceAddress() { return "local"; }
 
