@@ -7,6 +7,7 @@
 
 #include "base/path_text.h"
 #include "cli/display_text.h"
+#include "cli/instruction_file.h"
 #include "rewrite/address_rewriter.h"
 #include "rewrite/rule_selection.h"
 #include "rules/rule_list.h"
@@ -74,10 +75,7 @@ RewriteCommand::RewriteCommand(CLI::App& app)
 }
 
 int RewriteCommand::Run(const Streams& streams) const {
-    if (!IsReadableFile(Utf8Path(file_))) {
-        streams.err << "orvantis-cli: cannot open instruction file " << file_ << '\n';
-        return kExitUsage;
-    }
+    if (!CanOpenInstructionFile(file_, streams)) return kExitUsage;
     RuleList rules;
     LoadRules(Utf8Path(file_), rules);
     AddressRewriter rewriter(rules);

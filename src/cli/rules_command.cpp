@@ -5,6 +5,7 @@
 
 #include "base/path_text.h"
 #include "cli/display_text.h"
+#include "cli/instruction_file.h"
 #include "rules/rule_list.h"
 
 namespace orvantis::cli {
@@ -51,10 +52,7 @@ RulesCommand::RulesCommand(CLI::App& app)
 }
 
 int RulesCommand::Run(const Streams& streams) const {
-    if (!IsReadableFile(Utf8Path(file_))) {
-        streams.err << "orvantis-cli: cannot open instruction file " << file_ << '\n';
-        return kExitUsage;
-    }
+    if (!CanOpenInstructionFile(file_, streams)) return kExitUsage;
     RuleList rules;
     LoadRules(Utf8Path(file_), rules);
     if (json_) {

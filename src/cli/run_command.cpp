@@ -5,9 +5,10 @@
 #include <set>
 
 #include "base/path_text.h"
+#include "cli/instruction_file.h"
 #include "cli/terminal_run_host.h"
 #include "processing/address_book_processor.h"
-#include "processing/program_home.h"
+#include "processing/run_files.h"
 #include "processing/run_setup.h"
 #include "rewrite/address_rewriter.h"
 #include "rules/rule_list.h"
@@ -37,10 +38,7 @@ RunCommand::RunCommand(CLI::App& app)
 }
 
 int RunCommand::Run(const Streams& streams) const {
-    if (!rules_.empty() && !IsReadableFile(Utf8Path(rules_))) {
-        streams.err << "orvantis-cli: cannot open instruction file " << rules_ << '\n';
-        return kExitUsage;
-    }
+    if (!rules_.empty() && !CanOpenInstructionFile(rules_, streams)) return kExitUsage;
     const auto home = ProgramHome();
     RuleList rules;
     const std::string missingRules = ReadInstructionFile(

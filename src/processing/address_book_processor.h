@@ -70,8 +70,7 @@ class AddressBookProcessor {
                                                        const std::shared_ptr<Entry>& referenced,
                                                        const std::string& memberName);
     void RepointToExistingUser(MemberCollection& members, int j,
-                               const std::shared_ptr<Entry>& target,
-                               const std::string& memberName);
+                               const std::shared_ptr<Entry>& target, const std::string& memberName);
     void ReplaceGroup(EntryCollection& entries, Entry& group, int& groupPosition, bool memberFound,
                       bool refersToEntry, const std::string& memberName);
     void NewUserFromListMember(EntryCollection& entries, MemberCollection& members, int j,

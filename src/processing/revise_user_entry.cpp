@@ -1,4 +1,3 @@
-#include "base/text.h"
 #include "processing/address_book_processor.h"
 
 namespace orvantis {
@@ -32,16 +31,6 @@ void AddressBookProcessor::ReviseOtherAddresses(const std::string& prefix, Entry
         Log({prefix, displayName, " was ", oldAddress, " now ", newAddress});
         entry.SetOtherEmailAddress(index, newAddress);
     }
-}
-
-bool AddressBookProcessor::ConfirmIfTicked(std::initializer_list<std::string_view> question) {
-    return !host_.PromptTicked() || host_.Confirm(Concat(question));
-}
-
-void AddressBookProcessor::Log(std::initializer_list<std::string_view> pieces) {
-    logLine_.resize(TotalSize(pieces));
-    CopyPieces(pieces, logLine_.data());
-    host_.AppendLog(logLine_);
 }
 
 }  // namespace orvantis

@@ -1,8 +1,8 @@
 #include "processing/run_setup.h"
 
-#include "processing/program_home.h"
-#include "service/service_error.h"
+#include "processing/run_files.h"
 #include "service/memory/memory_copy.h"
+#include "service/service_error.h"
 
 namespace orvantis {
 

@@ -1,6 +1,6 @@
 #include "default_environment.h"
 
-#include "processing/program_home.h"
+#include "processing/run_files.h"
 #include "service/session_factory.h"
 
 ShellEnvironment DefaultEnvironment(Dialogs& dialogs, QStringList arguments) {

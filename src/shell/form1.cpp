@@ -17,7 +17,7 @@
 #include "base/path_text.h"
 #include "base/text.h"
 #include "processing/address_book_processor.h"
-#include "processing/program_home.h"
+#include "processing/run_files.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "program_home.h"
+#include "run_files.h"
 
 #include "base/path_text.h"
 
