@@ -78,3 +78,12 @@ TEST(text, equals_ignoring_case_compares_every_byte) {
         EXPECT_EQ(orvantis::AsciiEqualsIgnoreCase(b, a), equal) << b << " / " << a;
     }
 }
+
+TEST(text, blanks_are_trimmed_and_ascii_is_told) {
+    const std::pair<std::string_view, std::string_view> trims[] = {
+        {"", ""}, {" \t ", ""}, {"\ta b ", "a b"}, {"x", "x"}, {" \r\n", "\r\n"}};
+    for (const auto& [text, trimmed] : trims) EXPECT_EQ(orvantis::TrimBlanks(text), trimmed);
+    EXPECT_TRUE(orvantis::IsAscii(""));
+    EXPECT_TRUE(orvantis::IsAscii("a\x7f"));
+    EXPECT_FALSE(orvantis::IsAscii("a\x80"));
+}

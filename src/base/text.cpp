@@ -95,30 +95,15 @@ std::size_t AsciiFindIgnoreCase(std::string_view text, std::string_view needle) 
     return std::string_view::npos;
 }
 
-namespace {
-
-bool IsContinuation(unsigned char byte) { return (byte & 0xC0) == 0x80; }
-
-// Length of the sequence a lead byte opens, or 0 for a byte that opens none.
-std::size_t SequenceLength(unsigned char lead) {
-    if (lead >= 0xF0 && lead <= 0xF7) return 4;
-    if (lead >= 0xE0) return lead <= 0xEF ? 3 : 0;
-    if (lead >= 0xC0) return 2;
-    return 0;
+bool IsAscii(std::string_view text) noexcept {
+    return std::all_of(text.begin(), text.end(),
+                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-}  // namespace
-
-std::size_t Utf8CutLength(std::string_view text, std::size_t maxLength) noexcept {
-    if (maxLength >= text.size()) return text.size();
-    if (!IsContinuation(static_cast<unsigned char>(text[maxLength]))) return maxLength;
-    // A sequence is at most four bytes, so its lead byte is at most three bytes back.
-    for (std::size_t back = 1; back <= 3 && back <= maxLength; ++back) {
-        const auto byte = static_cast<unsigned char>(text[maxLength - back]);
-        if (IsContinuation(byte)) continue;
-        return SequenceLength(byte) > back ? maxLength - back : maxLength;
-    }
-    return maxLength;
+std::string_view TrimBlanks(std::string_view text) noexcept {
+    const auto first = text.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
 }
 
 }  // namespace orvantis

@@ -70,9 +70,10 @@ void CopyPieces(std::initializer_list<std::string_view> pieces, char* out) noexc
 [[nodiscard]] std::size_t AsciiFindIgnoreCase(std::string_view text,
                                               std::string_view needle) noexcept;
 
-// The largest length n <= maxLength such that text[0, n) does not end inside a UTF-8
-// sequence: a cut there never leaves half a character. Bytes that do not form a sequence
-// are cut like any other byte.
-[[nodiscard]] std::size_t Utf8CutLength(std::string_view text, std::size_t maxLength) noexcept;
+// True when every byte is below 0x80.
+[[nodiscard]] bool IsAscii(std::string_view text) noexcept;
+
+// The text without the blanks (spaces and tabs) at either end.
+[[nodiscard]] std::string_view TrimBlanks(std::string_view text) noexcept;
 
 }  // namespace orvantis

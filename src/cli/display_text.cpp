@@ -2,33 +2,11 @@
 
 #include <cstdio>
 
+#include "base/utf8.h"
+
 namespace orvantis::cli {
 
 namespace {
-
-// Length of the valid UTF-8 sequence at text[pos], or 0 when none starts there.
-std::size_t ValidSequenceLength(std::string_view text, std::size_t pos) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[pos + i]); };
-    const auto isTail = [&](std::size_t i) {
-        return pos + i < text.size() && (byte(i) & 0xC0) == 0x80;
-    };
-    const unsigned char lead = byte(0);
-    if (lead < 0x80) return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) return isTail(1) ? 2 : 0;
-    if (lead >= 0xE0 && lead <= 0xEF) {
-        if (!isTail(1) || !isTail(2)) return 0;
-        const bool overlong = lead == 0xE0 && byte(1) < 0xA0;
-        const bool surrogate = lead == 0xED && byte(1) >= 0xA0;
-        return overlong || surrogate ? 0 : 3;
-    }
-    if (lead >= 0xF0 && lead <= 0xF4) {
-        if (!isTail(1) || !isTail(2) || !isTail(3)) return 0;
-        const bool overlong = lead == 0xF0 && byte(1) < 0x90;
-        const bool tooLarge = lead == 0xF4 && byte(1) >= 0x90;
-        return overlong || tooLarge ? 0 : 4;
-    }
-    return 0;
-}
 
 // A C0 control but tab, DEL, or a C1 control (U+0080 to U+009F, two bytes in UTF-8).
 bool IsControl(std::string_view sequence) {
@@ -60,7 +38,7 @@ void AppendShown(std::string& out, std::string_view sequence) {
 template <typename Valid, typename Invalid>
 void ForEachSequence(std::string_view text, Valid onValid, Invalid onInvalid) {
     for (std::size_t pos = 0; pos < text.size();) {
-        const std::size_t length = ValidSequenceLength(text, pos);
+        const std::size_t length = Utf8SequenceLength(text, pos);
         if (length == 0) {
             onInvalid(text.substr(pos, 1));
             ++pos;

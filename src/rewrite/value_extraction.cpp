@@ -1,6 +1,7 @@
 #include "value_extraction.h"
 
 #include "base/text.h"
+#include "base/utf8.h"
 
 namespace orvantis {
 

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "base/text.h"
+#include "service/vcard/property_line.h"
 
 namespace orvantis::vcard {
 
@@ -31,7 +32,7 @@ class LineReader {
             position_ = PhysicalLineEnd(position_);
             ++lineNumber_;
             if (first)
-                softBreaks = IsQuotedPrintableHead(bytes_.substr(lineStart, position_ - lineStart));
+                softBreaks = HeadNamesQuotedPrintable(bytes_.substr(lineStart, position_ - lineStart));
             first = false;
         } while (!AtEnd() &&
                  (IsFold(position_) || (softBreaks && EndsWithSoftBreak(start, position_))));
@@ -64,13 +65,6 @@ class LineReader {
         std::size_t last = end;
         while (last > start && (bytes_[last - 1] == '\n' || bytes_[last - 1] == '\r')) --last;
         return last > start && bytes_[last - 1] == '=';
-    }
-
-    // Only a line with parameters can declare the encoding; most lines have none.
-    static bool IsQuotedPrintableHead(std::string_view line) {
-        const auto head = line.substr(0, line.find(':'));
-        return head.find(';') != std::string_view::npos &&
-               AsciiFindIgnoreCase(head, "QUOTED-PRINTABLE") != std::string_view::npos;
     }
 
     std::string_view bytes_;

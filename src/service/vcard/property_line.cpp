@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "base/text.h"
+#include "base/utf8.h"
 
 namespace orvantis::vcard {
 
@@ -207,6 +208,12 @@ bool HasType(std::string_view params, std::string_view type) {
         rest.remove_prefix(comma + 1);
     }
     return false;
+}
+
+bool HeadNamesQuotedPrintable(std::string_view rawLine) {
+    const auto head = rawLine.substr(0, rawLine.find(':'));
+    return head.find(';') != std::string_view::npos &&
+           AsciiFindIgnoreCase(head, "QUOTED-PRINTABLE") != std::string_view::npos;
 }
 
 bool IsQuotedPrintable(std::string_view params) {

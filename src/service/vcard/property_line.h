@@ -43,6 +43,10 @@ struct PropertyLine {
 [[nodiscard]] bool HasType(std::string_view params, std::string_view type);
 
 [[nodiscard]] bool IsQuotedPrintable(std::string_view params);
+// A quick look at a raw line, before it is unfolded or parsed: whether its head (up to the
+// first ':') has parameters that name QUOTED-PRINTABLE, so that its "=" line ends are soft
+// breaks. Only a line with parameters can declare the encoding, and most lines have none.
+[[nodiscard]] bool HeadNamesQuotedPrintable(std::string_view rawLine);
 
 // Text value escapes of vCard 3.0 and 4.0: \\ \, \; \: \n and \N.
 [[nodiscard]] std::string UnescapeText(std::string_view value);

@@ -137,11 +137,7 @@ std::string_view UnfoldLine(std::string_view rawLine, std::string& storage) {
     // One physical line, most of the time (two memchr calls beat one find_first_of).
     if (line.find('\n') == std::string_view::npos && line.find('\r') == std::string_view::npos)
         return line;
-    const auto head = rawLine.substr(0, rawLine.find(':'));
-    const bool quotedPrintable =
-        head.find(';') != std::string_view::npos &&
-        AsciiFindIgnoreCase(head, "QUOTED-PRINTABLE") != std::string_view::npos;
-    storage = vcard::Unfold(rawLine, quotedPrintable);
+    storage = vcard::Unfold(rawLine, vcard::HeadNamesQuotedPrintable(rawLine));
     return storage;
 }
 

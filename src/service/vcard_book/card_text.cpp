@@ -12,11 +12,6 @@ namespace orvantis::vcard_book {
 
 namespace {
 
-bool IsAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
 bool IsLineBreak(char c) { return c == '\r' || c == '\n'; }
 
 // A text value as the version writes it: escaped in 3.0 and 4.0; in 2.1, which has no

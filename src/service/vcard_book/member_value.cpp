@@ -15,12 +15,6 @@ std::string MailtoAddress(std::string_view uri) {
     return vcard::DecodeHexEscapes(uri.substr(0, uri.find('?')), '%');
 }
 
-std::string_view Trim(std::string_view text) {
-    const auto first = text.find_first_not_of(" \t");
-    if (first == std::string_view::npos) return {};
-    return text.substr(first, text.find_last_not_of(" \t") - first + 1);
-}
-
 }  // namespace
 
 MemberValue ReadMemberValue(std::string_view rawLine) {
@@ -29,7 +23,7 @@ MemberValue ReadMemberValue(std::string_view rawLine) {
     const auto property = vcard::ParsePropertyLine(line);
     MemberValue member;
     if (!property) return member;
-    const std::string_view value = Trim(property->value);
+    const std::string_view value = TrimBlanks(property->value);
     member.displayName = vcard::ParamValue(property->params, "CN").value_or("");
     if (value.size() >= kMailto.size() &&
         AsciiEqualsIgnoreCase(value.substr(0, kMailto.size()), kMailto)) {
