@@ -37,8 +37,8 @@ class MemoryBackend : public FolderBackend {
         Seed(books);
         auto local = CreateSession("local:" + Folder().string());
         local->Login();
-        copy_ = memory::CopyIntoMemory(*local->RootAccount()->AddressBooks(),
-                                       [](int) { return true; });
+        copy_ =
+            memory::CopyIntoMemory(*local->RootAccount()->AddressBooks(), [](int) { return true; });
         return Reopen();
     }
     std::shared_ptr<Session> Reopen() override {

@@ -575,8 +575,8 @@ TEST(ManPages, list_every_service_address) {
         ASSERT_FALSE(text.empty()) << page;
         for (const ServiceScheme& service : ServiceSchemes()) {
             if (service.forms.empty()) continue;
-            std::string entry = ".B " + std::string(service.forms) + "\n" +
-                                std::string(service.help);
+            std::string entry =
+                ".B " + std::string(service.forms) + "\n" + std::string(service.help);
             if (!service.platform.empty()) entry += " (" + std::string(service.platform) + " only)";
             EXPECT_NE(text.find(entry + "\n"), std::string::npos) << page << " lacks " << entry;
         }

@@ -7,12 +7,12 @@
 
 #include "parsed_book_views.h"
 
+using orvantis::vcard::SplitError;
 using orvantis::vcard_book::ArrivalsInDisplayOrder;
 using orvantis::vcard_book::Card;
 using orvantis::vcard_book::CardsOf;
 using orvantis::vcard_book::ParseBook;
 using orvantis::vcard_book::ParsedBook;
-using orvantis::vcard::SplitError;
 
 namespace {
 

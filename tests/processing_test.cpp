@@ -7,10 +7,10 @@
 #include "processing/address_book_processor.h"
 #include "processing/run_log_file.h"
 #include "scripted_host.h"
+#include "service/memory/memory_copy.h"
 #include "service/name_filter.h"
 #include "service/service_error.h"
 #include "service/session_factory.h"
-#include "service/memory/memory_copy.h"
 #include "service_decorators.h"
 
 using namespace orvantis;

@@ -2,8 +2,8 @@
 
 #include <array>
 
-#include "definition.h"
 #include "base/text.h"
+#include "definition.h"
 
 namespace orvantis {
 

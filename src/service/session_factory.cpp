@@ -25,14 +25,12 @@ constexpr ServiceScheme kSchemes[] = {
     {"local", "local, local:DIR", "",
      "the account folder DIR of vCard files (default: the user's own, created on first use)",
      CreateLocal},
-    {"carddav", "carddav:URL", "", "the address books on the CardDAV server at URL",
-     CreateCardDav},
+    {"carddav", "carddav:URL", "", "the address books on the CardDAV server at URL", CreateCardDav},
     {"ole", "ole:PROGID", "Windows",
      "the mail client's object API over OLE automation; PROGID is the ProgID under which the "
      "mail client registers its session object",
      CreateOle},
-    {"memory", "", "", "a copy in memory of another service's books, for a dry run",
-     CreateMemory},
+    {"memory", "", "", "a copy in memory of another service's books, for a dry run", CreateMemory},
 };
 
 }  // namespace
@@ -63,8 +61,8 @@ std::shared_ptr<Session> CreateSession(const std::string& address) {
     for (const ServiceScheme& service : kSchemes) {
         if (service.scheme == scheme && (!rest || !rest->empty())) return service.create(rest);
     }
-    throw ServiceError("Unknown address book service: " + address +
-                       "; the addresses are:\n" + ServiceAddressHelp());
+    throw ServiceError("Unknown address book service: " + address + "; the addresses are:\n" +
+                       ServiceAddressHelp());
 }
 
 }  // namespace orvantis

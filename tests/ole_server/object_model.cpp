@@ -117,25 +117,24 @@ class ServedEntry : public ServedObject {
 
 ServedObject* ServeMembers(const Shared& server, std::shared_ptr<MemberCollection> members,
                            const SharedPlace& removed) {
-    return Served(
-        server,
-        {Integer(L"Count", [members] { return members->Count(); }),
-         {L"Item", Kind::Method, 1, 1,
-          [server, members, removed](const Arguments& arguments, Answer& answer, bool) {
-              answer.Object(ServeMember(server, members, arguments.Integer(0), removed));
-          }},
-         {L"add", Kind::Method, 1, 1,
-          [server, members, removed](const Arguments& arguments, Answer&, bool) {
-              const auto* served = dynamic_cast<ServedEntry*>(&arguments.Object(0));
-              if (served == nullptr) throw Fault("add: the object is not an entry");
-              if (*removed) {
-                  (*removed)->members->Replace((*removed)->position, served->entry);
-                  removed->reset();
-              } else {
-                  members->Add(served->entry);
-              }
-              server->Store();
-          }}});
+    return Served(server,
+                  {Integer(L"Count", [members] { return members->Count(); }),
+                   {L"Item", Kind::Method, 1, 1,
+                    [server, members, removed](const Arguments& arguments, Answer& answer, bool) {
+                        answer.Object(ServeMember(server, members, arguments.Integer(0), removed));
+                    }},
+                   {L"add", Kind::Method, 1, 1,
+                    [server, members, removed](const Arguments& arguments, Answer&, bool) {
+                        const auto* served = dynamic_cast<ServedEntry*>(&arguments.Object(0));
+                        if (served == nullptr) throw Fault("add: the object is not an entry");
+                        if (*removed) {
+                            (*removed)->members->Replace((*removed)->position, served->entry);
+                            removed->reset();
+                        } else {
+                            members->Add(served->entry);
+                        }
+                        server->Store();
+                    }}});
 }
 
 ServedObject* ServeEntry(const Shared& server, std::shared_ptr<Entry> entry) {

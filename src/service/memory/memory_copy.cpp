@@ -67,8 +67,8 @@ std::string CopyOfEntries(const std::string& name, EntryCollection& entries) {
     }
     for (std::size_t i = 0; i < copied.size(); ++i) {
         for (const CopiedMember& member : copied[i].members) {
-            const auto found = member.referenced ? firstEntries.find(*member.referenced)
-                                                 : firstEntries.end();
+            const auto found =
+                member.referenced ? firstEntries.find(*member.referenced) : firstEntries.end();
             if (found != firstEntries.end()) {
                 book.AddMemberReference(*cards[i], book.ReferenceTo(*found->second));
             } else {
@@ -82,7 +82,7 @@ std::string CopyOfEntries(const std::string& name, EntryCollection& entries) {
 }  // namespace
 
 std::shared_ptr<BookTexts> CopyIntoMemory(Collection<AddressBook>& books,
-                                        const std::function<bool(int position)>& selected) {
+                                          const std::function<bool(int position)>& selected) {
     auto copy = std::make_shared<BookTexts>();
     const int count = books.Count();
     for (int position = 1; position <= count; ++position) {

@@ -32,7 +32,8 @@ class LineReader {
             position_ = PhysicalLineEnd(position_);
             ++lineNumber_;
             if (first)
-                softBreaks = HeadNamesQuotedPrintable(bytes_.substr(lineStart, position_ - lineStart));
+                softBreaks =
+                    HeadNamesQuotedPrintable(bytes_.substr(lineStart, position_ - lineStart));
             first = false;
         } while (!AtEnd() &&
                  (IsFold(position_) || (softBreaks && EndsWithSoftBreak(start, position_))));

@@ -4,8 +4,8 @@
 #include <random>
 
 #include "base/text.h"
-#include "service/vcard/property_line.h"
 #include "service/address_book_service.h"
+#include "service/vcard/property_line.h"
 #include "service/vcard_book/card.h"
 
 namespace orvantis::vcard_book {
@@ -91,7 +91,6 @@ std::string NewNameLine(std::string_view displayName, int version) {
     return Concat(
         {"FN", NameSeparator(displayName, version), EncodedText(displayName, version, storage)});
 }
-
 
 void NewCard(int kind, std::string_view displayName, std::string_view emailAddress,
              std::string_view uid, int version, const ContentLineSink& line) {

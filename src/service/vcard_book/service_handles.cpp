@@ -244,7 +244,8 @@ class BookEntries : public EntryCollection {
         if (kind != kUserEntry)
             throw ServiceError("Only user entries (kind 1) can be added, not kind " +
                                std::to_string(kind));
-        return std::make_shared<CardEntry>(books_, book_, book_.AddEntry(kUserEntry, displayName, emailAddress));
+        return std::make_shared<CardEntry>(books_, book_,
+                                           book_.AddEntry(kUserEntry, displayName, emailAddress));
     }
     std::optional<int> PositionOfUserNamed(const std::string& name) override {
         return book_.FirstUserPositionOf(name);

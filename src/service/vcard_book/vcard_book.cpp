@@ -132,8 +132,7 @@ UidIndex& VCardBook::BuiltUidIndex() {
     return *byUid_;
 }
 
-Card& VCardBook::AddEntry(int kind, std::string_view displayName,
-                          std::string_view emailAddress) {
+Card& VCardBook::AddEntry(int kind, std::string_view displayName, std::string_view emailAddress) {
     RequireWritable();
     Card& added = cards_.Create();
     added.version = static_cast<std::int8_t>(version_);
