@@ -57,7 +57,8 @@ std::vector<std::size_t> Offsets(const std::string& text,
     return offsets;
 }
 
-void ExpectSameParse(const std::string& text) {
+// The parse in two parts (parts of them, when it succeeds) gives what the parse in one does.
+void ExpectSameParse(const std::string& text, std::size_t parts) {
     Parsed one = Parse(text, kAlwaysInOnePart);
     Parsed two = Parse(text, kAlwaysInTwoParts);
     ASSERT_EQ(one.ok, two.ok);
@@ -66,6 +67,7 @@ void ExpectSameParse(const std::string& text) {
         EXPECT_STREQ(one.error.message, two.error.message);
         return;
     }
+    EXPECT_EQ(two.book.parts.size(), parts);
     EXPECT_EQ(Offsets(text, one.book.gaps), Offsets(text, two.book.gaps));
     const auto expectedCards = CardsOf(one.book);
     const auto actualCards = CardsOf(two.book);
@@ -93,6 +95,7 @@ TEST(parse_book, two_parts_give_what_one_part_gives) {
     const struct {
         const char* what;
         std::string text;
+        std::size_t parts = 2;
     } cases[] = {
         {"a card boundary", MiddleBefore(head, CardText("Cy") + "\r\n" + CardText("Di"))},
         {"a byte-order mark and blank lines",
@@ -112,7 +115,7 @@ TEST(parse_book, two_parts_give_what_one_part_gives) {
         {"several addresses to choose from",
          MiddleBefore(head,
                       CardText("Cy", "EMAIL;TYPE=pref:cy@pref.example\r\n") + CardText("Di"))},
-        {"no card in the second half", MiddleBefore(head, "trailing text\r\n")},
+        {"no card in the second half", MiddleBefore(head, "trailing text\r\n"), 1},
         {"a card without END in the second part",
          MiddleBefore(head, CardText("Cy") + "BEGIN:VCARD\r\nFN:Open\r\n")},
         {"an END without BEGIN in the second part",
@@ -125,7 +128,7 @@ TEST(parse_book, two_parts_give_what_one_part_gives) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        ExpectSameParse(c.text);
+        ExpectSameParse(c.text, c.parts);
     }
 }
 

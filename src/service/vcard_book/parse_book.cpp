@@ -35,10 +35,15 @@ Part ParsePart(std::string_view bytes, vcard::SplitStart start, std::size_t stop
     return part;
 }
 
-// The start of a BEGIN:VCARD line in the second half of bytes, or kNoCut.
+// The start of a BEGIN:VCARD line in the second half of bytes, or kNoCut. A line starts
+// after LF, or after a lone CR in a book whose lines end so.
 std::size_t MiddleCardStart(std::string_view bytes) {
-    const std::size_t found = bytes.find("\nBEGIN:VCARD", bytes.size() / 2);
-    return found == std::string_view::npos ? kNoCut : found + 1;
+    constexpr std::string_view kBegin = "BEGIN:VCARD";
+    for (std::size_t found = bytes.find(kBegin, bytes.size() / 2 + 1);
+         found != std::string_view::npos; found = bytes.find(kBegin, found + 1)) {
+        if (bytes[found - 1] == '\n' || bytes[found - 1] == '\r') return found;
+    }
+    return kNoCut;
 }
 
 // Appends the part that follows what book holds; the two meet inside one gap.
