@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <fstream>
 
 #include "account_fixture.h"
 #include "processing/address_book_processor.h"
@@ -287,88 +288,53 @@ TEST_F(Processing, group_member_cases) {
                     "group Team: Ann Zoe", "Zoe <zoe@newdomain.example>"));
 }
 
-// Books kept in display-name order, where the steps as first written lost addresses, skipped
-// or revisited groups, or rewrote an address twice.
+// The lines of a text file, without their endings.
+Log LinesOf(const std::filesystem::path& file) {
+    std::ifstream in(file);
+    Log lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+// The scenarios of tests/data/scenarios, where the steps as first written lost addresses,
+// skipped or revisited groups, or rewrote an address twice. Each folder holds the account and
+// rules.sri; expected.log, the run's log; expected-books.txt, every book after the run ("== NAME"
+// and its entries as Stored shows them, members with their addresses); and, for a run with the
+// prompt on, answers.txt ("yes" or "no" a line) and expected-questions.txt.
 TEST_F(Processing, group_revision_scenarios) {
-    const std::string inner =
-        "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:urn:uuid:inner\r\nKIND:group\r\nFN:Inner\r\n"
-        "MEMBER:mailto:i@else.example\r\nEND:VCARD\r\n";
-    struct Case {
-        const char* name;
-        std::string book;
-        Log log;
-        std::vector<std::string> stored;
-        const char* rules = kSalesRules;
-        std::deque<bool> answers = {};  // with the prompt on; none: no prompt
-        Log questions = {};
-    };
-    const Case cases[] = {
-        {"a person is never repointed at a group of its name",
-         Group("All",
-               {";CN=Sales:mailto:sales@sales.olddomain.example", ":mailto:x@else.example"}) +
-             Group("Sales", {":mailto:s1@else.example", ":mailto:s2@else.example"}),
-         {"GROUP--> All", "   created new user entry Sales is sales@newdomain.example",
-          "   updated list members to reflect new eMail Address", "GROUP--> Sales"},
-         {"group All: Sales <sales@newdomain.example> x@else.example <x@else.example>",
-          "group Sales: s1@else.example <s1@else.example> s2@else.example <s2@else.example>",
-          "Sales <sales@newdomain.example>"}},
-        {"a group never becomes a member of itself",
-         Group("Ann", {";CN=Ann:mailto:ann@else.example", ":mailto:x@else.example"}),
-         {"GROUP--> Ann"},
-         {"group Ann: Ann <ann@else.example> x@else.example <x@else.example>"}},
-        {"a member that refers to a group keeps it",
-         inner + Group("Outer", {":urn:uuid:inner"}) +
-             Group("Pair", {":urn:uuid:inner", ":mailto:p@else.example"}),
-         {"GROUP--> Inner", "GROUP--> Outer", "GROUP--> Pair"},
-         {"group Inner: i@else.example <i@else.example>", "group Outer: Inner <>",
-          "group Pair: Inner <> p@else.example <p@else.example>"}},
-        {"a group after a replaced namesake group of one is visited",
-         Group("Dup", {";CN=Mo:mailto:mo@sales.olddomain.example"}) +
-             Group("Dup", {";CN=Zed:mailto:zed@sales.olddomain.example"}),
-         {"GROUP--> Dup", "   deleting group Dup from address book",
-          "   creating replacement user entry Dup is mo@newdomain.example", "GROUP--> Dup",
-          "   deleting group Dup from address book",
-          "   creating replacement user entry Dup is zed@newdomain.example"},
-         {"Dup <mo@newdomain.example>", "Dup <zed@newdomain.example>"}},
-        {"a group is visited once when a new entry takes its position",
-         Group("M", {";CN=C:mailto:c@sales.olddomain.example",
-                     ";CN=D:mailto:d@sales.olddomain.example"}),
-         {"GROUP--> M", "   created new user entry C is c@newdomain.example",
-          "   updated list members to reflect new eMail Address"},
-         {"C <c@newdomain.example>",
-          "group M: C <c@newdomain.example> D <d@sales.olddomain.example>"},
-         kSalesRules,
-         {true, false},
-         {"Create new user C at c@newdomain.example from list member C?",
-          "Create new user D at d@newdomain.example from list member D?"}},
-        {"a member's entry revised in pass 1 is not rewritten again",
-         User("urn:uuid:ann", "Ann", "ann@x.example") + Group("Solo", {":urn:uuid:ann"}),
-         {"Ann was ann@x.example now xxann@x.example", "GROUP--> Solo",
-          "   deleting group Solo from address book",
-          "   creating replacement user entry Solo is xxann@x.example"},
-         {"Ann <xxann@x.example>", "Solo <xxann@x.example>"},
-         "[Prefix]\nENDS=@x.example\nUSER=START TO `@`\nEMAILADDR=xx%USER%x.example\n"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.name);
-        Write("A.vcf", c.book);
+    std::size_t scenarios = 0;
+    for (const auto& folder :
+         std::filesystem::directory_iterator(ORVANTIS_TEST_DATA "/scenarios")) {
+        const auto path = folder.path();
+        SCOPED_TRACE(path.filename().string());
+        ++scenarios;
+        std::filesystem::remove_all(Folder());
+        std::filesystem::copy(path / "account", Folder());
         RuleList rules;
-        LoadRules(ProfileFile::Parse(c.rules), rules);
+        LoadRules(path / "rules.sri", rules);
         AddressRewriter rewriter(rules);
         host_ = ScriptedHost{};
         Login();
-        host_.prompt = !c.answers.empty();
-        host_.answers = c.answers;
+        for (const auto& answer : LinesOf(path / "answers.txt"))
+            host_.answers.push_back(answer == "yes");
+        host_.prompt = !host_.answers.empty();
         host_.onEvents = [](int event) {
             if (event > 100) throw ServiceError("the run does not end");
         };
         AddressBookProcessor processor(state_, host_, rewriter, session_.get(), books_,
                                        {LogPath()});
         ASSERT_EQ(processor.ProcessAddressBooks(), RunOutcome::Completed);
-        EXPECT_EQ(host_.log, c.log);
-        EXPECT_EQ(host_.questions, c.questions);
-        EXPECT_EQ(Stored(2, true), c.stored);
+        EXPECT_EQ(host_.log, LinesOf(path / "expected.log"));
+        EXPECT_EQ(host_.questions, LinesOf(path / "expected-questions.txt"));
+        const int books = books_->Count();
+        Log stored;
+        for (int position = 2; position <= books; ++position) {
+            stored.push_back("== " + books_->Item(position)->Name());
+            for (auto& line : Stored(position, true)) stored.push_back(std::move(line));
+        }
+        EXPECT_EQ(stored, LinesOf(path / "expected-books.txt"));
     }
+    EXPECT_EQ(scenarios, 7u);
 }
 
 TEST_F(Processing, a_member_keeps_its_own_entry_among_namesakes) {
