@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 
+#include <algorithm>
+#include <cctype>
 #include <fstream>
 #include <functional>
 #include <regex>
@@ -195,21 +197,46 @@ TEST_F(LocalService, preferred_address_is_read_and_written_in_place) {
     EXPECT_EQ(Entries(Open())->Item(3)->EmailAddress(), "new,one@x");
 }
 
-// The first user entry with an address in each book gets a new one: the books written back
-// are pinned byte for byte by reference files, which differ from the books read in that one
-// line alone (its ending, folding and form kept); the system book is not written.
-TEST_F(LocalService, round_trip_changes_only_the_changed_lines) {
-    CopyExamples();
-    for (const auto& fixture : std::filesystem::directory_iterator(ORVANTIS_TEST_DATA "/vcards")) {
-        if (fixture.path().filename() != "missing_end.vcf")
-            std::filesystem::copy(fixture.path(), Folder());
+namespace {
+
+// Where two texts first differ: the 1-based line and both lines; "" when they are equal.
+std::string FirstDifferingLine(const std::string& expected, const std::string& actual) {
+    std::istringstream a(expected);
+    std::istringstream b(actual);
+    std::string left;
+    std::string right;
+    for (int line = 1;; ++line) {
+        const bool more = static_cast<bool>(std::getline(a, left));
+        const bool moreActual = static_cast<bool>(std::getline(b, right));
+        if (!more && !moreActual) return expected == actual ? "" : "the texts differ in their ends";
+        if (more != moreActual || left != right) {
+            return "line " + std::to_string(line) + ": expected " +
+                   testing::PrintToString(more ? left : "(end)") + ", written " +
+                   testing::PrintToString(moreActual ? right : "(end)");
+        }
     }
+}
+
+// One book of the examples or of tests/data/vcards, whose first user entry with an address
+// gets a new one: the book written back is pinned byte for byte by its reference file in
+// tests/data/round-trip, which differs from the book read in that one line alone (its ending,
+// folding and form kept); the system book is not written.
+class RoundTrip : public AccountFolder, public testing::WithParamInterface<std::string> {};
+
+TEST_P(RoundTrip, changes_only_the_changed_line) {
+    CopyExamples();
+    const std::string name = GetParam();
+    const std::filesystem::path fixture = ORVANTIS_TEST_DATA "/vcards/" + name;
+    if (std::filesystem::exists(fixture)) std::filesystem::copy(fixture, Folder());
     const std::string system = Read(".system.vcf");
     {
-        auto session = Open();
+        auto session = CreateSession("local:" + Folder().string());
+        session->Login();
         const auto books = session->RootAccount()->AddressBooks();
         for (int b = 2; b <= books->Count(); ++b) {
-            auto entries = books->Item(b)->AddressBookEntries();
+            auto book = books->Item(b);
+            if (book->Name() + ".vcf" != name) continue;
+            auto entries = book->AddressBookEntries();
             for (int p = 1; p <= entries->Count(); ++p) {
                 auto entry = entries->Item(p);
                 if (entry->ObjType() == kUserEntry && !entry->EmailAddress().empty()) {
@@ -221,15 +248,35 @@ TEST_F(LocalService, round_trip_changes_only_the_changed_lines) {
         session->WriteBack();
     }
     EXPECT_EQ(Read(".system.vcf"), system);
-    int books = 0;
-    for (const auto& reference :
-         std::filesystem::directory_iterator(ORVANTIS_TEST_DATA "/round-trip")) {
-        const std::string name = reference.path().filename().string();
-        EXPECT_EQ(Read(name), ReadFile(reference.path())) << name;
-        ++books;
-    }
-    EXPECT_EQ(books, 6);
+    EXPECT_EQ(FirstDifferingLine(ReadFile(ORVANTIS_TEST_DATA "/round-trip/" + name), Read(name)),
+              "");
 }
+
+// A row for every reference file.
+std::vector<std::string> RoundTripFiles() {
+    std::vector<std::string> names;
+    for (const auto& reference :
+         std::filesystem::directory_iterator(ORVANTIS_TEST_DATA "/round-trip"))
+        names.push_back(reference.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+INSTANTIATE_TEST_SUITE_P(Books, RoundTrip, testing::ValuesIn(RoundTripFiles()),
+                         [](const testing::TestParamInfo<std::string>& info) {
+                             std::string name = info.param.substr(0, info.param.find('.'));
+                             std::replace_if(
+                                 name.begin(), name.end(),
+                                 [](char c) {
+                                     return !std::isalnum(static_cast<unsigned char>(c));
+                                 },
+                                 '_');
+                             return name;
+                         });
+
+TEST(round_trip, every_book_has_a_reference) { EXPECT_EQ(RoundTripFiles().size(), 6u); }
+
+}  // namespace
 
 TEST_F(LocalService, encodings_and_dialects_are_decoded) {
     for (const auto& fixture : std::filesystem::directory_iterator(ORVANTIS_TEST_DATA "/vcards")) {
