@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "account_fixture.h"
+#include "base/file_clock.h"
 #include "cli/cli_app.h"
 #include "radicale_account.h"
 #include "service/service_error.h"
@@ -77,6 +78,9 @@ std::vector<std::vector<std::string>> DescribedBooks(const std::string& address)
 
 class CardDav : public AccountFolder {
   protected:
+    // The time that names backups and side files.
+    static constexpr const char* kStamp = "20261215-101500";
+
     void SetUp() override {
         AccountFolder::SetUp();
         ::setenv("ORVANTIS_HOME", Folder().c_str(), 1);
@@ -98,6 +102,7 @@ class CardDav : public AccountFolder {
 
   private:
     std::optional<RadicaleAccount> server_;
+    FixedFileClock clock_{kStamp};
 };
 
 }  // namespace
@@ -119,13 +124,11 @@ TEST_F(CardDav, the_example_run_is_the_local_run) {
     EXPECT_EQ(Read("server.log"), Read("local.log"));
     EXPECT_EQ(DescribedBooks(Server().Address()), DescribedBooks("local:" + local.string()));
     // The books as loaded were kept before the first change.
-    int backups = 0;
-    for (const auto& file : std::filesystem::directory_iterator(Folder() / "backup")) {
-        EXPECT_THAT(file.path().filename().string(),
-                    testing::MatchesRegex("(Friends|Work)-.*\\.vcf"));
-        ++backups;
-    }
-    EXPECT_EQ(backups, 2);
+    std::vector<std::string> backups;
+    for (const auto& file : std::filesystem::directory_iterator(Folder() / "backup"))
+        backups.push_back(file.path().filename().string());
+    EXPECT_THAT(backups, testing::UnorderedElementsAre(std::string("Friends-") + kStamp + ".vcf",
+                                                       std::string("Work-") + kStamp + ".vcf"));
 }
 
 // A dry run sends nothing that changes the server.
@@ -159,13 +162,16 @@ TEST_F(CardDav, a_card_changed_by_another_client_is_kept) {
     } catch (const ServiceError& error) {
         EXPECT_THAT(error.what(), HasSubstr("The card Ann at " + Server().BookUrl("Book") +
                                             "card-0001.vcf was changed by another client"));
-        EXPECT_THAT(error.what(), HasSubstr((Folder() / "unsaved" / "Book-a-").string()));
+        EXPECT_THAT(
+            error.what(),
+            HasSubstr(
+                (Folder() / "unsaved" / (std::string("Book-a-") + kStamp + ".vcf")).string()));
     }
     const auto books = DescribedBooks(Server().Address());
     EXPECT_EQ(books.front(), (std::vector<std::string>{"Book", "1 Ann <ann@theirs.example>",
                                                        "1 Bo <bo@new.example>"}));
-    const auto side = *std::filesystem::directory_iterator(Folder() / "unsaved");
-    EXPECT_THAT(ReadFile(side.path()), HasSubstr("EMAIL:ann@new.example\r\n"));
+    EXPECT_THAT(ReadFile(Folder() / "unsaved" / (std::string("Book-a-") + kStamp + ".vcf")),
+                HasSubstr("EMAIL:ann@new.example\r\n"));
 }
 
 // A card that does not parse is named by its URL; the rest of the book loads and is

@@ -6,13 +6,14 @@
 #include <cctype>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <sstream>
 
 #include "account_fixture.h"
+#include "base/file_clock.h"
 #include "service/local/local_session.h"
 #include "service/service_error.h"
 #include "service/session_factory.h"
+#include "service/vcard_book/card_text.h"
 
 using namespace orvantis;
 using ::testing::HasSubstr;
@@ -63,6 +64,9 @@ std::pair<std::vector<std::string>, std::vector<std::string>> LineChanges(
 
 class LocalService : public AccountFolder {
   protected:
+    // The time that names backups and side files.
+    static constexpr const char* kStamp = "20261215-101500";
+
     std::shared_ptr<Session> Open() {
         auto session = CreateSession("local:" + Folder().string());
         session->Login();
@@ -85,6 +89,9 @@ class LocalService : public AccountFolder {
         for (int p = 1; p <= entries.Count(); ++p) names.push_back(entries.Item(p)->DisplayName());
         return names;
     }
+
+  private:
+    FixedFileClock clock_{kStamp};
 };
 
 }  // namespace
@@ -519,17 +526,20 @@ TEST_F(LocalService, new_user_cards_follow_the_books_version) {
     struct Case {
         const char* version;
         const char* name;
-        const char* expected;  // the new card, its UID value left out
+        const char* expected;  // the new card
     };
     const Case cases[] = {
         {"4.0", "Lee, Ann; Sr.",
-         "BEGIN:VCARD\nVERSION:4.0\nFN:Lee\\, Ann\\; Sr.\nUID:\nEMAIL:l@x\nEND:VCARD\n"},
+         "BEGIN:VCARD\nVERSION:4.0\nFN:Lee\\, Ann\\; "
+         "Sr.\nUID:urn:uuid:00000000-0000-4000-8000-000000000001\nEMAIL:l@x\nEND:VCARD\n"},
         {"3.0", "Lee, Ann",
-         "BEGIN:VCARD\nVERSION:3.0\nN:Lee\\, Ann;;;;\nFN:Lee\\, Ann\nUID:\n"
+         "BEGIN:VCARD\nVERSION:3.0\nN:Lee\\, Ann;;;;\nFN:Lee\\, "
+         "Ann\nUID:urn:uuid:00000000-0000-4000-8000-000000000001\n"
          "EMAIL;TYPE=INTERNET:l@x\nEND:VCARD\n"},
         {"2.1", "J\xC3\xBCrgen, Ann",
          "BEGIN:VCARD\nVERSION:2.1\nN;CHARSET=UTF-8:J\xC3\xBCrgen, Ann;;;;\n"
-         "FN;CHARSET=UTF-8:J\xC3\xBCrgen, Ann\nUID:\nEMAIL;INTERNET:l@x\nEND:VCARD\n"},
+         "FN;CHARSET=UTF-8:J\xC3\xBCrgen, "
+         "Ann\nUID:urn:uuid:00000000-0000-4000-8000-000000000001\nEMAIL;INTERNET:l@x\nEND:VCARD\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.version);
@@ -537,14 +547,12 @@ TEST_F(LocalService, new_user_cards_follow_the_books_version) {
             std::string("BEGIN:VCARD\nVERSION:") + c.version + "\nFN:A\nEND:VCARD\n";
         Write("Book.vcf", first);
         {
+            const vcard_book::CountedUuids uuids;
             auto session = Open();
             (void)Entries(session)->Add(c.name, "l@x", "", 1);
             session->WriteBack();
         }
-        const std::string added =
-            std::regex_replace(Read("Book.vcf").substr(first.size()),
-                               std::regex("UID:urn:uuid:[-0-9a-f]{36}"), "UID:");
-        EXPECT_EQ(added, c.expected);
+        EXPECT_EQ(Read("Book.vcf").substr(first.size()), c.expected);
     }
 }
 
@@ -587,8 +595,7 @@ TEST_F(LocalService, unchanged_books_are_never_rewritten_and_changed_ones_are_ba
         backups.push_back(file.path());
     ASSERT_EQ(backups.size(), 1u);
     EXPECT_EQ(ReadFile(backups[0]), original);
-    EXPECT_THAT(backups[0].filename().string(),
-                testing::MatchesRegex("Changed-[0-9]{8}-[0-9]{6}\\.vcf"));
+    EXPECT_EQ(backups[0].filename().string(), std::string("Changed-") + kStamp + ".vcf");
     EXPECT_THAT(Read("Changed.vcf"), HasSubstr("EMAIL:second@x"));
     // Back to the bytes first read: the file holds others now, so it is written.
     changed->SetEmailAddress("c@x");
@@ -649,17 +656,12 @@ TEST_F(LocalService, a_book_changed_on_disk_is_not_overwritten) {
         FAIL() << "no error";
     } catch (const ServiceError& error) {
         EXPECT_THAT(error.what(), HasSubstr("Book.vcf changed on disk"));
-        EXPECT_THAT(error.what(), HasSubstr("Book.vcf.unsaved-"));
+        EXPECT_THAT(error.what(),
+                    HasSubstr("the changes were saved to " +
+                              (Folder() / (std::string("Book.vcf.unsaved-") + kStamp)).string()));
     }
     EXPECT_EQ(Read("Book.vcf"), theirs);
-    int sideFiles = 0;
-    for (const auto& file : std::filesystem::directory_iterator(Folder())) {
-        if (file.path().filename().string().starts_with("Book.vcf.unsaved-")) {
-            ++sideFiles;
-            EXPECT_THAT(ReadFile(file.path()), HasSubstr("EMAIL:mine@x"));
-        }
-    }
-    EXPECT_EQ(sideFiles, 1);
+    EXPECT_THAT(Read(std::string("Book.vcf.unsaved-") + kStamp), HasSubstr("EMAIL:mine@x"));
 }
 
 namespace {
@@ -699,15 +701,13 @@ TEST_F(LocalService, a_write_in_the_moment_before_the_swap_is_kept_as_a_conflict
         EXPECT_THAT([&] { session->WriteBack(); },
                     testing::ThrowsMessage<ServiceError>(testing::MatchesRegex(
                         "Another program wrote to .*/Book\\.vcf while it was written back: its "
-                        "version was kept as .*/Book\\.vcf\\.conflict-[0-9]{8}-[0-9]{6}, and the "
+                        "version was kept as .*/Book\\.vcf\\.conflict-20261215-101500, and the "
                         "book holds this run's changes")));
-        const auto conflicts = FilesStartingWith(Folder(), "Book.vcf.conflict-");
-        ASSERT_EQ(conflicts.size(), 1u);
-        EXPECT_EQ(ReadFile(conflicts[0]), original + added);
+        EXPECT_EQ(FilesStartingWith(Folder(), "Book.vcf.conflict-").size(), 1u);
+        EXPECT_EQ(Read(std::string("Book.vcf.conflict-") + kStamp), original + added);
         EXPECT_THAT(Read("Book.vcf"), HasSubstr("EMAIL:mine@x"));
-        const auto backups = FilesStartingWith(Folder() / ".backup", "Book-");
-        ASSERT_EQ(backups.size(), 1u);
-        EXPECT_EQ(ReadFile(backups[0]), original);
+        EXPECT_EQ(FilesStartingWith(Folder() / ".backup", "Book-").size(), 1u);
+        EXPECT_EQ(Read(std::string(".backup/Book-") + kStamp + ".vcf"), original);
         EXPECT_TRUE(FilesStartingWith(Folder(), ".Book.vcf.tmp-").empty());
     }
 }
@@ -727,15 +727,14 @@ TEST_F(LocalService, books_without_write_permission_are_not_written) {
     EXPECT_THAT([&] { session->WriteBack(); },
                 testing::ThrowsMessage<ServiceError>(testing::MatchesRegex(
                     ".*/Also Locked\\.vcf has no write permission, so it was not written; the "
-                    "changes were saved to .*/Also Locked\\.vcf\\.unsaved-[0-9-]+; "
+                    "changes were saved to .*/Also Locked\\.vcf\\.unsaved-20261215-101500; "
                     ".*/Locked\\.vcf has no write permission, so it was not written; the "
-                    "changes were saved to .*/Locked\\.vcf\\.unsaved-[0-9-]+")));
+                    "changes were saved to .*/Locked\\.vcf\\.unsaved-20261215-101500")));
     EXPECT_EQ(Read("Locked.vcf"), locked);
     EXPECT_EQ(Read("Also Locked.vcf"), locked);
     EXPECT_THAT(Read("Open.vcf"), HasSubstr("EMAIL:new@x"));
-    ASSERT_EQ(FilesStartingWith(Folder(), "Locked.vcf.unsaved-").size(), 1u);
-    EXPECT_THAT(ReadFile(FilesStartingWith(Folder(), "Locked.vcf.unsaved-")[0]),
-                HasSubstr("EMAIL:new@x"));
+    EXPECT_EQ(FilesStartingWith(Folder(), "Locked.vcf.unsaved-").size(), 1u);
+    EXPECT_THAT(Read(std::string("Locked.vcf.unsaved-") + kStamp), HasSubstr("EMAIL:new@x"));
 }
 
 // Temporary files that a killed write back left are removed at the next login, but not one

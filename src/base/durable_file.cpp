@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "base/durable_file_platform.h"
+#include "base/file_clock.h"
 #include "base/file_error.h"
 #include "base/path_text.h"
 
@@ -82,7 +83,7 @@ std::optional<std::filesystem::path> CreateTimestamped(
     if (error) {
         throw FileError("Cannot create the folder " + PathText(folder) + ": " + error.message());
     }
-    const std::string base = stem + "-" + LocalTimeStamp();
+    const std::string base = stem + "-" + FileTimeStamp();
     for (int attempt = 0; attempt < 1000; ++attempt) {
         std::string name = base;
         if (attempt != 0) name.append("-").append(std::to_string(attempt));

@@ -21,7 +21,7 @@ namespace orvantis {
     const std::function<bool(const std::filesystem::path&)>& create,
     const std::function<bool()>& nameTaken);
 
-// The local time as YYYYMMDD-HHMMSS (platform).
+// The local time as YYYYMMDD-HHMMSS (platform); files are named by FileTimeStamp.
 [[nodiscard]] std::string LocalTimeStamp();
 
 // Whether the process with this id is this one or may still be running (platform).

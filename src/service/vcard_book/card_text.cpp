@@ -1,6 +1,7 @@
 #include "card_text.h"
 
 #include <algorithm>
+#include <optional>
 #include <random>
 
 #include "base/text.h"
@@ -51,6 +52,12 @@ std::mt19937_64& UuidGenerator() {
         return std::mt19937_64(seed);
     }();
     return generator;
+}
+
+// The count of CountedUuids, while one lives.
+std::optional<std::uint64_t>& UuidCount() {
+    static std::optional<std::uint64_t> count;
+    return count;
 }
 
 // What stands between a name property and its value: 2.1 declares a name that is not ASCII.
@@ -137,9 +144,12 @@ std::string MailtoUri(std::string_view address) {
 
 UuidReference::UuidReference() {
     std::mt19937_64& generator = UuidGenerator();
+    std::optional<std::uint64_t>& count = UuidCount();
     // Version 4: random but for the version nibble (4) and the variant bits (10).
-    const std::uint64_t high = (generator() & 0xFFFFFFFFFFFF0FFFull) | 0x0000000000004000ull;
-    const std::uint64_t low = (generator() & 0x3FFFFFFFFFFFFFFFull) | 0x8000000000000000ull;
+    const std::uint64_t high =
+        (count ? 0 : generator() & 0xFFFFFFFFFFFF0FFFull) | 0x0000000000004000ull;
+    const std::uint64_t low =
+        (count ? ++*count : generator() & 0x3FFFFFFFFFFFFFFFull) | 0x8000000000000000ull;
     char* out = std::copy(kUrnUuid.begin(), kUrnUuid.end(), text_);
     out = HexDigits(out, high >> 32, 8);
     *out++ = '-';
@@ -151,5 +161,9 @@ UuidReference::UuidReference() {
     *out++ = '-';
     HexDigits(out, low, 12);
 }
+
+CountedUuids::CountedUuids() { UuidCount() = 0; }
+
+CountedUuids::~CountedUuids() { UuidCount().reset(); }
 
 }  // namespace orvantis::vcard_book

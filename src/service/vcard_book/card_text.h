@@ -38,7 +38,7 @@ void NewCard(int kind, std::string_view displayName, std::string_view emailAddre
 [[nodiscard]] std::string NewNameLine(std::string_view displayName, int version);
 
 // A fresh random UUID as a member reference: "urn:uuid:" and the UUID, lower-case, in its
-// 8-4-4-4-12 form.
+// 8-4-4-4-12 form. While a CountedUuids lives, the UUIDs are counted instead.
 class UuidReference {
   public:
     UuidReference();
@@ -46,6 +46,16 @@ class UuidReference {
 
   private:
     char text_[45];
+};
+
+// While it lives, new UUIDs are 00000000-0000-4000-8000-00000000000N, N counting from 1: a
+// test then knows every new card's UID.
+class CountedUuids {
+  public:
+    CountedUuids();
+    ~CountedUuids();
+    CountedUuids(const CountedUuids&) = delete;
+    CountedUuids& operator=(const CountedUuids&) = delete;
 };
 
 }  // namespace orvantis::vcard_book
