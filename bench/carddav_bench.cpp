@@ -109,7 +109,8 @@ int main(int argc, char** argv) {
     const std::string command = argc > 1 ? argv[1] : "";
     const char* user = std::getenv("ORVANTIS_CARDDAV_USER");
     const char* password = std::getenv("ORVANTIS_CARDDAV_PASSWORD");
-    HttpSession http({user != nullptr ? user : "", password != nullptr ? password : ""});
+    HttpSession http({user != nullptr ? user : "", password != nullptr ? password : "",
+                      argc > 2 ? OriginOf(argv[2]) : ""});
     try {
         if (command == "upload" && argc == 4) return Upload(http, argv[2], argv[3]);
         if (command == "replay" && argc == 5) return Replay(http, argv[2], argv[3], argv[4]);

@@ -21,6 +21,7 @@
 
 using namespace orvantis;
 using ::testing::HasSubstr;
+using ::testing::Not;
 
 namespace {
 
@@ -256,29 +257,36 @@ TEST_F(CardDav, login_failures_are_clear) {
     }
 }
 
-// A server without REPORT gets the cards of a book by PROPFIND and a GET for each; writing
-// back is the same PUT with If-Match.
-class NoReportServer : public AccountFolder {
+// The small server of tests/carddav/fault-server.py, started by each test in the mode it
+// names, on 127.0.0.1 and a free port: the RFCs' behaviour, or a fault of real servers.
+class FaultServer : public AccountFolder {
   protected:
     void SetUp() override {
         AccountFolder::SetUp();
         ::setenv("ORVANTIS_HOME", Folder().c_str(), 1);
         std::filesystem::create_directories(Folder() / "cards");
-        const std::string script = ORVANTIS_SOURCE "/tests/carddav/no-report-server.py";
-        const std::string cards = (Folder() / "cards").string();
-        const std::string portFile = (Folder() / "port").string();
-        char* argv[] = {const_cast<char*>(script.c_str()), const_cast<char*>(cards.c_str()),
-                        const_cast<char*>(portFile.c_str()), nullptr};
-        ASSERT_EQ(::posix_spawn(&pid_, script.c_str(), nullptr, nullptr, argv, environ), 0);
-        for (int i = 0; i < 100 && !std::filesystem::exists(portFile); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(50));
-        ASSERT_TRUE(std::filesystem::exists(portFile)) << "the server did not start";
-        address_ = "carddav:http://127.0.0.1:" + Read("port") + "/book/";
     }
     void TearDown() override {
         Stop();
         ::unsetenv("ORVANTIS_HOME");
+        ::unsetenv("ORVANTIS_CARDDAV_PASSWORD");
         AccountFolder::TearDown();
+    }
+    // Starts the server in mode; address_ is then its book's service address.
+    void Start(const std::string& mode) {
+        const std::string script = ORVANTIS_SOURCE "/tests/carddav/fault-server.py";
+        const std::string cards = (Folder() / "cards").string();
+        const std::string portFile = (Folder() / "port").string();
+        const std::string otherPort = "1";  // where redirect-away leads: nothing listens
+        char* argv[] = {const_cast<char*>(script.c_str()),    const_cast<char*>(cards.c_str()),
+                        const_cast<char*>(portFile.c_str()),  const_cast<char*>(mode.c_str()),
+                        const_cast<char*>(otherPort.c_str()), nullptr};
+        ASSERT_EQ(::posix_spawn(&pid_, script.c_str(), nullptr, nullptr, argv, environ), 0);
+        for (int i = 0; i < 100 && !std::filesystem::exists(portFile); ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        ASSERT_TRUE(std::filesystem::exists(portFile)) << "the server did not start";
+        port_ = Read("port");
+        address_ = "carddav:http://127.0.0.1:" + port_ + "/book/";
     }
     void Stop() {
         if (pid_ <= 0) return;
@@ -286,18 +294,32 @@ class NoReportServer : public AccountFolder {
         ::waitpid(pid_, nullptr, 0);
         pid_ = 0;
     }
+    // The requests the server took, "METHOD PATH AUTH" a line.
+    std::vector<std::string> Requests() const {
+        std::istringstream lines(std::filesystem::exists(Folder() / "requests") ? Read("requests")
+                                                                                : "");
+        std::vector<std::string> requests;
+        for (std::string line; std::getline(lines, line);) requests.push_back(line);
+        return requests;
+    }
+    Result RunExample() const {
+        return Cli({"run", "--service", address_, "--rules", ORVANTIS_EXAMPLES "/ORVANTIS.SRI",
+                    "--log", (Folder() / "run.log").string()});
+    }
     std::string address_;
+    std::string port_;
 
   private:
     pid_t pid_ = 0;
 };
 
-TEST_F(NoReportServer, cards_are_read_one_by_one_and_written_back) {
+// A server without REPORT gets the cards of a book by PROPFIND and a GET for each; writing
+// back is the same PUT with If-Match.
+TEST_F(FaultServer, without_report_cards_are_read_one_by_one_and_written_back) {
+    Start("no-report");
     Write("cards/a.vcf", Card("a", "Ann", "ann@sales.olddomain.example"));
     Write("cards/b.vcf", Card("b", "Bo", "bo@else.example"));
-    const auto run =
-        Cli({"run", "--service", address_, "--rules", ORVANTIS_EXAMPLES "/ORVANTIS.SRI", "--log",
-             (Folder() / "run.log").string()});
+    const auto run = RunExample();
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(Read("run.log"),
               "Ann was ann@sales.olddomain.example now ann@newdomain.example\r\n"
@@ -308,7 +330,8 @@ TEST_F(NoReportServer, cards_are_read_one_by_one_and_written_back) {
 
 // A server that stops between reading and writing back fails the write back, naming it; the
 // changes stay in the session, to be sent by a later write back.
-TEST_F(NoReportServer, a_server_stopped_before_write_back_fails_it) {
+TEST_F(FaultServer, a_server_stopped_before_write_back_fails_it) {
+    Start("no-report");
     Write("cards/a.vcf", Card("a", "Ann", "ann@old.example"));
     auto session = CreateSession(address_);
     session->Login();
@@ -325,4 +348,107 @@ TEST_F(NoReportServer, a_server_stopped_before_write_back_fails_it) {
     }
     EXPECT_EQ(Read("cards/a.vcf"), Card("a", "Ann", "ann@old.example"));
     EXPECT_THROW((void)session->WriteBack(), ServiceError);  // still to be sent
+}
+
+// Write-backs that a server answers in ways that once made the run report a change it had not
+// made, or lose one: each leaves the card on the server as it was, or holds the change.
+TEST_F(FaultServer, write_back_outcomes) {
+    const std::string before = Card("a", "Ann", "ann@sales.olddomain.example");
+    const struct {
+        const char* mode;
+        std::string card;           // on the server after the run
+        const char* failure;        // in the run's error; "" when the run succeeds
+        const char* noRequestLike;  // a request that must not have been sent
+    } cases[] = {
+        // CR written as &#13; comes back as one CR, not two.
+        {"cr-entity", Card("a", "Ann", "ann@newdomain.example"), "", ""},
+        // A PUT is never redirected: its body would be lost on the way, and the 207 a server
+        // gives to an empty PUT taken as written.
+        {"redirect-put", before,
+         "Cannot write the card Ann at http://127.0.0.1:PORT/book/a.vcf: "
+         "HTTP 301",
+         "PUT /moved/"},
+        // A weak ETag cannot guard a change (RFC 9110 compares If-Match strongly).
+        {"weak-etag", before,
+         "The card Ann at http://127.0.0.1:PORT/book/a.vcf has no strong ETag "
+         "on the server, so it was not written",
+         "PUT /book/a.vcf"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        Stop();
+        std::filesystem::remove(Folder() / "requests");
+        std::filesystem::remove(Folder() / "port");
+        Write("cards/a.vcf", before);
+        Start(c.mode);
+        const auto run = RunExample();
+        std::string failure = c.failure;
+        if (const auto at = failure.find("PORT"); at != std::string::npos)
+            failure.replace(at, 4, port_);
+        if (failure.empty()) {
+            EXPECT_EQ(run.status, 0) << run.err;
+        } else {
+            EXPECT_EQ(run.status, 1);
+            EXPECT_THAT(run.err, HasSubstr(failure));
+        }
+        EXPECT_EQ(Read("cards/a.vcf"), c.card);
+        if (*c.noRequestLike != '\0') {
+            for (const auto& request : Requests())
+                EXPECT_FALSE(request.starts_with(c.noRequestLike)) << request;
+        }
+    }
+}
+
+// Answers about the address book itself: a collection that is not there (a 404 inside the
+// 207), and a redirect to another server, which is not followed (credentials, from the
+// environment or ~/.netrc, would go with it).
+TEST_F(FaultServer, the_book_not_there_or_elsewhere_is_an_error) {
+    const struct {
+        const char* mode;
+        const char* error;
+    } cases[] = {
+        {"gone",
+         "There is no address book at http://127.0.0.1:PORT/book/: the server answered "
+         "HTTP 404 for it"},
+        {"redirect-away",
+         "http://127.0.0.1:PORT/book/ is redirected to "
+         "http://127.0.0.1:1/book/, another server: give that address instead"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        Stop();
+        std::filesystem::remove(Folder() / "port");
+        Start(c.mode);
+        std::string error = c.error;
+        error.replace(error.find("PORT"), 4, port_);
+        const auto books = Cli({"books", "--service", address_});
+        EXPECT_EQ(books.status, 1);
+        EXPECT_THAT(books.err, HasSubstr(error));
+    }
+}
+
+// A password goes over plain http only to a loopback address, decided by the address and not
+// by how the name starts; it never shows in an error, whatever is wrong with the address.
+TEST_F(FaultServer, passwords_go_only_where_they_may) {
+    Start("plain");
+    Write("cards/a.vcf", Card("a", "Ann", "ann@else.example"));
+    ::setenv("ORVANTIS_CARDDAV_PASSWORD", "hunter2", 1);
+    const auto local =
+        Cli({"books", "--service", "carddav:http://bob@localhost:" + port_ + "/book/"});
+    EXPECT_EQ(local.status, 0) << local.err;
+    ASSERT_FALSE(Requests().empty());
+    EXPECT_EQ(Requests().front(), "PROPFIND /book/ auth");
+    const auto named =
+        Cli({"books", "--service", "carddav:http://bob@127.attacker.example:" + port_ + "/book/"});
+    EXPECT_EQ(named.status, 1);
+    EXPECT_THAT(named.err, HasSubstr("The password is not sent over plain http to "
+                                     "http://127.attacker.example:" +
+                                     port_ + "/book/: use https"));
+    ::unsetenv("ORVANTIS_CARDDAV_PASSWORD");
+    for (const char* address : {"carddav:ftp://bob:hunter2@host/book/",
+                                "carddav:http://bob:hunter2@[not-an-address/book/"}) {
+        const auto refused = Cli({"books", "--service", address});
+        EXPECT_EQ(refused.status, 1) << address;
+        EXPECT_THAT(refused.err, Not(HasSubstr("hunter2"))) << refused.err;
+    }
 }

@@ -55,3 +55,58 @@ TEST(multistatus, what_is_no_multistatus_is_an_error_naming_the_url) {
         }
     }
 }
+
+// A card's line ends come back as CR LF whether the server wrote CR as &#13; or left it out,
+// and a bare CR stays as it is: CR is added only before a LF that lacks one.
+TEST(multistatus, line_ends_are_restored_only_where_a_bare_lf_stands) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"BEGIN:VCARD\nFN:A\nEND:VCARD\n", "BEGIN:VCARD\r\nFN:A\r\nEND:VCARD\r\n"},
+        {"BEGIN:VCARD&#13;\nFN:A&#13;\nEND:VCARD&#13;\n", "BEGIN:VCARD\r\nFN:A\r\nEND:VCARD\r\n"},
+        {"BEGIN:VCARD&#13;\nNOTE:a&#13;b\nEND:VCARD\n",
+         "BEGIN:VCARD\r\nNOTE:a\rb\r\nEND:VCARD\r\n"},
+    };
+    for (const auto& [data, expected] : cases) {
+        const std::string xml =
+            std::string(R"(<multistatus xmlns="DAV:"><response><href>/a.vcf</href><propstat><prop>)"
+                        R"(<address-data xmlns="urn:ietf:params:xml:ns:carddav">)") +
+            data + R"(</address-data></prop><status>HTTP/1.1 200 OK</status></propstat>)" +
+            R"(</response></multistatus>)";
+        const auto resources = ReadMultistatus(xml, "http://server/u/");
+        ASSERT_EQ(resources.size(), 1u);
+        EXPECT_EQ(resources[0].addressData, expected) << data;
+    }
+}
+
+// A response's own status (a collection that is not there) is kept for the caller.
+TEST(multistatus, a_response_status_is_kept) {
+    const auto resources =
+        ReadMultistatus(R"(<multistatus xmlns="DAV:"><response><href>/u/gone/</href>)"
+                        R"(<status>HTTP/1.1 404 Not Found</status></response></multistatus>)",
+                        "http://server/u/gone/");
+    ASSERT_EQ(resources.size(), 1u);
+    EXPECT_EQ(resources[0].status, 404);
+}
+
+// What no WebDAV answer needs, and what could make a small answer take all memory, is refused:
+// a DOCTYPE (with entities or not).
+TEST(multistatus, hostile_answers_are_refused) {
+    std::string laughs = R"(<?xml version="1.0"?><!DOCTYPE multistatus [<!ENTITY a "aaaaaaaaaa">)";
+    for (char name = 'b'; name <= 'k'; ++name) {
+        laughs += std::string("<!ENTITY ") + name + " \"";
+        for (int i = 0; i < 10; ++i) laughs += std::string("&") + static_cast<char>(name - 1) + ";";
+        laughs += "\">";
+    }
+    laughs += R"(]><multistatus xmlns="DAV:"><response><href>&k;</href></response></multistatus>)";
+    const std::string plain =
+        R"(<?xml version="1.0"?><!DOCTYPE multistatus><multistatus xmlns="DAV:"/>)";
+    for (const std::string& xml : {laughs, plain}) {
+        try {
+            (void)ReadMultistatus(xml, "http://server/u/");
+            ADD_FAILURE() << xml;
+        } catch (const ServiceError& error) {
+            EXPECT_EQ(std::string(error.what()),
+                      "The server's answer for http://server/u/ is not a WebDAV multistatus: it "
+                      "has a DOCTYPE, which WebDAV never needs");
+        }
+    }
+}

@@ -63,6 +63,10 @@ CardDavAccount::CardDavAccount(std::string url, Credentials credentials, std::fi
     const auto own = std::find_if(resources.begin(), resources.end(), [&](const auto& resource) {
         return CollectionPath(ResolveUrl(url, resource.href)) == self;
     });
+    if (own != resources.end() && own->status >= 400) {
+        throw ServiceError("There is no address book at " + ShownUrl(url) +
+                           ": the server answered HTTP " + std::to_string(own->status) + " for it");
+    }
     if (own != resources.end() && own->addressBook) {
         add(*own);  // the URL names one collection: that is the one book
     } else {

@@ -138,10 +138,40 @@ bool CardDavBook::WriteBack() {
     return true;
 }
 
+bool CardDavBook::HasStrongEtag(Resource& stored) {
+    const auto strong = [](const std::string& etag) {
+        return !etag.empty() && !etag.starts_with("W/");
+    };
+    if (strong(stored.etag)) return true;
+    // RFC 9110 compares If-Match strongly: a weak or missing ETag cannot guard a change. The
+    // card's own is asked for, and taken only when the card is still as it was read.
+    const HttpResponse read = http_.Send({"GET", stored.url, {}, {}});
+    if (read.status < 200 || read.status >= 300 || !strong(read.etag) || read.body != stored.text)
+        return false;
+    stored.etag = read.etag;
+    return true;
+}
+
 void CardDavBook::Send(const std::vector<Change>& changes, std::vector<std::string>& failures) {
     std::vector<HttpRequest> requests;
+    std::vector<Change> sent;
     for (const Change& change : changes) {
         const Card& card = *change.card;
+        if (change.resource && !HasStrongEtag(resources_[*change.resource])) {
+            Resource& stored = resources_[*change.resource];
+            const std::string text = card.deleted ? stored.text : VCardBook::TextOf(card);
+            failures.push_back("The card " + std::string(card.displayName) + " at " +
+                               ShownUrl(stored.url) +
+                               " has no strong ETag on the server, so it was not " +
+                               (card.deleted ? "deleted" : "written") +
+                               " (another client's change could have been lost); the text this "
+                               "run had was saved to " +
+                               PathText(SaveAside(card, text)));
+            stored.text = text;  // not sent again unless it changes again
+            stored.gone = card.deleted;
+            continue;
+        }
+        sent.push_back(change);
         if (card.deleted) {
             const Resource& stored = resources_[*change.resource];
             requests.push_back({"DELETE", stored.url, {"If-Match: " + stored.etag}, {}});
@@ -160,8 +190,8 @@ void CardDavBook::Send(const std::vector<Change>& changes, std::vector<std::stri
         }
     }
     const auto responses = http_.SendAll(requests, kConnections);
-    for (std::size_t i = 0; i < changes.size(); ++i)
-        Settle(changes[i], requests[i], responses[i], failures);
+    for (std::size_t i = 0; i < sent.size(); ++i)
+        Settle(sent[i], requests[i], responses[i], failures);
 }
 
 void CardDavBook::Settle(const Change& change, const HttpRequest& request,

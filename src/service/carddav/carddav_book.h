@@ -54,7 +54,11 @@ class CardDavBook : public vcard_book::StoredBook {
         const vcard_book::Card* card;
         std::optional<std::size_t> resource;
     };
-    // Sends the changes, kConnections at once, and settles each by its response.
+    // Whether stored has a strong ETag to guard a change with, asking the server for it when
+    // the card is still as it was read.
+    [[nodiscard]] bool HasStrongEtag(Resource& stored);
+    // Sends the changes, kConnections at once, and settles each by its response; a change
+    // whose card has no strong ETag is not sent, and kept in a side file.
     void Send(const std::vector<Change>& changes, std::vector<std::string>& failures);
     // A change the server refused (412: another client changed the card) is not written: the
     // run's text of the card is kept in a side file, what happened is added to failures, and

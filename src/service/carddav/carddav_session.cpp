@@ -16,7 +16,8 @@ std::shared_ptr<vcard_book::BookSet> OpenAccount(const std::string& url,
                                                  const std::filesystem::path& home) {
     const UrlParts parts = PartsOf(url);
     if (parts.scheme != "https" && parts.scheme != "http")
-        throw ServiceError("A CardDAV address starts with https:// or http://, not " + url);
+        throw ServiceError("A CardDAV address starts with https:// or http://, not " +
+                           ShownUrl(url));
     if (!parts.password.empty()) {
         throw ServiceError(
             "A password does not belong in the address: put it in ORVANTIS_CARDDAV_PASSWORD "
@@ -25,7 +26,8 @@ std::shared_ptr<vcard_book::BookSet> OpenAccount(const std::string& url,
     const std::string user =
         parts.user.empty() ? EnvironmentVariable("ORVANTIS_CARDDAV_USER") : parts.user;
     return std::make_shared<CardDavAccount>(
-        ShownUrl(url), Credentials{user, EnvironmentVariable("ORVANTIS_CARDDAV_PASSWORD")}, home);
+        ShownUrl(url),
+        Credentials{user, EnvironmentVariable("ORVANTIS_CARDDAV_PASSWORD"), OriginOf(url)}, home);
 }
 
 }  // namespace

@@ -24,11 +24,32 @@ std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* bo
     return size * count;
 }
 
-// The ETag of the last response (a redirect's come first), or "".
+// The ETag of the response, or "".
 std::string EtagOf(CURL* curl) {
     curl_header* header = nullptr;
     if (curl_easy_header(curl, "ETag", 0, CURLH_HEADER, -1, &header) != CURLHE_OK) return {};
     return header->value;
+}
+
+// Where a redirect leads, or "".
+std::string LocationOf(CURL* curl) {
+    char* location = nullptr;
+    curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location);
+    return location != nullptr ? location : "";
+}
+
+// Called once the connection of a plain http request that carries credentials stands, before
+// the request goes: only a loopback address may receive them.
+int OnlyToLoopback(void*, char* primaryIp, char*, int, int) {
+    return IsLoopbackAddress(primaryIp) ? CURL_PREREQFUNC_OK : CURL_PREREQFUNC_ABORT;
+}
+
+bool ChangesNothing(const std::string& method) {
+    return method == "GET" || method == "HEAD" || method == "PROPFIND" || method == "REPORT";
+}
+
+bool IsRedirect(long status) {
+    return status == 301 || status == 302 || status == 307 || status == 308;
 }
 
 }  // namespace
@@ -64,7 +85,14 @@ struct HttpSession::Handle {
 
 namespace {
 
-ServiceError TransportError(const std::string& url, CURLcode result) {
+ServiceError TransportError(CURL* curl, const std::string& url, CURLcode result) {
+    if (result == CURLE_ABORTED_BY_CALLBACK) {
+        char* ip = nullptr;
+        curl_easy_getinfo(curl, CURLINFO_PRIMARY_IP, &ip);
+        return ServiceError("The password is not sent over plain http to " + ShownUrl(url) +
+                            ", which leads to " + (ip != nullptr ? ip : "an unknown address") +
+                            ", not a loopback address: use https");
+    }
     return ServiceError(std::string("Cannot reach ") + ShownUrl(url) + ": " +
                         curl_easy_strerror(result));
 }
@@ -95,8 +123,7 @@ void HttpSession::Prepare(CURL* curl, const HttpRequest& request, HttpResponse& 
                          static_cast<curl_off_t>(request.body.size()));
     }
     if (request.method == "HEAD") curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, kMaxRedirects);
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);  // Send follows, within the origin
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT, kConnectTimeoutSeconds);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytes);
@@ -104,33 +131,53 @@ void HttpSession::Prepare(CURL* curl, const HttpRequest& request, HttpResponse& 
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendBody);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.body);
-    const bool https = AsciiEqualsIgnoreCase(PartsOf(request.url).scheme, "https");
-    // A redirect from https never leads to plain http.
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, https ? "https" : "http,https");
+    // A card's address may name another server: that one gets no credentials.
+    if (OriginOf(request.url) != credentials_.origin) return;
     if (!credentials_.user.empty())
         curl_easy_setopt(curl, CURLOPT_USERNAME, credentials_.user.c_str());
-    const bool mayHoldPassword = !IsPlainHttpToAnotherHost(request.url);
+    const bool mayCarryPassword = MayCarryPassword(request.url);
     if (!credentials_.password.empty()) {
-        if (!mayHoldPassword) {
+        if (!mayCarryPassword) {
             throw ServiceError("The password is not sent over plain http to " +
                                ShownUrl(request.url) + ": use https");
         }
         curl_easy_setopt(curl, CURLOPT_PASSWORD, credentials_.password.c_str());
-    } else if (mayHoldPassword) {
+    } else if (mayCarryPassword) {
         curl_easy_setopt(curl, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_OPTIONAL));
     }
     curl_easy_setopt(curl, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
+    if (mayCarryPassword && !AsciiEqualsIgnoreCase(PartsOf(request.url).scheme, "https"))
+        curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, OnlyToLoopback);
 }
 
 HttpResponse HttpSession::Send(const HttpRequest& request) {
+    HttpRequest current = request;
+    for (long redirects = 0;; ++redirects) {
+        HttpResponse response = SendOnce(current);
+        if (!ChangesNothing(current.method) || !IsRedirect(response.status) ||
+            response.location.empty())
+            return response;
+        if (redirects == kMaxRedirects)
+            throw ServiceError("Too many redirects from " + ShownUrl(request.url));
+        if (OriginOf(response.location) != OriginOf(current.url)) {
+            throw ServiceError(ShownUrl(current.url) + " is redirected to " +
+                               ShownUrl(response.location) +
+                               ", another server: give that address instead");
+        }
+        current.url = response.location;
+    }
+}
+
+HttpResponse HttpSession::SendOnce(const HttpRequest& request) {
     CURL* curl = handle_->Easy(0);
     HttpResponse response;
     HeaderList headers;
     Prepare(curl, request, response, headers);
     const CURLcode result = curl_easy_perform(curl);
-    if (result != CURLE_OK) throw TransportError(request.url, result);
+    if (result != CURLE_OK) throw TransportError(curl, request.url, result);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
     response.etag = EtagOf(curl);
+    response.location = LocationOf(curl);
     return response;
 }
 
@@ -168,12 +215,15 @@ std::vector<HttpResponse> HttpSession::SendAll(const std::vector<HttpRequest>& r
             curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &slot);
             curl_multi_remove_handle(multi.get(), slot->curl);
             if (message->data.result != CURLE_OK) {
-                if (!failure)
-                    failure = TransportError(requests[slot->request].url, message->data.result);
+                if (!failure) {
+                    failure = TransportError(slot->curl, requests[slot->request].url,
+                                             message->data.result);
+                }
             } else {
                 curl_easy_getinfo(slot->curl, CURLINFO_RESPONSE_CODE,
                                   &responses[slot->request].status);
                 responses[slot->request].etag = EtagOf(slot->curl);
+                responses[slot->request].location = LocationOf(slot->curl);
             }
             if (next < requests.size() && !failure) {
                 start(*slot);

@@ -22,21 +22,29 @@ struct HttpRequest {
 struct HttpResponse {
     long status = 0;
     std::string body;
-    std::string etag;  // the ETag header, quotes and all; empty when none
+    std::string etag;      // the ETag header, quotes and all; empty when none
+    std::string location;  // where a redirect leads, as a whole URL; empty when none
 };
 
-// Who the requests are sent as: a user name and a password (both may be empty; without a
-// password, the one ~/.netrc holds for the host is used).
+// Who the requests are sent as, and to which server: a user name and a password (both may be
+// empty; without a password, the one ~/.netrc holds for the host is used), for the origin
+// (OriginOf) of the account's URL.
 struct Credentials {
     std::string user;
     std::string password;
+    std::string origin;
 };
 
 // HTTP over libcurl for a whole session: its handles, and so their connections, are kept
-// alive where the server allows. TLS certificates are always verified. The password goes only over
-// https, or to a loopback address, and never to another host that a redirect leads to.
-// Transport failures (no host, refused, timeout, a redirect loop, TLS) throw ServiceError
-// naming the URL without its user part; HTTP statuses are the caller's to judge.
+// alive where the server allows. TLS certificates are always verified. Credentials go only to
+// the credentials' origin (never to another server, not even one a card's address names), and
+// a password only over https or to a loopback address: over plain http, the address that the
+// connection reached is checked before each request, so a name that leads elsewhere gets none.
+// Send follows a redirect of a request that changes nothing (GET, HEAD, PROPFIND, REPORT)
+// within its origin only; a redirect to another server is an error, and a request that changes
+// something is never redirected: its 3xx is its answer. Transport failures (no host, refused,
+// timeout, TLS) throw ServiceError naming the URL without its user part; HTTP statuses are the
+// caller's to judge.
 class HttpSession {
   public:
     explicit HttpSession(Credentials credentials);
@@ -65,6 +73,8 @@ class HttpSession {
     // Sets the options of request, and of where its response goes, on a reset handle.
     void Prepare(CURL* curl, const HttpRequest& request, HttpResponse& response,
                  HeaderList& headers) const;
+    // Sends request once, following no redirect.
+    HttpResponse SendOnce(const HttpRequest& request);
 
     std::unique_ptr<Handle> handle_;
     Credentials credentials_;

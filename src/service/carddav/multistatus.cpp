@@ -35,21 +35,34 @@ std::string TextOf(const xmlNode* node) {
     return text;
 }
 
-// XML reads every line end as LF; a vCard's lines end with CR LF.
+// XML reads every line end as LF, unless the server wrote its CR as &#13;; a vCard's lines end
+// with CR LF. A CR goes only before a LF that has none.
 std::string WithCrLf(const std::string& text) {
     std::string out;
     out.reserve(text.size() + text.size() / 32);
     for (const char c : text) {
-        if (c == '\n') out.push_back('\r');
+        if (c == '\n' && (out.empty() || out.back() != '\r')) out.push_back('\r');
         out.push_back(c);
     }
     return out;
 }
 
+// The code of "HTTP/1.1 404 Not Found" and the like; 0 when there is none.
+int StatusCode(const std::string& status) {
+    const auto space = status.find(' ');
+    if (space == std::string::npos || status.size() < space + 4) return 0;
+    int code = 0;
+    for (std::size_t i = space + 1; i < space + 4; ++i) {
+        if (status[i] < '0' || status[i] > '9') return 0;
+        code = code * 10 + (status[i] - '0');
+    }
+    return code;
+}
+
 // "HTTP/1.1 200 OK" and the like: true for a 2xx status.
 bool IsSuccess(const std::string& status) {
-    const auto space = status.find(' ');
-    return space != std::string::npos && status.compare(space + 1, 1, "2") == 0;
+    const int code = StatusCode(status);
+    return code >= 200 && code < 300;
 }
 
 void ReadProperties(const xmlNode* prop, DavResource& resource) {
@@ -75,9 +88,14 @@ std::vector<DavResource> ReadMultistatus(std::string_view xml, const std::string
         return ServiceError("The server's answer for " + url +
                             " is not a WebDAV multistatus: " + why);
     };
+    // Refused before parsing, so that none of its entities is ever expanded. Text cannot hold
+    // "<!DOCTYPE" unescaped; only a comment or a CDATA section could, where no server has a
+    // reason to write it.
+    if (xml.find("<!DOCTYPE") != std::string_view::npos)
+        throw fail("it has a DOCTYPE, which WebDAV never needs");
     const std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> document(
         xmlReadMemory(xml.data(), static_cast<int>(xml.size()), url.c_str(), nullptr,
-                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING | XML_PARSE_HUGE),
+                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
         xmlFreeDoc);
     if (!document) throw fail("it is not well-formed XML");
     const xmlNode* root = xmlDocGetRootElement(document.get());
@@ -89,6 +107,8 @@ std::vector<DavResource> ReadMultistatus(std::string_view xml, const std::string
             if (resource.href.empty()) resource.href = TextOf(href);
         });
         if (resource.href.empty()) throw fail("a response without DAV:href");
+        ForEachChild(response, kDav, "status",
+                     [&](const xmlNode* node) { resource.status = StatusCode(TextOf(node)); });
         ForEachChild(response, kDav, "propstat", [&](const xmlNode* propstat) {
             std::string status;
             ForEachChild(propstat, kDav, "status",

@@ -15,10 +15,12 @@ struct DavResource {
     std::string displayName;                 // DAV:displayname, or empty
     std::string etag;                        // DAV:getetag, or empty
     std::optional<std::string> addressData;  // CARDDAV:address-data, line ends as CR LF
+    int status = 0;                          // the response's own DAV:status code, 0 if none
 };
 
 // Reads a multistatus body (namespaces resolved, whatever their prefixes); throws
-// ServiceError naming url when it is not one.
+// ServiceError naming url when it is not one. An answer with a DOCTYPE is refused: WebDAV never
+// needs one, and its entities could make a small answer take all memory.
 [[nodiscard]] std::vector<DavResource> ReadMultistatus(std::string_view xml,
                                                        const std::string& url);
 
@@ -29,9 +31,11 @@ inline constexpr const char* kPropfindCollections =
 inline constexpr const char* kPropfindEtags =
     R"(<?xml version="1.0" encoding="utf-8"?>)"
     R"(<D:propfind xmlns:D="DAV:"><D:prop><D:resourcetype/><D:getetag/></D:prop></D:propfind>)";
+// The query asks for every card: RFC 6352 requires a filter, and one without a prop-filter
+// matches all (a filter on FN would leave out the 2.1 cards that have none).
 inline constexpr const char* kAddressBookQuery =
     R"(<?xml version="1.0" encoding="utf-8"?>)"
     R"(<C:addressbook-query xmlns:D="DAV:" xmlns:C="urn:ietf:params:xml:ns:carddav">)"
-    R"(<D:prop><D:getetag/><C:address-data/></D:prop></C:addressbook-query>)";
+    R"(<D:prop><D:getetag/><C:address-data/></D:prop><C:filter/></C:addressbook-query>)";
 
 }  // namespace orvantis::carddav

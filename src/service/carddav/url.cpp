@@ -2,6 +2,9 @@
 
 #include <curl/curl.h>
 
+#include <arpa/inet.h>
+
+#include <algorithm>
 #include <memory>
 
 #include "base/text.h"
@@ -28,8 +31,14 @@ std::string Part(CURLU* handle, CURLUPart part, unsigned int flags) {
     return text;
 }
 
-bool IsLoopback(const std::string& host) {
-    return host == "localhost" || host.starts_with("127.") || host == "[::1]";
+std::string Lower(std::string text) {
+    for (char& c : text) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+    return text;
+}
+
+bool IsLoopbackHost(const std::string& host) {
+    if (AsciiEqualsIgnoreCase(host, "localhost") || host == "[::1]") return true;
+    return IsLoopbackAddress(host);
 }
 
 }  // namespace
@@ -45,7 +54,14 @@ UrlParts PartsOf(const std::string& url) {
 
 std::string ShownUrl(const std::string& url) {
     const UrlHandle handle = Parsed(url);
-    if (!handle) return url;
+    if (!handle) {
+        const auto start = url.find("//");
+        if (start == std::string::npos) return url;
+        const auto pathStart = url.find_first_of("/?#", start + 2);
+        const auto at = url.rfind('@', pathStart == std::string::npos ? url.npos : pathStart);
+        if (at == std::string::npos || at < start) return url;
+        return url.substr(0, start + 2) + url.substr(at + 1);
+    }
     curl_url_set(handle.get(), CURLUPART_USER, nullptr, 0);
     curl_url_set(handle.get(), CURLUPART_PASSWORD, nullptr, 0);
     return Part(handle.get(), CURLUPART_URL, 0);
@@ -66,9 +82,31 @@ std::string EscapePathSegment(const std::string& text) {
     return out;
 }
 
-bool IsPlainHttpToAnotherHost(const std::string& url) {
+std::string OriginOf(const std::string& url) {
+    const UrlHandle handle = Parsed(url);
+    if (!handle) return {};
+    return Lower(Part(handle.get(), CURLUPART_SCHEME, 0)) + "://" +
+           Lower(Part(handle.get(), CURLUPART_HOST, 0)) + ":" +
+           Part(handle.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
+}
+
+bool MayCarryPassword(const std::string& url) {
     const UrlParts parts = PartsOf(url);
-    return AsciiEqualsIgnoreCase(parts.scheme, "http") && !IsLoopback(parts.host);
+    if (AsciiEqualsIgnoreCase(parts.scheme, "https")) return true;
+    return AsciiEqualsIgnoreCase(parts.scheme, "http") && IsLoopbackHost(parts.host);
+}
+
+bool IsLoopbackAddress(const std::string& ip) {
+    const std::string address =
+        ip.size() > 2 && ip.front() == '[' && ip.back() == ']' ? ip.substr(1, ip.size() - 2) : ip;
+    unsigned char bytes[16] = {};
+    if (::inet_pton(AF_INET, address.c_str(), bytes) == 1) return bytes[0] == 127;
+    if (::inet_pton(AF_INET6, address.c_str(), bytes) != 1) return false;
+    static constexpr unsigned char kLoopback6[16] = {0, 0, 0, 0, 0, 0, 0, 0,
+                                                     0, 0, 0, 0, 0, 0, 0, 1};
+    static constexpr unsigned char kMappedPrefix[12] = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0xff, 0xff};
+    if (std::equal(bytes, bytes + 16, kLoopback6)) return true;
+    return std::equal(bytes, bytes + 12, kMappedPrefix) && bytes[12] == 127;  // ::ffff:127.x
 }
 
 }  // namespace orvantis::carddav

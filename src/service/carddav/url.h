@@ -16,8 +16,13 @@ struct UrlParts {
 [[nodiscard]] UrlParts PartsOf(const std::string& url);
 
 // url without its user and password, for messages ("https://user@host/" gives
-// "https://host/"); text that is no URL is given back as it is.
+// "https://host/"); of text that is no URL, whatever stands between "//" and the last "@"
+// before the path is left out, so that a password never shows.
 [[nodiscard]] std::string ShownUrl(const std::string& url);
+
+// The origin of url, "scheme://host:port" with the scheme and host in lower case and the
+// scheme's port when none is given; empty for text that is no URL.
+[[nodiscard]] std::string OriginOf(const std::string& url);
 
 // href (a path or a whole URL, as a server writes it) taken relative to base.
 [[nodiscard]] std::string ResolveUrl(const std::string& base, const std::string& href);
@@ -25,7 +30,12 @@ struct UrlParts {
 // text percent-encoded to stand as one segment of a URL's path.
 [[nodiscard]] std::string EscapePathSegment(const std::string& text);
 
-// Whether url is http (not https) to a host that is not a loopback address.
-[[nodiscard]] bool IsPlainHttpToAnotherHost(const std::string& url);
+// Whether a password may go to url: over https, or over plain http to a host written as a
+// loopback address (127.0.0.0/8 or [::1]) or "localhost". A name that merely starts like one
+// ("127.example.org") is not one.
+[[nodiscard]] bool MayCarryPassword(const std::string& url);
+
+// Whether ip, a numeric address as the connection reports it, is a loopback address.
+[[nodiscard]] bool IsLoopbackAddress(const std::string& ip);
 
 }  // namespace orvantis::carddav
