@@ -452,3 +452,31 @@ TEST_F(FaultServer, passwords_go_only_where_they_may) {
         EXPECT_THAT(refused.err, Not(HasSubstr("hunter2"))) << refused.err;
     }
 }
+
+// A card that another client changed is kept in a side file named for the card, however long
+// its UID, and the error names the card and the file.
+TEST_F(FaultServer, a_card_with_a_long_uid_changed_elsewhere_is_kept_beside) {
+    Start("plain");
+    const std::string uid(300, 'u');
+    Write("cards/a.vcf", Card(uid, "Ann", "ann@sales.olddomain.example"));
+    auto session = CreateSession(address_);
+    session->Login();
+    session->RootAccount()->AddressBooks()->Item(2)->AddressBookEntries()->Item(1)->SetEmailAddress(
+        "ann@new.example");
+    const std::string theirs = Card(uid, "Ann", "ann@theirs.example");
+    Write("cards/a.vcf", theirs);
+    try {
+        (void)session->WriteBack();
+        FAIL() << "the conflict was not reported";
+    } catch (const ServiceError& error) {
+        EXPECT_THAT(error.what(), HasSubstr("The card Ann at http://127.0.0.1:" + port_ +
+                                            "/book/a.vcf was changed by another client"));
+        EXPECT_THAT(error.what(), HasSubstr((Folder() / "unsaved").string()));
+    }
+    EXPECT_EQ(Read("cards/a.vcf"), theirs);
+    std::vector<std::filesystem::path> kept;
+    for (const auto& file : std::filesystem::directory_iterator(Folder() / "unsaved"))
+        kept.push_back(file.path());
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_THAT(ReadFile(kept[0]), HasSubstr("EMAIL:ann@new.example"));
+}

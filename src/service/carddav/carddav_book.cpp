@@ -1,9 +1,11 @@
 #include "carddav_book.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "base/durable_file.h"
 #include "base/path_text.h"
+#include "base/utf8.h"
 #include "service/carddav/multistatus.h"
 #include "service/carddav/server_status.h"
 #include "service/service_error.h"
@@ -20,13 +22,24 @@ const std::string kVCardType = "Content-Type: text/vcard; charset=utf-8";
 const std::string kXmlType = "Content-Type: application/xml; charset=utf-8";
 
 // A name for a file: what could name a folder or move out of one becomes "_".
+// text as part of a file name: characters that a file name cannot hold become "_", and a text
+// too long for one (a UID may be any length) keeps its start and gets a hash of the whole, so
+// that two long texts still give two names.
 std::string FileNamePart(std::string_view text) {
+    constexpr std::size_t kMaxKept = 80;
     std::string out;
-    for (const char c : text) {
+    for (const char c : text.substr(0, Utf8CutLength(text, kMaxKept))) {
         const auto byte = static_cast<unsigned char>(c);
         out.push_back(byte < 0x20 || c == '/' || c == '\\' || c == ':' || byte == 0x7F ? '_' : c);
     }
     if (out.empty() || out.front() == '.') out.insert(0, "_");
+    if (text.size() > kMaxKept) {
+        std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
+        for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+        char hex[17];
+        std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
+        out += std::string("-") + hex;
+    }
     return out;
 }
 
