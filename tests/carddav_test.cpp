@@ -270,6 +270,7 @@ class FaultServer : public AccountFolder {
         Stop();
         ::unsetenv("ORVANTIS_HOME");
         ::unsetenv("ORVANTIS_CARDDAV_PASSWORD");
+        ::unsetenv("ORVANTIS_CARDDAV_MAX_ANSWER_MIB");
         AccountFolder::TearDown();
     }
     // Starts the server in mode; address_ is then its book's service address.
@@ -400,9 +401,10 @@ TEST_F(FaultServer, write_back_outcomes) {
 }
 
 // Answers about the address book itself: a collection that is not there (a 404 inside the
-// 207), and a redirect to another server, which is not followed (credentials, from the
-// environment or ~/.netrc, would go with it).
-TEST_F(FaultServer, the_book_not_there_or_elsewhere_is_an_error) {
+// 207), a redirect to another server, which is not followed (credentials, from the environment
+// or ~/.netrc, would go with it), and an answer that never ends, which is cut at the limit.
+TEST_F(FaultServer, answers_about_the_book_that_fail_clearly) {
+    ::setenv("ORVANTIS_CARDDAV_MAX_ANSWER_MIB", "1", 1);
     const struct {
         const char* mode;
         const char* error;
@@ -413,6 +415,9 @@ TEST_F(FaultServer, the_book_not_there_or_elsewhere_is_an_error) {
         {"redirect-away",
          "http://127.0.0.1:PORT/book/ is redirected to "
          "http://127.0.0.1:1/book/, another server: give that address instead"},
+        {"endless",
+         "The server's answer for http://127.0.0.1:PORT/book/ is larger than 1 MiB "
+         "(ORVANTIS_CARDDAV_MAX_ANSWER_MIB sets the limit)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);

@@ -15,6 +15,7 @@ MODE makes it answer as some real servers do, or as a hostile one would:
                    is answered 207, as a server may answer a request it does not understand
   redirect-away    PROPFIND of /book/ is redirected (302) to the same book on OTHERPORT, another
                    origin
+  endless          PROPFIND answers a multistatus that never ends
 
 Usage: fault-server.py FOLDER PORTFILE MODE [OTHERPORT]
 """
@@ -72,6 +73,19 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 "</d:multistatus>").encode()
         self.reply(207, body, [("Content-Type", "application/xml; charset=utf-8")])
 
+    def endless(self):
+        self.send_response(207)
+        self.send_header("Content-Type", "application/xml")
+        self.send_header("Connection", "close")
+        self.end_headers()
+        self.close_connection = True
+        try:
+            self.wfile.write(b'<?xml version="1.0"?><d:multistatus xmlns:d="DAV:">')
+            while True:
+                self.wfile.write(b"<d:response>" * 4096)
+        except (BrokenPipeError, ConnectionResetError):
+            pass
+
     def card_path(self):
         name = self.path.rsplit("/", 1)[-1]
         if not self.path.startswith("/book/") or not name.endswith(".vcf"):
@@ -98,6 +112,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.body()
         if self.path != "/book/":
             return self.reply(404)
+        if MODE == "endless":
+            return self.endless()
         if MODE == "redirect-away":
             return self.reply(302, b"", [("Location", "http://127.0.0.1:%s/book/" % OTHERPORT)])
         if MODE == "gone":

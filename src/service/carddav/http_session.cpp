@@ -3,8 +3,10 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <charconv>
 #include <optional>
 
+#include "base/environment.h"
 #include "base/text.h"
 #include "service/carddav/url.h"
 #include "service/service_error.h"
@@ -18,11 +20,6 @@ constexpr long kConnectTimeoutSeconds = 10;
 constexpr long kLowSpeedBytes = 1;
 constexpr long kLowSpeedSeconds = 60;
 constexpr long kMaxRedirects = 8;
-
-std::size_t AppendBody(char* data, std::size_t size, std::size_t count, void* body) {
-    static_cast<std::string*>(body)->append(data, size * count);
-    return size * count;
-}
 
 // The ETag of the response, or "".
 std::string EtagOf(CURL* curl) {
@@ -83,9 +80,30 @@ struct HttpSession::Handle {
     }
 };
 
-namespace {
+// libcurl takes a short count as a failure.
+std::size_t HttpSession::Receive(char* data, std::size_t size, std::size_t count, void* transfer) {
+    auto& sink = *static_cast<Transfer*>(transfer);
+    const std::size_t bytes = size * count;
+    if (sink.body->size() + bytes > sink.limit) {
+        sink.tooLarge = true;
+        return 0;
+    }
+    try {
+        sink.body->append(data, bytes);
+    } catch (const std::bad_alloc&) {
+        sink.tooLarge = true;
+        return 0;
+    }
+    return bytes;
+}
 
-ServiceError TransportError(CURL* curl, const std::string& url, CURLcode result) {
+ServiceError HttpSession::TransferError(CURL* curl, const std::string& url,
+                                        const Transfer& transfer, CURLcode result) const {
+    if (transfer.tooLarge) {
+        return ServiceError("The server's answer for " + ShownUrl(url) + " is larger than " +
+                            std::to_string(answerLimit_ >> 20) +
+                            " MiB (ORVANTIS_CARDDAV_MAX_ANSWER_MIB sets the limit)");
+    }
     if (result == CURLE_ABORTED_BY_CALLBACK) {
         char* ip = nullptr;
         curl_easy_getinfo(curl, CURLINFO_PRIMARY_IP, &ip);
@@ -97,10 +115,26 @@ ServiceError TransportError(CURL* curl, const std::string& url, CURLcode result)
                         curl_easy_strerror(result));
 }
 
+namespace {
+
+// The largest answer taken, in bytes: ORVANTIS_CARDDAV_MAX_ANSWER_MIB, else 256 MiB.
+std::size_t AnswerLimit() {
+    constexpr std::size_t kDefaultMib = 256;
+    const std::string setting = EnvironmentVariable("ORVANTIS_CARDDAV_MAX_ANSWER_MIB");
+    std::size_t mib = 0;
+    const auto [end, error] = std::from_chars(setting.data(), setting.data() + setting.size(), mib);
+    if (setting.empty() || error != std::errc() || end != setting.data() + setting.size() ||
+        mib == 0 || mib > (std::size_t{1} << 20))
+        mib = kDefaultMib;
+    return mib << 20;
+}
+
 }  // namespace
 
 HttpSession::HttpSession(Credentials credentials)
-    : handle_(std::make_unique<Handle>()), credentials_(std::move(credentials)) {
+    : handle_(std::make_unique<Handle>()),
+      credentials_(std::move(credentials)),
+      answerLimit_(AnswerLimit()) {
     static const bool initialised = curl_global_init(CURL_GLOBAL_DEFAULT) == CURLE_OK;
     if (!initialised) throw ServiceError("Cannot initialise libcurl");
     (void)handle_->Easy(0);
@@ -109,7 +143,10 @@ HttpSession::HttpSession(Credentials credentials)
 HttpSession::~HttpSession() = default;
 
 void HttpSession::Prepare(CURL* curl, const HttpRequest& request, HttpResponse& response,
-                          HeaderList& headers) const {
+                          Transfer& transfer) const {
+    HeaderList& headers = transfer.headers;
+    transfer.body = &response.body;
+    transfer.limit = answerLimit_;
     curl_easy_reset(curl);  // options of one request do not reach the next; the connection stays
     // An empty Expect: a server that ignores 100-continue would make every upload wait.
     headers.Add("Expect:");
@@ -129,8 +166,8 @@ void HttpSession::Prepare(CURL* curl, const HttpRequest& request, HttpResponse& 
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, kLowSpeedBytes);
     curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, kLowSpeedSeconds);
     curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, AppendBody);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &response.body);
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Receive);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
     // A card's address may name another server: that one gets no credentials.
     if (OriginOf(request.url) != credentials_.origin) return;
     if (!credentials_.user.empty())
@@ -171,10 +208,10 @@ HttpResponse HttpSession::Send(const HttpRequest& request) {
 HttpResponse HttpSession::SendOnce(const HttpRequest& request) {
     CURL* curl = handle_->Easy(0);
     HttpResponse response;
-    HeaderList headers;
-    Prepare(curl, request, response, headers);
+    Transfer transfer;
+    Prepare(curl, request, response, transfer);
     const CURLcode result = curl_easy_perform(curl);
-    if (result != CURLE_OK) throw TransportError(curl, request.url, result);
+    if (result != CURLE_OK) throw TransferError(curl, request.url, transfer, result);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
     response.etag = EtagOf(curl);
     response.location = LocationOf(curl);
@@ -191,7 +228,7 @@ std::vector<HttpResponse> HttpSession::SendAll(const std::vector<HttpRequest>& r
     struct Slot {
         CURL* curl;
         std::size_t request = 0;
-        HeaderList headers;
+        Transfer transfer;
     };
     std::vector<Slot> slots;
     for (std::size_t i = 0; i < std::min(connections, requests.size()); ++i)
@@ -199,8 +236,8 @@ std::vector<HttpResponse> HttpSession::SendAll(const std::vector<HttpRequest>& r
     std::size_t next = 0;
     const auto start = [&](Slot& slot) {
         slot.request = next++;
-        slot.headers = HeaderList{};
-        Prepare(slot.curl, requests[slot.request], responses[slot.request], slot.headers);
+        slot.transfer = Transfer{};
+        Prepare(slot.curl, requests[slot.request], responses[slot.request], slot.transfer);
         curl_easy_setopt(slot.curl, CURLOPT_PRIVATE, &slot);
         curl_multi_add_handle(multi.get(), slot.curl);
     };
@@ -216,8 +253,8 @@ std::vector<HttpResponse> HttpSession::SendAll(const std::vector<HttpRequest>& r
             curl_multi_remove_handle(multi.get(), slot->curl);
             if (message->data.result != CURLE_OK) {
                 if (!failure) {
-                    failure = TransportError(slot->curl, requests[slot->request].url,
-                                             message->data.result);
+                    failure = TransferError(slot->curl, requests[slot->request].url, slot->transfer,
+                                            message->data.result);
                 }
             } else {
                 curl_easy_getinfo(slot->curl, CURLINFO_RESPONSE_CODE,

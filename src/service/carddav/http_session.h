@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "service/carddav/url.h"
+#include "service/service_error.h"
 
 namespace orvantis::carddav {
 
@@ -43,8 +44,8 @@ struct Credentials {
 // Send follows a redirect of a request that changes nothing (GET, HEAD, PROPFIND, REPORT)
 // within its origin only; a redirect to another server is an error, and a request that changes
 // something is never redirected: its 3xx is its answer. Transport failures (no host, refused,
-// timeout, TLS) throw ServiceError naming the URL without its user part; HTTP statuses are the
-// caller's to judge.
+// timeout, TLS, an answer larger than the limit) throw ServiceError naming the URL without its
+// user part; HTTP statuses are the caller's to judge.
 class HttpSession {
   public:
     explicit HttpSession(Credentials credentials);
@@ -70,14 +71,29 @@ class HttpSession {
         ~HeaderList();
         void Add(const std::string& header);
     };
+    // What one transfer holds while it runs: its header lines, and where its answer goes,
+    // which may grow to limit bytes.
+    struct Transfer {
+        HeaderList headers;
+        std::string* body = nullptr;
+        std::size_t limit = 0;
+        bool tooLarge = false;  // the answer went past limit, or could not be held
+    };
+    // libcurl's write callback: appends to the transfer's body; a body that would pass its
+    // limit, or that memory cannot hold, ends the transfer.
+    static std::size_t Receive(char* data, std::size_t size, std::size_t count, void* transfer);
     // Sets the options of request, and of where its response goes, on a reset handle.
     void Prepare(CURL* curl, const HttpRequest& request, HttpResponse& response,
-                 HeaderList& headers) const;
+                 Transfer& transfer) const;
+    // The failure of a transfer that libcurl ended with result.
+    [[nodiscard]] ServiceError TransferError(CURL* curl, const std::string& url,
+                                             const Transfer& transfer, CURLcode result) const;
     // Sends request once, following no redirect.
     HttpResponse SendOnce(const HttpRequest& request);
 
     std::unique_ptr<Handle> handle_;
     Credentials credentials_;
+    std::size_t answerLimit_;  // bytes; from ORVANTIS_CARDDAV_MAX_ANSWER_MIB, else 256 MiB
 };
 
 }  // namespace orvantis::carddav
