@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -484,4 +486,78 @@ TEST_F(FaultServer, a_card_with_a_long_uid_changed_elsewhere_is_kept_beside) {
         kept.push_back(file.path());
     ASSERT_EQ(kept.size(), 1u);
     EXPECT_THAT(ReadFile(kept[0]), HasSubstr("EMAIL:ann@new.example"));
+}
+
+namespace {
+
+// The UIDs of the cards in folder and those their MEMBER lines refer to, without "urn:uuid:".
+struct CardReferences {
+    std::set<std::string> uids;
+    std::vector<std::string> members;
+    int groups = 0;
+};
+
+CardReferences ReferencesIn(const std::filesystem::path& folder) {
+    CardReferences found;
+    for (const auto& file : std::filesystem::directory_iterator(folder)) {
+        std::ifstream in(file.path());
+        for (std::string line; std::getline(in, line);) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            const auto key = [](std::string uid) {
+                return uid.starts_with("urn:uuid:") ? uid.substr(9) : uid;
+            };
+            if (line.starts_with("UID:")) found.uids.insert(key(line.substr(4)));
+            if (line.starts_with("MEMBER:urn:uuid:")) found.members.push_back(key(line.substr(7)));
+            if (line == "KIND:group") ++found.groups;
+        }
+    }
+    return found;
+}
+
+}  // namespace
+
+// A new card the server refuses holds back what depends on it: no group is pointed at a card
+// that is not there, and no group it replaces is deleted; the rest is written.
+TEST_F(FaultServer, a_refused_new_card_holds_back_what_depends_on_it) {
+    std::ifstream work(ORVANTIS_EXAMPLES "/account/Work.vcf", std::ios::binary);
+    const std::string book{std::istreambuf_iterator<char>(work), {}};
+    int cards = 0;
+    for (std::size_t at = book.find("BEGIN:VCARD"); at != std::string::npos;) {
+        const std::size_t next = book.find("BEGIN:VCARD", at + 1);
+        Write("cards/c" + std::to_string(++cards) + ".vcf", book.substr(at, next - at));
+        at = next;
+    }
+    const CardReferences before = ReferencesIn(Folder() / "cards");
+    ASSERT_GT(before.groups, 1);
+    Start("refuse-create");
+    const auto run = RunExample();
+    EXPECT_EQ(run.status, 1);
+    EXPECT_THAT(run.err, HasSubstr("held back until every new card of Book is created"));
+    const CardReferences after = ReferencesIn(Folder() / "cards");
+    EXPECT_EQ(after.groups, before.groups);
+    for (const auto& member : after.members)
+        EXPECT_TRUE(after.uids.contains(member)) << member << " points nowhere";
+    EXPECT_THAT(Read("cards/c1.vcf") + Read("cards/c2.vcf") + Read("cards/c3.vcf"),
+                HasSubstr("@newdomain.example"));  // the changes that depend on nothing
+}
+
+// An answer lost with its connection is no conflict: the next write back finds the card as it
+// was sent, and sends again only what got no answer.
+TEST_F(FaultServer, a_write_whose_answer_was_lost_is_not_a_conflict) {
+    Write("cards/a.vcf", Card("a", "Ann", "ann@old.example"));
+    Write("cards/b.vcf", Card("b", "Bo", "bo@old.example"));
+    Start("drop-put");
+    auto session = CreateSession(address_);
+    session->Login();
+    const auto entries = session->RootAccount()->AddressBooks()->Item(2)->AddressBookEntries();
+    entries->Item(1)->SetEmailAddress("ann@new.example");
+    entries->Item(2)->SetEmailAddress("bo@new.example");
+    EXPECT_THROW((void)session->WriteBack(), ServiceError);
+    EXPECT_EQ(session->WriteBack(), (std::vector<std::string>{"Book"}));
+    EXPECT_EQ(Read("cards/a.vcf"), Card("a", "Ann", "ann@new.example"));
+    EXPECT_EQ(Read("cards/b.vcf"), Card("b", "Bo", "bo@new.example"));
+    EXPECT_FALSE(std::filesystem::exists(Folder() / "unsaved"));
+    int puts = 0;
+    for (const auto& request : Requests()) puts += request.starts_with("PUT ") ? 1 : 0;
+    EXPECT_EQ(puts, 3);  // two, and the one whose answer was lost once more
 }

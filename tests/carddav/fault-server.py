@@ -16,6 +16,8 @@ MODE makes it answer as some real servers do, or as a hostile one would:
   redirect-away    PROPFIND of /book/ is redirected (302) to the same book on OTHERPORT, another
                    origin
   endless          PROPFIND answers a multistatus that never ends
+  refuse-create    a PUT that would create a card (If-None-Match: *) is refused: 507
+  drop-put         the second PUT is carried out, but its connection closes before the answer
 
 Usage: fault-server.py FOLDER PORTFILE MODE [OTHERPORT]
 """
@@ -23,11 +25,14 @@ import hashlib
 import http.server
 import os
 import sys
+import threading
 from xml.sax.saxutils import escape
 
 FOLDER, PORTFILE, MODE = sys.argv[1], sys.argv[2], sys.argv[3]
 OTHERPORT = sys.argv[4] if len(sys.argv) > 4 else "1"
 LOG = os.path.join(os.path.dirname(os.path.abspath(FOLDER)), "requests")
+PUTS = [0]
+PUTS_LOCK = threading.Lock()
 
 
 def etag(path):
@@ -173,12 +178,21 @@ class Handler(http.server.BaseHTTPRequestHandler):
         path = self.card_path()
         if path is None:
             return self.reply(403)
-        if self.headers.get("If-None-Match") == "*" and os.path.exists(path):
-            return self.reply(412)
+        if self.headers.get("If-None-Match") == "*":
+            if MODE == "refuse-create":
+                return self.reply(507)
+            if os.path.exists(path):
+                return self.reply(412)
         if not strong_match(self.headers.get("If-Match"), path):
             return self.reply(412)
         with open(path, "wb") as card:
             card.write(body)
+        with PUTS_LOCK:
+            PUTS[0] += 1
+            dropped = MODE == "drop-put" and PUTS[0] == 2
+        if dropped:
+            self.close_connection = True
+            return
         self.reply(204, b"", [("ETag", etag(path))])
 
     def do_DELETE(self):

@@ -10,6 +10,7 @@
 #include "service/carddav/server_status.h"
 #include "service/service_error.h"
 #include "service/vcard/document.h"
+#include "service/vcard_book/member_value.h"
 
 namespace orvantis::carddav {
 
@@ -140,15 +141,56 @@ bool CardDavBook::WriteBack() {
         backedUp_ = true;
     }
     std::vector<std::string> failures;
-    // A server that cannot be reached throws here: what was not sent stays to be sent.
-    for (const auto* phase : {&added, &changed, &deleted}) Send(*phase, failures);
-    cards_->MarkStored();
+    // A server that cannot be reached throws here, once every answer that came is recorded:
+    // what got none stays to be sent.
+    Send(added, failures);
+    // A card that could not be created stays to be created; until it is, nothing that would
+    // refer to it (a group's member) or that it replaces (a deleted group) is sent.
+    std::vector<const Card*> notCreated;
+    for (const Change& change : added) {
+        if (!resourceOf_.contains(change.card)) notCreated.push_back(change.card);
+    }
+    std::vector<std::string> heldBack;
+    std::erase_if(changed, [&](const Change& change) {
+        if (!RefersToAny(*change.card, notCreated)) return false;
+        heldBack.push_back("the change to " + std::string(change.card->displayName));
+        return true;
+    });
+    if (!notCreated.empty()) {
+        for (const Change& change : deleted)
+            heldBack.push_back("the deletion of " + std::string(change.card->displayName));
+        deleted.clear();
+    }
+    Send(changed, failures);
+    Send(deleted, failures);
+    if (!heldBack.empty()) {
+        std::string list;
+        for (const auto& step : heldBack) list += (list.empty() ? "" : ", ") + step;
+        failures.push_back("held back until every new card of " + name_ +
+                           " is created, so that nothing on the server refers to a card that "
+                           "is not there: " +
+                           list);
+    }
+    if (notCreated.empty() && heldBack.empty()) cards_->MarkStored();
     if (!failures.empty()) {
         std::string text;
         for (const auto& failure : failures) text += (text.empty() ? "" : "; ") + failure;
         throw ServiceError(text);
     }
     return true;
+}
+
+bool CardDavBook::RefersToAny(const Card& group, const std::vector<const Card*>& cards) {
+    if (cards.empty()) return false;
+    for (const std::string_view line : group.lines) {
+        if (!vcard_book::IsMemberLine(line)) continue;
+        const auto member = vcard_book::ReadMemberValue(line);
+        if (member.free) continue;
+        for (const Card* card : cards) {
+            if (vcard_book::SameUidKey(member.reference, card->uid)) return true;
+        }
+    }
+    return false;
 }
 
 bool CardDavBook::HasStrongEtag(Resource& stored) {
@@ -203,18 +245,35 @@ void CardDavBook::Send(const std::vector<Change>& changes, std::vector<std::stri
         }
     }
     const auto responses = http_.SendAll(requests, kConnections);
-    for (std::size_t i = 0; i < sent.size(); ++i)
+    std::string unanswered;
+    for (std::size_t i = 0; i < sent.size(); ++i) {
+        if (!responses[i].failure.empty()) {
+            if (unanswered.empty()) unanswered = responses[i].failure;
+            continue;  // stays to be sent
+        }
         Settle(sent[i], requests[i], responses[i], failures);
+    }
+    if (!unanswered.empty()) throw ServiceError(unanswered);
 }
 
 void CardDavBook::Settle(const Change& change, const HttpRequest& request,
-                         const HttpResponse& response, std::vector<std::string>& failures) {
+                         const HttpResponse& answer, std::vector<std::string>& failures) {
     const Card& card = *change.card;
     const std::string name(card.displayName);
     const bool remove = request.method == "DELETE";
-    if (remove && response.status == 404) {
+    if (remove && answer.status == 404) {
         resources_[*change.resource].gone = true;  // gone already
         return;
+    }
+    HttpResponse response = answer;
+    if (response.status == 412 && !remove) {
+        // The server may hold this very text already: a write sent before whose answer was
+        // lost with its connection. Then it is written, and no conflict.
+        const HttpResponse read = http_.Send({"GET", request.url, {}, {}});
+        if (read.status >= 200 && read.status < 300 && read.body == request.body) {
+            response.status = 200;
+            response.etag = read.etag;
+        }
     }
     if (response.status < 200 || response.status >= 300) {
         // The card is not written; this run's text of it is kept, and it is not sent again
@@ -237,12 +296,11 @@ void CardDavBook::Settle(const Change& change, const HttpRequest& request,
                                    "; the text this run had was saved to " + PathText(side));
             }
         }
+        // A card refused is not sent again unless it changes again; a card that could not be
+        // created stays to be created at the next write back.
         if (change.resource) {
             resources_[*change.resource].text = text;
             resources_[*change.resource].gone = remove;
-        } else {
-            resourceOf_[&card] = resources_.size();
-            resources_.push_back({request.url, {}, text, true});
         }
         return;
     }

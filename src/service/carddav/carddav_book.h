@@ -17,8 +17,13 @@ namespace orvantis::carddav {
 // written (Problems names it). WriteBack sends the changes card by card, a few at once: new
 // cards first (PUT, If-None-Match: *), then changed ones (PUT, If-Match), deletions last
 // (DELETE, If-Match), so that a write back that stops half-way leaves no group referring to a
-// card that is not there yet. A card another client changed since (412) is not written: its new
-// text goes to a side file, every other change is still sent, and the error names both.
+// card that is not there yet. A new card the server refuses stays to be created at the next
+// write back, and until then no group that would refer to it, and no deletion, is sent. Every
+// answer that came is recorded before a dropped connection fails the write back, so that the
+// next one sends only what got none; a 412 for a card the server already holds as sent is no
+// conflict. A card another client changed since (412), or one with no strong ETag, is not
+// written: its new text goes to a side file, every other change is still sent, and the error
+// names both.
 class CardDavBook : public vcard_book::StoredBook {
   public:
     // url: the collection's address, ending with "/"; backups and the texts of cards that could
@@ -54,6 +59,9 @@ class CardDavBook : public vcard_book::StoredBook {
         const vcard_book::Card* card;
         std::optional<std::size_t> resource;
     };
+    // Whether group has a member that refers to one of cards.
+    [[nodiscard]] static bool RefersToAny(const vcard_book::Card& group,
+                                          const std::vector<const vcard_book::Card*>& cards);
     // Whether stored has a strong ETag to guard a change with, asking the server for it when
     // the card is still as it was read.
     [[nodiscard]] bool HasStrongEtag(Resource& stored);

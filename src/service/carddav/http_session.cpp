@@ -242,7 +242,7 @@ std::vector<HttpResponse> HttpSession::SendAll(const std::vector<HttpRequest>& r
         curl_multi_add_handle(multi.get(), slot.curl);
     };
     for (Slot& slot : slots) start(slot);
-    std::optional<ServiceError> failure;
+    std::optional<std::string> failure;
     for (int running = 1; running > 0;) {
         curl_multi_perform(multi.get(), &running);
         int queued = 0;
@@ -252,10 +252,11 @@ std::vector<HttpResponse> HttpSession::SendAll(const std::vector<HttpRequest>& r
             curl_easy_getinfo(message->easy_handle, CURLINFO_PRIVATE, &slot);
             curl_multi_remove_handle(multi.get(), slot->curl);
             if (message->data.result != CURLE_OK) {
-                if (!failure) {
-                    failure = TransferError(slot->curl, requests[slot->request].url, slot->transfer,
-                                            message->data.result);
-                }
+                responses[slot->request].failure =
+                    TransferError(slot->curl, requests[slot->request].url, slot->transfer,
+                                  message->data.result)
+                        .what();
+                if (!failure) failure = responses[slot->request].failure;
             } else {
                 curl_easy_getinfo(slot->curl, CURLINFO_RESPONSE_CODE,
                                   &responses[slot->request].status);
@@ -269,7 +270,8 @@ std::vector<HttpResponse> HttpSession::SendAll(const std::vector<HttpRequest>& r
         }
         if (running > 0) curl_multi_poll(multi.get(), nullptr, 0, 1000, nullptr);
     }
-    if (failure) throw *failure;
+    // What was never started has no answer either.
+    for (std::size_t i = next; i < requests.size(); ++i) responses[i].failure = *failure;
     return responses;
 }
 

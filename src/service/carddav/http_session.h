@@ -25,6 +25,7 @@ struct HttpResponse {
     std::string body;
     std::string etag;      // the ETag header, quotes and all; empty when none
     std::string location;  // where a redirect leads, as a whole URL; empty when none
+    std::string failure;   // from SendAll: why no answer came (status 0); empty when one did
 };
 
 // Who the requests are sent as, and to which server: a user name and a password (both may be
@@ -55,8 +56,8 @@ class HttpSession {
 
     HttpResponse Send(const HttpRequest& request);
     // Sends the requests over up to `connections` connections at once and gives the responses
-    // in the order of the requests. After a transport failure no request is started and the
-    // failure is thrown once those under way have ended.
+    // in the order of the requests, each answer as it came. After a transport failure no
+    // request is started; those that got no answer have status 0 and the failure's text.
     std::vector<HttpResponse> SendAll(const std::vector<HttpRequest>& requests,
                                       std::size_t connections);
 
