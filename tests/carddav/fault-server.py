@@ -16,6 +16,7 @@ MODE makes it answer as some real servers do, or as a hostile one would:
   redirect-away    PROPFIND of /book/ is redirected (302) to the same book on OTHERPORT, another
                    origin
   endless          PROPFIND answers a multistatus that never ends
+  drip             PROPFIND answers a multistatus two bytes a second
   refuse-create    a PUT that would create a card (If-None-Match: *) is refused: 507
   drop-put         the second PUT is carried out, but its connection closes before the answer
 
@@ -26,6 +27,7 @@ import http.server
 import os
 import sys
 import threading
+import time
 from xml.sax.saxutils import escape
 
 FOLDER, PORTFILE, MODE = sys.argv[1], sys.argv[2], sys.argv[3]
@@ -78,7 +80,7 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 "</d:multistatus>").encode()
         self.reply(207, body, [("Content-Type", "application/xml; charset=utf-8")])
 
-    def endless(self):
+    def endless(self, drip=False):
         self.send_response(207)
         self.send_header("Content-Type", "application/xml")
         self.send_header("Connection", "close")
@@ -87,7 +89,12 @@ class Handler(http.server.BaseHTTPRequestHandler):
         try:
             self.wfile.write(b'<?xml version="1.0"?><d:multistatus xmlns:d="DAV:">')
             while True:
-                self.wfile.write(b"<d:response>" * 4096)
+                if drip:
+                    self.wfile.write(b"<d")
+                    self.wfile.flush()
+                    time.sleep(1)
+                else:
+                    self.wfile.write(b"<d:response>" * 4096)
         except (BrokenPipeError, ConnectionResetError):
             pass
 
@@ -119,6 +126,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             return self.reply(404)
         if MODE == "endless":
             return self.endless()
+        if MODE == "drip":
+            return self.endless(drip=True)
         if MODE == "redirect-away":
             return self.reply(302, b"", [("Location", "http://127.0.0.1:%s/book/" % OTHERPORT)])
         if MODE == "gone":

@@ -16,8 +16,9 @@ namespace orvantis::carddav {
 namespace {
 
 constexpr long kConnectTimeoutSeconds = 10;
-// A request that moves fewer than kLowSpeedBytes a second for kLowSpeedSeconds has stalled.
-constexpr long kLowSpeedBytes = 1;
+// A request that moves fewer than kLowSpeedBytes a second for kLowSpeedSeconds has stalled,
+// also when it moves a few bytes at a time.
+constexpr long kLowSpeedBytes = 1024;
 constexpr long kLowSpeedSeconds = 60;
 constexpr long kMaxRedirects = 8;
 
@@ -110,6 +111,13 @@ ServiceError HttpSession::TransferError(CURL* curl, const std::string& url,
         return ServiceError("The password is not sent over plain http to " + ShownUrl(url) +
                             ", which leads to " + (ip != nullptr ? ip : "an unknown address") +
                             ", not a loopback address: use https");
+    }
+    curl_off_t connected = 0;  // microseconds to the connection; 0 when none was made
+    curl_easy_getinfo(curl, CURLINFO_CONNECT_TIME_T, &connected);
+    if (result == CURLE_OPERATION_TIMEDOUT && connected > 0) {
+        return ServiceError("Cannot reach " + ShownUrl(url) + ": the server sent less than " +
+                            std::to_string(kLowSpeedBytes) + " bytes a second for " +
+                            std::to_string(kLowSpeedSeconds) + " seconds");
     }
     return ServiceError(std::string("Cannot reach ") + ShownUrl(url) + ": " +
                         curl_easy_strerror(result));
