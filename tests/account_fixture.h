@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 // A scratch account folder per test, removed afterwards.
 class AccountFolder : public ::testing::Test {
@@ -33,6 +34,14 @@ class AccountFolder : public ::testing::Test {
     static std::string ReadFile(const std::filesystem::path& path) {
         std::ifstream in(path, std::ios::binary);
         return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    }
+
+    // The lines of a text file, without their endings; none when it is missing.
+    static std::vector<std::string> LinesOf(const std::filesystem::path& path) {
+        std::ifstream in(path);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
     }
 
     void CopyExamples() const {

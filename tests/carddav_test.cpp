@@ -298,13 +298,7 @@ class FaultServer : public AccountFolder {
         pid_ = 0;
     }
     // The requests the server took, "METHOD PATH AUTH" a line.
-    std::vector<std::string> Requests() const {
-        std::istringstream lines(std::filesystem::exists(Folder() / "requests") ? Read("requests")
-                                                                                : "");
-        std::vector<std::string> requests;
-        for (std::string line; std::getline(lines, line);) requests.push_back(line);
-        return requests;
-    }
+    std::vector<std::string> Requests() const { return LinesOf(Folder() / "requests"); }
     Result RunExample() const {
         return Cli({"run", "--service", address_, "--rules", ORVANTIS_EXAMPLES "/ORVANTIS.SRI",
                     "--log", (Folder() / "run.log").string()});

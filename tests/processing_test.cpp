@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 
 #include "account_fixture.h"
 #include "processing/address_book_processor.h"
@@ -286,14 +285,6 @@ TEST_F(Processing, group_member_cases) {
         ElementsAre("Ann <ann@else.example>", "Moved <mo@newdomain.example>", "group Quiet: Qu",
                     "group Rest: r1@else.example r2@else.example", "Solo <ann@else.example>",
                     "group Team: Ann Zoe", "Zoe <zoe@newdomain.example>"));
-}
-
-// The lines of a text file, without their endings.
-Log LinesOf(const std::filesystem::path& file) {
-    std::ifstream in(file);
-    Log lines;
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
 }
 
 // The scenarios of tests/data/scenarios, where the steps as first written lost addresses,

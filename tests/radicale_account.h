@@ -100,8 +100,8 @@ class RadicaleAccount {
   private:
     RadicaleAccount(std::string home, const std::string& user)
         : home_(std::move(home)),
-          http_(std::make_unique<orvantis::carddav::HttpSession>(
-              orvantis::carddav::Credentials{user, "secret", orvantis::carddav::OriginOf(home_)})) {}
+          http_(std::make_unique<orvantis::carddav::HttpSession>(orvantis::carddav::Credentials{
+              user, "secret", orvantis::carddav::OriginOf(home_)})) {}
 
     static void Require(const orvantis::carddav::HttpResponse& response, const std::string& what) {
         ASSERT_GE(response.status, 200) << what;

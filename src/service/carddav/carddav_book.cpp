@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 
 #include "base/durable_file.h"
 #include "base/path_text.h"
@@ -22,7 +23,6 @@ using vcard_book::VCardBook;
 const std::string kVCardType = "Content-Type: text/vcard; charset=utf-8";
 const std::string kXmlType = "Content-Type: application/xml; charset=utf-8";
 
-// A name for a file: what could name a folder or move out of one becomes "_".
 // text as part of a file name: characters that a file name cannot hold become "_", and a text
 // too long for one (a UID may be any length) keeps its start and gets a hash of the whole, so
 // that two long texts still give two names.
@@ -35,13 +35,25 @@ std::string FileNamePart(std::string_view text) {
     }
     if (out.empty() || out.front() == '.') out.insert(0, "_");
     if (text.size() > kMaxKept) {
-        std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
-        for (const char c : text) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-        char hex[17];
-        std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-        out += std::string("-") + hex;
+        char hex[24];
+        std::snprintf(hex, sizeof hex, "-%zx", std::hash<std::string_view>{}(text));
+        out += hex;
     }
     return out;
+}
+
+// Whether group has a member that refers to one of cards.
+bool RefersToAny(const Card& group, const std::vector<const Card*>& cards) {
+    if (cards.empty()) return false;
+    for (const std::string_view line : group.lines) {
+        if (!vcard_book::IsMemberLine(line)) continue;
+        const auto member = vcard_book::ReadMemberValue(line);
+        if (member.free) continue;
+        for (const Card* card : cards) {
+            if (vcard_book::SameUidKey(member.reference, card->uid)) return true;
+        }
+    }
+    return false;
 }
 
 }  // namespace
@@ -180,17 +192,11 @@ bool CardDavBook::WriteBack() {
     return true;
 }
 
-bool CardDavBook::RefersToAny(const Card& group, const std::vector<const Card*>& cards) {
-    if (cards.empty()) return false;
-    for (const std::string_view line : group.lines) {
-        if (!vcard_book::IsMemberLine(line)) continue;
-        const auto member = vcard_book::ReadMemberValue(line);
-        if (member.free) continue;
-        for (const Card* card : cards) {
-            if (vcard_book::SameUidKey(member.reference, card->uid)) return true;
-        }
-    }
-    return false;
+std::optional<std::string> CardDavBook::EtagIfHolding(const std::string& url,
+                                                      const std::string& text) {
+    const HttpResponse read = http_.Send({"GET", url, {}, {}});
+    if (read.status < 200 || read.status >= 300 || read.body != text) return std::nullopt;
+    return read.etag;
 }
 
 bool CardDavBook::HasStrongEtag(Resource& stored) {
@@ -200,10 +206,9 @@ bool CardDavBook::HasStrongEtag(Resource& stored) {
     if (strong(stored.etag)) return true;
     // RFC 9110 compares If-Match strongly: a weak or missing ETag cannot guard a change. The
     // card's own is asked for, and taken only when the card is still as it was read.
-    const HttpResponse read = http_.Send({"GET", stored.url, {}, {}});
-    if (read.status < 200 || read.status >= 300 || !strong(read.etag) || read.body != stored.text)
-        return false;
-    stored.etag = read.etag;
+    const auto etag = EtagIfHolding(stored.url, stored.text);
+    if (!etag || !strong(*etag)) return false;
+    stored.etag = *etag;
     return true;
 }
 
@@ -269,10 +274,9 @@ void CardDavBook::Settle(const Change& change, const HttpRequest& request,
     if (response.status == 412 && !remove) {
         // The server may hold this very text already: a write sent before whose answer was
         // lost with its connection. Then it is written, and no conflict.
-        const HttpResponse read = http_.Send({"GET", request.url, {}, {}});
-        if (read.status >= 200 && read.status < 300 && read.body == request.body) {
+        if (const auto etag = EtagIfHolding(request.url, request.body)) {
             response.status = 200;
-            response.etag = read.etag;
+            response.etag = *etag;
         }
     }
     if (response.status < 200 || response.status >= 300) {

@@ -59,9 +59,10 @@ class CardDavBook : public vcard_book::StoredBook {
         const vcard_book::Card* card;
         std::optional<std::size_t> resource;
     };
-    // Whether group has a member that refers to one of cards.
-    [[nodiscard]] static bool RefersToAny(const vcard_book::Card& group,
-                                          const std::vector<const vcard_book::Card*>& cards);
+    // The ETag of the card at url when the server holds it as text, byte for byte; nothing
+    // when it does not, or cannot be read.
+    [[nodiscard]] std::optional<std::string> EtagIfHolding(const std::string& url,
+                                                           const std::string& text);
     // Whether stored has a strong ETag to guard a change with, asking the server for it when
     // the card is still as it was read.
     [[nodiscard]] bool HasStrongEtag(Resource& stored);

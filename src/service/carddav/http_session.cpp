@@ -177,10 +177,11 @@ void HttpSession::Prepare(CURL* curl, const HttpRequest& request, HttpResponse& 
     curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, Receive);
     curl_easy_setopt(curl, CURLOPT_WRITEDATA, &transfer);
     // A card's address may name another server: that one gets no credentials.
-    if (OriginOf(request.url) != credentials_.origin) return;
+    const UrlParts parts = PartsOf(request.url);
+    if (OriginOf(parts) != credentials_.origin) return;
     if (!credentials_.user.empty())
         curl_easy_setopt(curl, CURLOPT_USERNAME, credentials_.user.c_str());
-    const bool mayCarryPassword = MayCarryPassword(request.url);
+    const bool mayCarryPassword = MayCarryPassword(parts);
     if (!credentials_.password.empty()) {
         if (!mayCarryPassword) {
             throw ServiceError("The password is not sent over plain http to " +
@@ -191,7 +192,7 @@ void HttpSession::Prepare(CURL* curl, const HttpRequest& request, HttpResponse& 
         curl_easy_setopt(curl, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_OPTIONAL));
     }
     curl_easy_setopt(curl, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
-    if (mayCarryPassword && !AsciiEqualsIgnoreCase(PartsOf(request.url).scheme, "https"))
+    if (mayCarryPassword && !AsciiEqualsIgnoreCase(parts.scheme, "https"))
         curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, OnlyToLoopback);
 }
 

@@ -1,8 +1,7 @@
 #include "url.h"
 
-#include <curl/curl.h>
-
 #include <arpa/inet.h>
+#include <curl/curl.h>
 
 #include <algorithm>
 #include <memory>
@@ -31,14 +30,8 @@ std::string Part(CURLU* handle, CURLUPart part, unsigned int flags) {
     return text;
 }
 
-std::string Lower(std::string text) {
-    for (char& c : text) c = (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
-    return text;
-}
-
 bool IsLoopbackHost(const std::string& host) {
-    if (AsciiEqualsIgnoreCase(host, "localhost") || host == "[::1]") return true;
-    return IsLoopbackAddress(host);
+    return AsciiEqualsIgnoreCase(host, "localhost") || IsLoopbackAddress(host);
 }
 
 }  // namespace
@@ -46,10 +39,12 @@ bool IsLoopbackHost(const std::string& host) {
 UrlParts PartsOf(const std::string& url) {
     const UrlHandle handle = Parsed(url);
     if (!handle) return {};
-    return {Part(handle.get(), CURLUPART_SCHEME, 0), Part(handle.get(), CURLUPART_HOST, 0),
+    return {Part(handle.get(), CURLUPART_SCHEME, 0),
+            Part(handle.get(), CURLUPART_HOST, 0),
             Part(handle.get(), CURLUPART_USER, CURLU_URLDECODE),
             Part(handle.get(), CURLUPART_PASSWORD, CURLU_URLDECODE),
-            Part(handle.get(), CURLUPART_PATH, CURLU_URLDECODE)};
+            Part(handle.get(), CURLUPART_PATH, CURLU_URLDECODE),
+            Part(handle.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT)};
 }
 
 std::string ShownUrl(const std::string& url) {
@@ -58,7 +53,7 @@ std::string ShownUrl(const std::string& url) {
         const auto start = url.find("//");
         if (start == std::string::npos) return url;
         const auto pathStart = url.find_first_of("/?#", start + 2);
-        const auto at = url.rfind('@', pathStart == std::string::npos ? url.npos : pathStart);
+        const auto at = url.rfind('@', pathStart);
         if (at == std::string::npos || at < start) return url;
         return url.substr(0, start + 2) + url.substr(at + 1);
     }
@@ -82,16 +77,14 @@ std::string EscapePathSegment(const std::string& text) {
     return out;
 }
 
-std::string OriginOf(const std::string& url) {
-    const UrlHandle handle = Parsed(url);
-    if (!handle) return {};
-    return Lower(Part(handle.get(), CURLUPART_SCHEME, 0)) + "://" +
-           Lower(Part(handle.get(), CURLUPART_HOST, 0)) + ":" +
-           Part(handle.get(), CURLUPART_PORT, CURLU_DEFAULT_PORT);
+std::string OriginOf(const UrlParts& parts) {
+    if (parts.scheme.empty()) return {};
+    return AsciiUpperCopy(parts.scheme) + "://" + AsciiUpperCopy(parts.host) + ":" + parts.port;
 }
 
-bool MayCarryPassword(const std::string& url) {
-    const UrlParts parts = PartsOf(url);
+std::string OriginOf(const std::string& url) { return OriginOf(PartsOf(url)); }
+
+bool MayCarryPassword(const UrlParts& parts) {
     if (AsciiEqualsIgnoreCase(parts.scheme, "https")) return true;
     return AsciiEqualsIgnoreCase(parts.scheme, "http") && IsLoopbackHost(parts.host);
 }

@@ -12,6 +12,7 @@ struct UrlParts {
     std::string user;
     std::string password;
     std::string path;
+    std::string port;  // the scheme's own when the URL gives none
 };
 [[nodiscard]] UrlParts PartsOf(const std::string& url);
 
@@ -20,8 +21,10 @@ struct UrlParts {
 // before the path is left out, so that a password never shows.
 [[nodiscard]] std::string ShownUrl(const std::string& url);
 
-// The origin of url, "scheme://host:port" with the scheme and host in lower case and the
-// scheme's port when none is given; empty for text that is no URL.
+// The origin of a URL, "SCHEME://HOST:port", scheme and host upper-cased a to z so that
+// origins compare as the URL standard has them, and the scheme's port when none is given;
+// empty for text that is no URL.
+[[nodiscard]] std::string OriginOf(const UrlParts& parts);
 [[nodiscard]] std::string OriginOf(const std::string& url);
 
 // href (a path or a whole URL, as a server writes it) taken relative to base.
@@ -33,7 +36,7 @@ struct UrlParts {
 // Whether a password may go to url: over https, or over plain http to a host written as a
 // loopback address (127.0.0.0/8 or [::1]) or "localhost". A name that merely starts like one
 // ("127.example.org") is not one.
-[[nodiscard]] bool MayCarryPassword(const std::string& url);
+[[nodiscard]] bool MayCarryPassword(const UrlParts& parts);
 
 // Whether ip, a numeric address as the connection reports it, is a loopback address.
 [[nodiscard]] bool IsLoopbackAddress(const std::string& ip);
