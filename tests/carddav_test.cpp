@@ -303,6 +303,7 @@ class FaultServer : public AccountFolder {
         return Cli({"run", "--service", address_, "--rules", ORVANTIS_EXAMPLES "/ORVANTIS.SRI",
                     "--log", (Folder() / "run.log").string()});
     }
+    void WriteExampleWorkCards();
     std::string address_;
     std::string port_;
 
@@ -484,10 +485,12 @@ TEST_F(FaultServer, a_card_with_a_long_uid_changed_elsewhere_is_kept_beside) {
 
 namespace {
 
-// The UIDs of the cards in folder and those their MEMBER lines refer to, without "urn:uuid:".
+// The UIDs of the cards in folder and those their MEMBER lines refer to, without "urn:uuid:",
+// and the cards' names.
 struct CardReferences {
     std::set<std::string> uids;
     std::vector<std::string> members;
+    std::vector<std::string> names;
     int groups = 0;
 };
 
@@ -503,6 +506,7 @@ CardReferences ReferencesIn(const std::filesystem::path& folder) {
             if (line.starts_with("UID:")) found.uids.insert(key(line.substr(4)));
             if (line.starts_with("MEMBER:urn:uuid:")) found.members.push_back(key(line.substr(7)));
             if (line == "KIND:group") ++found.groups;
+            if (line.starts_with("FN:")) found.names.push_back(line.substr(3));
         }
     }
     return found;
@@ -510,9 +514,8 @@ CardReferences ReferencesIn(const std::filesystem::path& folder) {
 
 }  // namespace
 
-// A new card the server refuses holds back what depends on it: no group is pointed at a card
-// that is not there, and no group it replaces is deleted; the rest is written.
-TEST_F(FaultServer, a_refused_new_card_holds_back_what_depends_on_it) {
+// The example's Work book on the server, a card a file.
+void FaultServer::WriteExampleWorkCards() {
     std::ifstream work(ORVANTIS_EXAMPLES "/account/Work.vcf", std::ios::binary);
     const std::string book{std::istreambuf_iterator<char>(work), {}};
     int cards = 0;
@@ -521,6 +524,12 @@ TEST_F(FaultServer, a_refused_new_card_holds_back_what_depends_on_it) {
         Write("cards/c" + std::to_string(++cards) + ".vcf", book.substr(at, next - at));
         at = next;
     }
+}
+
+// A new card the server refuses holds back what depends on it: no group is pointed at a card
+// that is not there, and no group it replaces is deleted; the rest is written.
+TEST_F(FaultServer, a_refused_new_card_holds_back_what_depends_on_it) {
+    WriteExampleWorkCards();
     const CardReferences before = ReferencesIn(Folder() / "cards");
     ASSERT_GT(before.groups, 1);
     Start("refuse-create");
@@ -554,4 +563,28 @@ TEST_F(FaultServer, a_write_whose_answer_was_lost_is_not_a_conflict) {
     int puts = 0;
     for (const auto& request : Requests()) puts += request.starts_with("PUT ") ? 1 : 0;
     EXPECT_EQ(puts, 3);  // two, and the one whose answer was lost once more
+}
+
+// A run whose write back made the replacement of a group but could not delete the group is
+// finished by the next run: it deletes the group and makes no second entry of its name.
+TEST_F(FaultServer, a_half_finished_group_replacement_is_finished_without_a_duplicate) {
+    WriteExampleWorkCards();
+    Start("refuse-delete");
+    const auto first = RunExample();
+    EXPECT_EQ(first.status, 1);
+    Stop();
+    std::filesystem::remove(Folder() / "port");
+    Start("plain");
+    const auto second = RunExample();
+    ASSERT_EQ(second.status, 0) << second.err;
+    EXPECT_THAT(Read("run.log"),
+                HasSubstr("GROUP--> Night Shift\r\n"
+                          "   deleting group Night Shift from address book\r\n"
+                          "   replacement user entry Night Shift is night@newdomain.example "
+                          "already there\r\n"));
+    const CardReferences after = ReferencesIn(Folder() / "cards");
+    EXPECT_EQ(std::ranges::count(after.names, "Night Shift"), 1);
+    EXPECT_EQ(std::ranges::count(after.names, "Dan Ortiz"), 1);
+    for (const auto& member : after.members)
+        EXPECT_TRUE(after.uids.contains(member)) << member << " points nowhere";
 }

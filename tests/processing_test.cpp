@@ -325,7 +325,7 @@ TEST_F(Processing, group_revision_scenarios) {
         }
         EXPECT_EQ(stored, LinesOf(path / "expected-books.txt"));
     }
-    EXPECT_EQ(scenarios, 7u);
+    EXPECT_EQ(scenarios, 8u);
 }
 
 TEST_F(Processing, a_member_keeps_its_own_entry_among_namesakes) {

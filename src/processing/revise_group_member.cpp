@@ -93,6 +93,17 @@ void AddressBookProcessor::ReplaceGroup(EntryCollection& entries, Entry& group, 
 void AddressBookProcessor::ReplaceGroupWithUser(EntryCollection& entries, Entry& group,
                                                 int& groupPosition, const std::string& name,
                                                 const std::string& newAddress) {
+    // A run that stopped after making the user entry and before the group's deletion reached
+    // the store left that entry behind: this run only deletes the group, so that the name
+    // never stands for two entries.
+    const int made = FindEntryByName(name);
+    if (made != -1 && entries.Item(made)->EmailAddress() == newAddress) {
+        group.Delete();
+        Log({"   deleting group ", name, " from address book"});
+        Log({"   replacement user entry ", name, " is ", newAddress, " already there"});
+        --groupPosition;
+        return;
+    }
     // The user entry is made before the group goes, so that a failing add loses nothing; each
     // line is logged once its step has happened.
     const auto added = entries.Add(name, newAddress, "", kUserEntry);

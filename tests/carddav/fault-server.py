@@ -19,6 +19,7 @@ MODE makes it answer as some real servers do, or as a hostile one would:
   drip             PROPFIND answers a multistatus two bytes a second
   refuse-create    a PUT that would create a card (If-None-Match: *) is refused: 507
   drop-put         the second PUT is carried out, but its connection closes before the answer
+  refuse-delete    every DELETE is refused (503) and the card stays
 
 Usage: fault-server.py FOLDER PORTFILE MODE [OTHERPORT]
 """
@@ -208,6 +209,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.note()
         if self.redirected():
             return
+        if MODE == "refuse-delete":
+            return self.reply(503)
         path = self.card_path()
         if path is None or not os.path.exists(path):
             return self.reply(404)
