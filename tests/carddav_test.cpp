@@ -275,28 +275,37 @@ class FaultServer : public AccountFolder {
         ::unsetenv("ORVANTIS_CARDDAV_MAX_ANSWER_MIB");
         AccountFolder::TearDown();
     }
-    // Starts the server in mode; address_ is then its book's service address.
-    void Start(const std::string& mode) {
+    // Starts the server in mode; address_ is then its book's service address. otherPort is
+    // where redirect-away leads; by default nothing listens there.
+    void Start(const std::string& mode, const std::string& otherPort = "1") {
+        Spawn(Folder(), mode, otherPort, pid_, port_);
+        address_ = "carddav:http://127.0.0.1:" + port_ + "/book/";
+    }
+    // Starts a server of folder/cards in mode, noting its requests in folder/requests.
+    static void Spawn(const std::filesystem::path& folder, const std::string& mode,
+                      const std::string& otherPort, pid_t& pid, std::string& port) {
         const std::string script = ORVANTIS_SOURCE "/tests/carddav/fault-server.py";
-        const std::string cards = (Folder() / "cards").string();
-        const std::string portFile = (Folder() / "port").string();
-        const std::string otherPort = "1";  // where redirect-away leads: nothing listens
+        const std::string cards = (folder / "cards").string();
+        const auto portFile = folder / "port";
+        const std::string portPath = portFile.string();
+        std::filesystem::remove(portFile);
         char* argv[] = {const_cast<char*>(script.c_str()),    const_cast<char*>(cards.c_str()),
-                        const_cast<char*>(portFile.c_str()),  const_cast<char*>(mode.c_str()),
+                        const_cast<char*>(portPath.c_str()),  const_cast<char*>(mode.c_str()),
                         const_cast<char*>(otherPort.c_str()), nullptr};
-        ASSERT_EQ(::posix_spawn(&pid_, script.c_str(), nullptr, nullptr, argv, environ), 0);
+        ASSERT_EQ(::posix_spawn(&pid, script.c_str(), nullptr, nullptr, argv, environ), 0);
         for (int i = 0; i < 100 && !std::filesystem::exists(portFile); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(50));
         ASSERT_TRUE(std::filesystem::exists(portFile)) << "the server did not start";
-        port_ = Read("port");
-        address_ = "carddav:http://127.0.0.1:" + port_ + "/book/";
+        std::ifstream in(portFile);
+        std::getline(in, port);
     }
-    void Stop() {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGTERM);
-        ::waitpid(pid_, nullptr, 0);
-        pid_ = 0;
+    static void Stop(pid_t& pid) {
+        if (pid <= 0) return;
+        ::kill(pid, SIGTERM);
+        ::waitpid(pid, nullptr, 0);
+        pid = 0;
     }
+    void Stop() { Stop(pid_); }
     // The requests the server took, "METHOD PATH AUTH" a line.
     std::vector<std::string> Requests() const { return LinesOf(Folder() / "requests"); }
     Result RunExample() const {
@@ -376,7 +385,6 @@ TEST_F(FaultServer, write_back_outcomes) {
         SCOPED_TRACE(c.mode);
         Stop();
         std::filesystem::remove(Folder() / "requests");
-        std::filesystem::remove(Folder() / "port");
         Write("cards/a.vcf", before);
         Start(c.mode);
         const auto run = RunExample();
@@ -419,7 +427,6 @@ TEST_F(FaultServer, answers_about_the_book_that_fail_clearly) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.mode);
         Stop();
-        std::filesystem::remove(Folder() / "port");
         Start(c.mode);
         std::string error = c.error;
         error.replace(error.find("PORT"), 4, port_);
@@ -453,6 +460,27 @@ TEST_F(FaultServer, passwords_go_only_where_they_may) {
         EXPECT_EQ(refused.status, 1) << address;
         EXPECT_THAT(refused.err, Not(HasSubstr("hunter2"))) << refused.err;
     }
+}
+
+// A redirect to another origin is not followed, so the password ~/.netrc holds for the host
+// never reaches a server on another port of it.
+TEST_F(FaultServer, a_netrc_password_does_not_follow_a_redirect) {
+    const auto other = Folder() / "other";
+    std::filesystem::create_directories(other / "cards");
+    pid_t otherPid = 0;
+    std::string otherPort;
+    Spawn(other, "plain", "1", otherPid, otherPort);
+    Start("redirect-away", otherPort);
+    Write(".netrc", "machine 127.0.0.1 login bob password hunter2\n");
+    const char* home = std::getenv("HOME");
+    const std::string savedHome = home != nullptr ? home : "";
+    ::setenv("HOME", Folder().c_str(), 1);
+    const auto books = Cli({"books", "--service", address_});
+    ::setenv("HOME", savedHome.c_str(), 1);
+    Stop(otherPid);
+    EXPECT_EQ(books.status, 1);
+    EXPECT_EQ(Requests(), std::vector<std::string>{"PROPFIND /book/ auth"});
+    EXPECT_TRUE(LinesOf(other / "requests").empty());
 }
 
 // A card that another client changed is kept in a side file named for the card, however long
@@ -573,7 +601,6 @@ TEST_F(FaultServer, a_half_finished_group_replacement_is_finished_without_a_dupl
     const auto first = RunExample();
     EXPECT_EQ(first.status, 1);
     Stop();
-    std::filesystem::remove(Folder() / "port");
     Start("plain");
     const auto second = RunExample();
     ASSERT_EQ(second.status, 0) << second.err;
