@@ -25,7 +25,7 @@ inline std::shared_ptr<orvantis::Session> LocalAccountSession(const char* folder
 }
 
 // A host for a run as orvantis-cli runs it without a terminal: every listed book selected,
-// nothing asked, the log kept for the log file.
+// nothing asked, the log going only to the log file.
 class UnattendedHost : public orvantis::RunHost {
   public:
     explicit UnattendedHost(int books) : books_(books) {}
@@ -34,8 +34,7 @@ class UnattendedHost : public orvantis::RunHost {
     bool PromptTicked() override { return false; }
     bool Confirm(const std::string&) override { return false; }
     bool ConfirmStop(const std::string&) override { return false; }
-    void AppendLog(const std::string& line) override { log_.Append(line); }
-    const orvantis::RunLog& LogLines() override { return log_; }
+    void AppendLog(const std::string&) override {}
     int BookRowCount() override { return books_; }
     bool BookRowSelected(int) override { return true; }
     void ShowProgress(const std::string&, int, int, int) override {}
@@ -43,5 +42,4 @@ class UnattendedHost : public orvantis::RunHost {
 
   private:
     int books_;
-    orvantis::RunLog log_;
 };

@@ -1,10 +1,10 @@
-// Writes a large vCard 4.0 book for the benchmarks: N contacts and N/10 groups, CRLF, folded
-// at 75 octets (long notes, and some folds that split an e-mail address), 60% of addresses at
-// @sales.olddomain.example, the rest look-alike decoys that must not change. With NAMES, the
-// contacts and the groups' guests share that many display names, as names repeat in real
-// directories; without it every contact has a name of its own.
+// Writes a large vCard 4.0 book for the benchmarks: N contacts and N/10 groups (or GROUPS),
+// CRLF, folded at 75 octets (long notes, and some folds that split an e-mail address), 60% of
+// addresses at @sales.olddomain.example, the rest look-alike decoys that must not change. With
+// NAMES, the contacts and the groups' guests share that many display names, as names repeat in
+// real directories; without it every contact has a name of its own.
 //
-//   generate_book OUTPUT [CONTACTS [NAMES]]
+//   generate_book OUTPUT [CONTACTS [NAMES [GROUPS]]]
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -37,13 +37,14 @@ void WriteFolded(std::ofstream& out, const std::string& line) {
 
 int main(int argc, char** argv) {
     if (argc < 2) {
-        std::cerr << "usage: generate_book OUTPUT [CONTACTS [NAMES]]\n";
+        std::cerr << "usage: generate_book OUTPUT [CONTACTS [NAMES [GROUPS]]]\n";
         return 2;
     }
     const int contacts = argc > 2 ? std::stoi(argv[2]) : 100000;
     const int names = argc > 3 ? std::stoi(argv[3]) : contacts;
-    if (contacts < 1 || names < 1) {
-        std::cerr << "generate_book: CONTACTS and NAMES must be at least 1\n";
+    const int groups = argc > 4 ? std::stoi(argv[4]) : contacts / 10;
+    if (contacts < 1 || names < 1 || groups < 0) {
+        std::cerr << "generate_book: CONTACTS and NAMES must be at least 1, GROUPS at least 0\n";
         return 2;
     }
     std::ofstream out(argv[1], std::ios::binary);
@@ -68,7 +69,7 @@ int main(int argc, char** argv) {
                      std::to_string(i * 7919 % 100000) + ".");
         out << "END:VCARD\r\n";
     }
-    for (int g = 0; g < contacts / 10; ++g) {
+    for (int g = 0; g < groups; ++g) {
         out << "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:urn:uuid:10000000-0000-4000-8000-"
             << std::to_string(100000000000 + g) << "\r\nKIND:group\r\nFN:Group " << g << "\r\n";
         const int members = 5 + static_cast<int>(random() % 11);

@@ -22,7 +22,6 @@ class ScriptedHost : public orvantis::RunHost {
     std::vector<std::string> questions;
     std::vector<std::string> stopQuestions;
     std::vector<std::string> log;
-    orvantis::RunLog savedLog;
     int events = 0;
     bool ended = false;
 
@@ -40,12 +39,6 @@ class ScriptedHost : public orvantis::RunHost {
         return NextAnswer(stopAnswers);
     }
     void AppendLog(const std::string& line) override { log.push_back(line); }
-    // The lines as the run saves them: those of log, which a test may have changed.
-    const orvantis::RunLog& LogLines() override {
-        savedLog.Clear();
-        for (const auto& line : log) savedLog.Append(line);
-        return savedLog;
-    }
     int BookRowCount() override { return static_cast<int>(rows.size()); }
     bool BookRowSelected(int row) override { return rows.at(static_cast<std::size_t>(row)); }
     void ShowProgress(const std::string&, int, int, int) override {}

@@ -74,7 +74,6 @@ void TerminalRunHost::AppendLog(const std::string& line) {
     AppendForStream(pending_, line, streams_.outputIsTerminal);
     pending_.push_back('\n');
     if (pending_.size() >= kPendingMax) FlushLog();
-    log_.Append(line);
 }
 
 // A progress line that is not pinned shares its row with the log: it is wiped before log

@@ -25,7 +25,6 @@ class TerminalRunHost : public RunHost {
     bool Confirm(const std::string& question) override;
     bool ConfirmStop(const std::string& question) override;
     void AppendLog(const std::string& line) override;
-    const RunLog& LogLines() override { return log_; }
     int BookRowCount() override { return static_cast<int>(bookNames_.size()); }
     bool BookRowSelected(int row) override;
     void ShowProgress(const std::string& bookName, int pass, int entry, int count) override;
@@ -51,7 +50,6 @@ class TerminalRunHost : public RunHost {
     std::string progressText_;
     bool progressShown_ = false;
     bool ended_ = false;
-    RunLog log_;
     std::string pending_;
     InterruptWatch interrupts_;
 };

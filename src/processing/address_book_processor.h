@@ -3,10 +3,12 @@
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "processing/run_host.h"
+#include "processing/run_log_file.h"
 #include "processing/run_state.h"
 #include "rewrite/address_rewriter.h"
 #include "service/address_book_service.h"
@@ -49,6 +51,9 @@ class AddressBookProcessor {
     [[nodiscard]] bool ProcessSelectedBooks();
     [[nodiscard]] bool RunPass1(const std::string& bookName);
     void RunPass2(const std::string& bookName);
+    // The log file the run writes as it goes; a file that cannot be written is told after
+    // the books are written back, as the run's last failure.
+    void OpenLogFile();
     void FinishRun();
     // Writes back what a failed run did; gives what to add to the failure's text: the write
     // back's own failure, or (with tellWritten) which books it wrote.
@@ -99,6 +104,8 @@ class AddressBookProcessor {
     Session* session_;
     std::shared_ptr<Collection<AddressBook>> bookList_;
     RunSettings settings_;
+    std::optional<RunLogFile> logFile_;
+    std::string logFailure_;  // why the log file could not be written, once it failed
     std::string logLine_;
     std::string searchFilter_;  // kept from search to search, as the log line is
 };

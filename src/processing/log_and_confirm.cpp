@@ -12,6 +12,13 @@ void AddressBookProcessor::Log(std::initializer_list<std::string_view> pieces) {
     logLine_.resize(TotalSize(pieces));
     CopyPieces(pieces, logLine_.data());
     host_.AppendLog(logLine_);
+    if (!logFile_) return;
+    try {
+        logFile_->Append(logLine_);
+    } catch (const std::exception& failure) {
+        logFailure_ = failure.what();
+        logFile_.reset();
+    }
 }
 
 }  // namespace orvantis

@@ -1,9 +1,7 @@
 #include <future>
-#include <optional>
 
 #include "base/text.h"
 #include "processing/address_book_processor.h"
-#include "processing/run_log_file.h"
 #include "processing/run_progress.h"
 #include "service/service_error.h"
 
@@ -33,6 +31,7 @@ RunOutcome AddressBookProcessor::ProcessAddressBooks() {
     state_.RunActive = true;
     bool finishing = false;
     try {
+        OpenLogFile();
         const bool completed = ProcessSelectedBooks();
         host_.ShowProgress({}, 0, 0, 0);
         finishing = true;
@@ -108,26 +107,34 @@ void AddressBookProcessor::RunPass2(const std::string& bookName) {
     }
 }
 
+void AddressBookProcessor::OpenLogFile() {
+    if (settings_.dryRun) return;
+    try {
+        logFile_.emplace(settings_.logFile);
+    } catch (const std::exception& failure) {
+        logFailure_ = failure.what();
+    }
+}
+
 void AddressBookProcessor::FinishRun() {
     if (settings_.dryRun) return;
-    // The books are written back while the log is written out beside its file; the log
-    // replaces its file only once the books are stored, so a failed write back leaves none.
+    // The books are written back while the log is synced beside its file; the log replaces
+    // its file only once the books are stored, so a failed write back leaves none.
     auto writeBack = std::async(std::launch::async | std::launch::deferred, [this] {
         if (session_ != nullptr) session_->WriteBack();
     });
-    std::optional<RunLogFile> log;
     try {
-        log.emplace(settings_.logFile, host_.LogLines());
+        if (logFile_) logFile_->Sync();
     } catch (const std::exception& failure) {
-        writeBack.get();  // a failed write back is told before the log, as it comes first
-        throw RunLogError(std::string(failure.what()) + kBooksWrittenBack);
+        logFailure_ = failure.what();
     }
-    writeBack.get();
+    writeBack.get();  // a failed write back is told before the log, as it comes first
     try {
-        log->Commit();
+        if (logFailure_.empty()) logFile_->Commit();
     } catch (const std::exception& failure) {
-        throw RunLogError(std::string(failure.what()) + kBooksWrittenBack);
+        logFailure_ = failure.what();
     }
+    if (!logFailure_.empty()) throw RunLogError(logFailure_ + kBooksWrittenBack);
 }
 
 std::string AddressBookProcessor::WriteBackAfterFailure(bool tellWritten) {

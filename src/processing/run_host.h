@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "processing/run_log.h"
-
 namespace orvantis {
 
 // What a processing run needs of the program that hosts it: the window, the command line,
@@ -20,8 +18,8 @@ class RunHost {
     [[nodiscard]] virtual bool Confirm(const std::string& question) = 0;
     // The OK/Cancel warning asked when a stop was requested; true only for OK.
     [[nodiscard]] virtual bool ConfirmStop(const std::string& question) = 0;
+    // A line of the run log, as the run writes it to the log file.
     virtual void AppendLog(const std::string& line) = 0;
-    [[nodiscard]] virtual const RunLog& LogLines() = 0;
     // The rows of the address book list; row r stands for position r + 2 of the book list.
     [[nodiscard]] virtual int BookRowCount() = 0;
     [[nodiscard]] virtual bool BookRowSelected(int row) = 0;

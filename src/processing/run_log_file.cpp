@@ -12,13 +12,6 @@ const std::filesystem::path& WithoutAbandonedFiles(const std::filesystem::path& 
 
 }  // namespace
 
-RunLogFile::RunLogFile(const std::filesystem::path& path, const RunLog& lines)
-    : file_(WithoutAbandonedFiles(path)) {
-    for (std::size_t i = 0; i < lines.Size(); ++i) {
-        file_.Append(lines.Line(i));
-        file_.Append("\r\n");
-    }
-    file_.Sync();
-}
+RunLogFile::RunLogFile(const std::filesystem::path& path) : file_(WithoutAbandonedFiles(path)) {}
 
 }  // namespace orvantis

@@ -5,7 +5,6 @@
 #include <string>
 
 #include "base/durable_file.h"
-#include "processing/run_log.h"
 
 namespace orvantis {
 
@@ -16,12 +15,18 @@ class RunLogError : public std::runtime_error {
 };
 
 // The run log file: each line's bytes followed by CR LF, nothing else. The lines are written
-// out and synced beside the file when it is made, and replace the file whole by Commit; a log
-// never committed, or one that failed, leaves an earlier log as it was. Throws FileError
-// naming the file when it cannot be written.
+// out beside the file as they come, so that a run keeps none of them in memory, and replace
+// the file whole by Commit; a log never committed, or one that failed, leaves an earlier log
+// as it was. Throws FileError naming the file when it cannot be written.
 class RunLogFile {
   public:
-    RunLogFile(const std::filesystem::path& path, const RunLog& lines);
+    explicit RunLogFile(const std::filesystem::path& path);
+    void Append(std::string_view line) {
+        file_.Append(line);
+        file_.Append("\r\n");
+    }
+    // Syncs the lines so far, so that Commit has little left to wait for.
+    void Sync() { file_.Sync(); }
     void Commit() { file_.Commit(); }
 
   private:

@@ -278,7 +278,11 @@ void TForm1::Guarded(const std::function<void()>& work) {
     }
 }
 
-void TForm1::ProcessPendingEvents() { QCoreApplication::processEvents(); }
+void TForm1::ProcessPendingEvents() {
+    if (sinceEvents_.isValid() && sinceEvents_.elapsed() < kEventIntervalMs) return;
+    QCoreApplication::processEvents();
+    sinceEvents_.start();
+}
 
 bool TForm1::PromptTicked() { return CheckBox1->isChecked(); }
 

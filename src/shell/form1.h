@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QStringList>
 #include <filesystem>
@@ -59,7 +60,6 @@ class TForm1 : public QMainWindow, public orvantis::RunHost {
     bool Confirm(const std::string& question) override;
     bool ConfirmStop(const std::string& question) override;
     void AppendLog(const std::string& line) override;
-    const orvantis::RunLog& LogLines() override { return log_->Lines(); }
     int BookRowCount() override;
     bool BookRowSelected(int row) override;
     void ShowProgress(const std::string& bookName, int pass, int entry, int count) override;
@@ -101,6 +101,11 @@ class TForm1 : public QMainWindow, public orvantis::RunHost {
     LogModel* log_;
     std::unique_ptr<RunDisplay> display_;
     QString openDialogFolder_;
+
+    // Input is taken about a hundred times a second during a run: asking the event loop at
+    // every entry cost more than the run's own work.
+    static constexpr qint64 kEventIntervalMs = 10;
+    QElapsedTimer sinceEvents_;
 
     bool activated_ = false;
     bool closeRequested_ = false;

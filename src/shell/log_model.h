@@ -20,7 +20,6 @@ class LogModel : public QAbstractListModel {
     // Makes every appended line a row.
     void Publish();
     void Clear();
-    [[nodiscard]] const orvantis::RunLog& Lines() const { return lines_; }
 
   private:
     orvantis::RunLog lines_;
