@@ -12,9 +12,9 @@ namespace {
 
 std::size_t RoundUp(std::size_t size, std::size_t unit) { return (size + unit - 1) / unit * unit; }
 
-char* Map(std::size_t size) {
+char* Map(std::size_t size, int flags = 0) {
     void* const start =
-        mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        mmap(nullptr, size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | flags, -1, 0);
     if (start == MAP_FAILED) throw std::bad_alloc();
     return static_cast<char*>(start);
 }
@@ -37,8 +37,10 @@ char* MapAligned(std::size_t size) {
 PageBlock::PageBlock(std::size_t size, Pages pages) : data_(nullptr, Unmap{0}) {
     if (pages == Pages::Ordinary || size < kHugePage) {
         // Too small to fill a huge page: ordinary pages, so that a small book stays small.
+        // They are mapped in at once, as the block is filled right away: one call instead of
+        // a page fault for each 4 KiB.
         const std::size_t mapped = RoundUp(size, static_cast<std::size_t>(sysconf(_SC_PAGESIZE)));
-        data_ = {Map(mapped), Unmap{mapped}};
+        data_ = {Map(mapped, MAP_POPULATE), Unmap{mapped}};
         return;
     }
     const std::size_t mapped = RoundUp(size, kHugePage);
