@@ -30,11 +30,15 @@ fresh_account() {
 }
 
 # timed LABEL FUNCTION: runs one of the commands below on a fresh account, noting
-# "LABEL seconds peak-KiB".
+# "LABEL seconds peak-KiB" (time's own seconds have two decimals, too few for small books).
 timed() {
     fresh_account
-    /usr/bin/time -a -f "$1 %e %M" -o "$work/times" bash -c "$2" >"$work/out" 2>&1 ||
+    local start end
+    start=$(date +%s%N)
+    /usr/bin/time -f "%M" -o "$work/peak" bash -c "$2" >"$work/out" 2>&1 ||
         { cat "$work/out"; exit 1; }
+    end=$(date +%s%N)
+    echo "$1 $(((end - start) / 1000))e-6 $(cat "$work/peak")" >>"$work/times"
 }
 
 # The commands the goals compare; the last command of each replaces the shell.
