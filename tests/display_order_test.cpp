@@ -16,11 +16,12 @@ using orvantis::vcard_book::DisplayOrder;
 
 namespace {
 
-// Names from a small alphabet, so that many fold alike or are equal.
+// Names from a small alphabet, so that many fold alike or are equal. Half of them start with
+// a stem of 14 bytes and end on either side of the 16 bytes the order keeps inline.
 std::string RandomName(std::mt19937& random) {
-    static const char kLetters[] = {'a', 'A', 'b', 'B', ' ', '\xC3', '\xA9'};
-    std::string name;
-    const int length = static_cast<int>(random() % 12);
+    static const char kLetters[] = {'a', 'A', 'b', 'B', ' ', '\xC3', '\xA9', '\0'};
+    std::string name = random() % 2 == 0 ? "Stem Of Names " : "";
+    const int length = static_cast<int>(random() % 6);
     for (int i = 0; i < length; ++i) name.push_back(kLetters[random() % sizeof kLetters]);
     return name;
 }

@@ -21,11 +21,24 @@ std::uint64_t PrefixWord(std::string_view name, std::size_t at) {
 DisplayOrder::Slot DisplayOrder::SlotOf(Card* card) {
     // Big-endian, zero-padded: comparing prefixes as numbers compares the bytes in order.
     const std::string_view name = card->displayName;
-    return {{PrefixWord(name, 0), PrefixWord(name, 8)}, card};
+    Slot slot{{PrefixWord(name, 0), PrefixWord(name, 8)}, card, 0, 0, kLongName, false};
+    if (card->arrival <= std::numeric_limits<std::uint32_t>::max()) {
+        slot.arrival = static_cast<std::uint32_t>(card->arrival);
+        slot.arrivalInline = true;
+    }
+    if (name.size() >= kLongName) return slot;
+    slot.length = static_cast<std::uint8_t>(name.size());
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (name[i] >= 'a' && name[i] <= 'z')
+            slot.lowerCase |= static_cast<std::uint16_t>(0x8000u >> i);
+    }
+    return slot;
 }
 
-bool DisplayOrder::SamePrefix(const Slot& a, const Slot& b) {
-    return a.prefix[0] == b.prefix[0] && a.prefix[1] == b.prefix[1];
+bool DisplayOrder::SameFoldedName(const Slot& a, const Slot& b) {
+    if (a.prefix[0] != b.prefix[0] || a.prefix[1] != b.prefix[1]) return false;
+    if (a.length != kLongName || b.length != kLongName) return a.length == b.length;
+    return AsciiEqualsIgnoreCase(a.card->displayName, b.card->displayName);
 }
 
 bool DisplayOrder::LessByName(const Slot& a, const Slot& b) {
@@ -149,8 +162,7 @@ DisplayOrder::Range DisplayOrder::NamedIgnoringCase(std::string_view name) {
     for (std::size_t count = 0; count < kFewNamesakes; ++count, Advance(place)) {
         if (AtEnd(place)) return {firstIndex, count};
         const Slot& slot = blocks_[place.block][place.offset];
-        if (!SamePrefix(slot, probe) || !AsciiEqualsIgnoreCase(slot.card->displayName, name))
-            return {firstIndex, count};
+        if (!SameFoldedName(slot, probe)) return {firstIndex, count};
     }
     return {firstIndex, IndexOf(LowerBound(AfterFoldedProbe(name))) - firstIndex};
 }

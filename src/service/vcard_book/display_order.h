@@ -17,12 +17,18 @@ namespace orvantis::vcard_book {
 // comparisons and moves at most one block's pointers, and reading a position costs O(log n).
 // Nothing is remembered between calls, so the answers do not depend on their order.
 class DisplayOrder {
-    // A card with the first 16 bytes of its folded name inline, so that most comparisons
-    // need not visit the card.
+    // A card with the first 16 bytes of its folded name inline, and for a name that fits in
+    // them its length, which of its bytes are lower-case letters and the card's arrival: the
+    // whole order key, so that comparisons need not visit the card, also between namesakes.
     struct Slot {
         std::uint64_t prefix[2];
         Card* card;
+        std::uint32_t arrival;    // the card's, when it fits (arrivalInline)
+        std::uint16_t lowerCase;  // bit 15 for the first byte; only for a name that fits
+        std::uint8_t length;      // the name's length, or kLongName for one that does not fit
+        bool arrivalInline;
     };
+    static constexpr std::uint8_t kLongName = 17;
 
   public:
     // Cards sorted in display order with the keys that order them: made on the thread that
@@ -72,16 +78,23 @@ class DisplayOrder {
     static constexpr std::size_t kFewNamesakes = 8;
 
     static Slot SlotOf(Card* card);
-    // Most comparisons are decided by the prefixes, inline; only equal ones visit the cards.
+    // Comparisons are decided inline, but for names longer than the prefix that share it.
+    // For names that fit, the zero-padded prefix then the length order them as their folded
+    // bytes do; folded alike, the first byte whose case differs orders them (an upper-case
+    // letter sorts before its lower-case one), then arrival.
     static bool Less(const Slot& a, const Slot& b) {
         if (a.prefix[0] != b.prefix[0]) return a.prefix[0] < b.prefix[0];
         if (a.prefix[1] != b.prefix[1]) return a.prefix[1] < b.prefix[1];
-        return LessByName(a, b);
+        if (a.length == kLongName || b.length == kLongName) return LessByName(a, b);
+        if (a.length != b.length) return a.length < b.length;
+        if (a.lowerCase != b.lowerCase) return a.lowerCase < b.lowerCase;
+        if (a.arrivalInline && b.arrivalInline) return a.arrival < b.arrival;
+        return a.card->arrival < b.card->arrival;
     }
     static bool LessByName(const Slot& a, const Slot& b);
     static constexpr auto kLess = [](const Slot& a, const Slot& b) { return Less(a, b); };
-    // False proves that the names differ with a to z folded; true leaves it open.
-    static bool SamePrefix(const Slot& a, const Slot& b);
+    // Whether the names are equal with a to z folded.
+    static bool SameFoldedName(const Slot& a, const Slot& b);
     [[nodiscard]] Place LowerBound(const Slot& key) const;
     [[nodiscard]] bool AtEnd(const Place& place) const { return place.block == blocks_.size(); }
     void Advance(Place& place) const;
