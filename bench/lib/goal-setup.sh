@@ -1,4 +1,4 @@
-# Sourced by the goal scripts of bench/: builds, makes a work folder with the rules, and gives
+# Sourced by the goal scripts of bench/ and compare-runs: builds, makes a work folder with the rules, and gives
 # the helpers below. Each script times its commands in alternating rounds, so that all see the
 # same state of the machine, and prints medians and their ratio. PROGRAMS names another build
 # folder whose orvantis and orvantis-cli are timed (an earlier build, say); the book generator
@@ -43,9 +43,10 @@ timed() {
 
 # The commands the goals compare; the last command of each replaces the shell.
 export work
-cli_run() {
-    exec env ORVANTIS_HOME="$work/home" "$programs/src/cli/orvantis-cli" run --account "$work/account"
+run_with() {  # PROGRAM: a whole run of that orvantis-cli
+    exec env ORVANTIS_HOME="$work/home" "$1" run --account "$work/account"
 }
+cli_run() { run_with "$programs/src/cli/orvantis-cli"; }
 window_run() {
     exec env ORVANTIS_HOME="$work/home" ORVANTIS_SERVICE="local:$work/account" \
         QT_QPA_PLATFORM=offscreen "$programs/src/shell/orvantis" /AUTO
@@ -56,7 +57,7 @@ sed_run() {
 copy_and_sync() {
     cp "$work/book.vcf" "$work/copy.vcf" && exec sync "$work/copy.vcf"
 }
-export -f cli_run window_run sed_run copy_and_sync
+export -f run_with cli_run window_run sed_run copy_and_sync
 
 # median LABEL: the median seconds of LABEL's rounds; peak LABEL: its largest peak, in bytes.
 median() {
@@ -67,4 +68,4 @@ median() {
 peak() {
     awk -v label="$1" '$1 == label && $3 > m { m = $3 } END { printf "%d", m * 1024 }' "$work/times"
 }
-ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
+ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", a / b }'; }
