@@ -1,5 +1,7 @@
 #include "service/ole/dispatch_object.h"
 
+#include <chrono>
+
 #include "base/windows/windows_text.h"
 #include "service/ole/bstr_text.h"
 #include "service/service_error.h"
@@ -14,16 +16,21 @@ namespace {
 
 std::string ErrorText(HRESULT result) { return windows::SystemMessage(static_cast<DWORD>(result)); }
 
-// The server's description of a failed call, else the system's text for its code.
+// The server's description of a failed call, else the system's text for its error code. A
+// wCode is the server's own number, not a system error code, and is given as it is.
 std::string ExceptionText(EXCEPINFO& exception) {
     if (exception.pfnDeferredFillIn != nullptr) exception.pfnDeferredFillIn(&exception);
     std::string text = TextOf(exception.bstrDescription);
-    const HRESULT code = exception.scode != 0 ? exception.scode : exception.wCode;
     ::SysFreeString(exception.bstrDescription);
     ::SysFreeString(exception.bstrSource);
     ::SysFreeString(exception.bstrHelpFile);
     if (!text.empty()) return text;
-    return code != 0 ? ErrorText(code) : ErrorText(DISP_E_EXCEPTION);
+    if (exception.wCode != 0) return "the server's error code " + std::to_string(exception.wCode);
+    return ErrorText(exception.scode != 0 ? exception.scode : DISP_E_EXCEPTION);
+}
+
+bool IsBusyAnswer(HRESULT outcome) {
+    return outcome == RPC_E_CALL_REJECTED || outcome == RPC_E_SERVERCALL_RETRYLATER;
 }
 
 // The arguments as VARIANTs, in the reverse order that IDispatch::Invoke takes them; cleared
@@ -79,7 +86,15 @@ Result::~Result() { ::VariantClear(&value_); }
 
 void Result::Fail(const std::string& why) const { FailCall(member_, why); }
 
+void Result::Dereference() {
+    while ((value_.vt & VT_BYREF) != 0) {
+        const HRESULT result = ::VariantCopyInd(&value_, &value_);
+        if (FAILED(result)) Fail("the server's answer cannot be read: " + ErrorText(result));
+    }
+}
+
 void Result::ChangeTo(VARTYPE type) {
+    Dereference();
     if (value_.vt == type) return;
     const HRESULT result = ::VariantChangeType(&value_, &value_, 0, type);
     if (FAILED(result)) Fail("the server's answer cannot be read: " + ErrorText(result));
@@ -91,15 +106,31 @@ int Result::Integer() {
 }
 
 std::string Result::Text() {
+    Dereference();
     if (value_.vt == VT_EMPTY || value_.vt == VT_NULL) return {};
     ChangeTo(VT_BSTR);
     return TextOf(value_.bstrVal);
 }
 
 std::shared_ptr<DispatchObject> Result::Object() {
-    if (value_.vt != VT_DISPATCH || value_.pdispVal == nullptr) Fail("the server gave no object");
-    IDispatch* object = value_.pdispVal;
-    value_.vt = VT_EMPTY;  // the reference passes to the object made here
+    auto object = ObjectIfAny();
+    if (!object) Fail("the server gave no object");
+    return object;
+}
+
+std::shared_ptr<DispatchObject> Result::ObjectIfAny() {
+    Dereference();
+    IDispatch* object = nullptr;
+    if (value_.vt == VT_DISPATCH && value_.pdispVal != nullptr) {
+        object = value_.pdispVal;
+        value_.vt = VT_EMPTY;  // the reference passes to the object made here
+    } else if (value_.vt == VT_UNKNOWN && value_.punkVal != nullptr) {
+        if (FAILED(
+                value_.punkVal->QueryInterface(IID_IDispatch, reinterpret_cast<void**>(&object))))
+            Fail("the server gave an object that cannot be called (no IDispatch)");
+    } else {
+        return nullptr;
+    }
     return std::make_shared<DispatchObject>(object, apartment_);
 }
 
@@ -129,19 +160,37 @@ std::unique_ptr<Result> DispatchObject::Invoke(const std::string& member, WORD f
         parameters.rgdispidNamedArgs = &putId;
         parameters.cNamedArgs = 1;
     }
-    auto result = std::make_unique<Result>(member, apartment_);
-    EXCEPINFO exception{};
-    UINT badArgument = 0;
-    const HRESULT outcome = dispatch_->Invoke(
-        id, IID_NULL, LOCALE_USER_DEFAULT, flags, &parameters,
-        flags == DISPATCH_PROPERTYPUT ? nullptr : result->Get(), &exception, &badArgument);
-    if (outcome == DISP_E_EXCEPTION) FailCall(member, ExceptionText(exception));
-    if (FAILED(outcome)) FailCall(member, ErrorText(outcome));
-    return result;
+    apartment_->Calling(member);
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        auto result = std::make_unique<Result>(member, apartment_);
+        EXCEPINFO exception{};
+        UINT badArgument = 0;
+        const HRESULT outcome = dispatch_->Invoke(
+            id, IID_NULL, LOCALE_USER_DEFAULT, flags, &parameters,
+            flags == DISPATCH_PROPERTYPUT ? nullptr : result->Get(), &exception, &badArgument);
+        if (outcome == DISP_E_EXCEPTION) FailCall(member, ExceptionText(exception));
+        if (IsBusyAnswer(outcome)) {
+            const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(
+                std::chrono::steady_clock::now() - start);
+            const auto delay = apartment_->RetryDelay(elapsed);
+            if (!delay) {
+                const auto limit =
+                    std::chrono::ceil<std::chrono::seconds>(apartment_->BusyLimit()).count();
+                FailCall(member, "the mail client did not answer: it stayed busy for " +
+                                     std::to_string(limit) + " s");
+            }
+            ::Sleep(static_cast<DWORD>(delay->count()));
+            continue;
+        }
+        if (FAILED(outcome)) FailCall(member, ErrorText(outcome));
+        return result;
+    }
 }
 
-std::unique_ptr<Result> DispatchObject::Read(const std::string& member) {
-    return Invoke(member, DISPATCH_METHOD | DISPATCH_PROPERTYGET, {});
+std::unique_ptr<Result> DispatchObject::Read(const std::string& member,
+                                             const std::vector<Argument>& arguments) {
+    return Invoke(member, DISPATCH_METHOD | DISPATCH_PROPERTYGET, arguments);
 }
 
 std::unique_ptr<Result> DispatchObject::Call(const std::string& member,

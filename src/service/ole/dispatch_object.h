@@ -30,14 +30,20 @@ class Result {
     Result(const Result&) = delete;
     Result& operator=(const Result&) = delete;
 
+    // A value given by reference (VT_BYREF, also a VARIANT behind one) is read as the value it
+    // refers to; VT_EMPTY and VT_NULL are the empty text.
     [[nodiscard]] int Integer();
     [[nodiscard]] std::string Text();
+    // The object given as IDispatch, or as IUnknown that gives IDispatch.
     [[nodiscard]] std::shared_ptr<DispatchObject> Object();
+    // The same, or nullptr where the answer is no object (nothing, a flag).
+    [[nodiscard]] std::shared_ptr<DispatchObject> ObjectIfAny();
 
     VARIANT* Get() { return &value_; }
 
   private:
     [[noreturn]] void Fail(const std::string& why) const;
+    void Dereference();
     void ChangeTo(VARTYPE type);
 
     std::string member_;
@@ -48,7 +54,8 @@ class Result {
 // An object of the server reached through IDispatch: each member is looked up by name
 // (GetIDsOfNames, its DISPID kept for the object's later calls) and called late-bound. A
 // failing call throws ServiceError with the server's description (EXCEPINFO), else the
-// system's text for the error code, after the member's name.
+// system's text for the error code, after the member's name. A call that a busy server rejects
+// is tried again as the apartment says (OleApartment::RetryDelay).
 class DispatchObject {
   public:
     // Takes over one reference to dispatch.
@@ -57,8 +64,10 @@ class DispatchObject {
     DispatchObject(const DispatchObject&) = delete;
     DispatchObject& operator=(const DispatchObject&) = delete;
 
-    // A read without arguments, as method or property get.
-    [[nodiscard]] std::unique_ptr<Result> Read(const std::string& member);
+    // A read, as method or property get together: a server may declare a member that takes
+    // arguments (Item, Find) as either.
+    [[nodiscard]] std::unique_ptr<Result> Read(const std::string& member,
+                                               const std::vector<Argument>& arguments = {});
     // A method call.
     std::unique_ptr<Result> Call(const std::string& member, const std::vector<Argument>& arguments);
     // A property put of a text.

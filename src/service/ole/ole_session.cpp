@@ -2,6 +2,9 @@
 
 #include <objbase.h>
 
+#include <algorithm>
+#include <optional>
+
 #include "base/windows/windows_text.h"
 #include "service/name_filter.h"
 #include "service/ole/dispatch_object.h"
@@ -23,7 +26,7 @@ class OleCollection : public Base {
         : object_(std::move(object)), bookEntries_(std::move(bookEntries)) {}
     int Count() override { return object_->Read("Count")->Integer(); }
     std::shared_ptr<Element> Item(int position) override {
-        return std::make_shared<Handle>(object_->Call("Item", {position})->Object(), bookEntries_);
+        return std::make_shared<Handle>(object_->Read("Item", {position})->Object(), bookEntries_);
     }
 
   protected:
@@ -48,17 +51,29 @@ class OleMember : public Member {
     Object bookEntries_;
 };
 
-// A group's members; the group's object is kept, to read its Members afresh for an add.
-class OleMembers : public OleCollection<Member, MemberCollection, OleMember> {
+// A group's members as they were when first read: Count, then each Item, the member objects
+// held, so that the positions stay those of the snapshot whether the server's collection
+// follows later changes or not. The group's object is kept, to read its Members afresh for an
+// add.
+class OleMembers : public MemberCollection {
   public:
     OleMembers(Object members, Object bookEntries, Object group)
-        : OleCollection(std::move(members), std::move(bookEntries)), group_(std::move(group)) {}
+        : members_(std::move(members)),
+          bookEntries_(std::move(bookEntries)),
+          group_(std::move(group)) {}
+    int Count() override { return static_cast<int>(Snapshot().size()); }
+    std::shared_ptr<Member> Item(int position) override;
     void Add(const std::shared_ptr<Entry>& entry) override;
     // The object API's two calls: delete on the member, then add on the group's Members.
     void Replace(int position, const std::shared_ptr<Entry>& entry) override;
 
   private:
+    const std::vector<std::shared_ptr<OleMember>>& Snapshot();
+
+    Object members_;
+    Object bookEntries_;
     Object group_;
+    std::optional<std::vector<std::shared_ptr<OleMember>>> snapshot_;
 };
 
 class OleEntry : public Entry {
@@ -90,13 +105,36 @@ IDispatch* InterfaceOf(const std::shared_ptr<Entry>& entry) {
     return ole->Interface();
 }
 
+const std::vector<std::shared_ptr<OleMember>>& OleMembers::Snapshot() {
+    if (!snapshot_) {
+        std::vector<std::shared_ptr<OleMember>> members;
+        const int count = members_->Read("Count")->Integer();
+        members.reserve(static_cast<std::size_t>(std::max(count, 0)));
+        for (int position = 1; position <= count; ++position) {
+            members.push_back(std::make_shared<OleMember>(
+                members_->Read("Item", {position})->Object(), bookEntries_));
+        }
+        snapshot_ = std::move(members);
+    }
+    return *snapshot_;
+}
+
+std::shared_ptr<Member> OleMembers::Item(int position) {
+    const auto& members = Snapshot();
+    if (position < 1 || position > static_cast<int>(members.size())) {
+        throw ServiceError("Item: no member at position " + std::to_string(position) + " of " +
+                           std::to_string(members.size()));
+    }
+    return members[static_cast<std::size_t>(position - 1)];
+}
+
 void OleMembers::Add(const std::shared_ptr<Entry>& entry) {
-    (void)object_->Call("add", {InterfaceOf(entry)});
+    (void)members_->Call("add", {InterfaceOf(entry)});
 }
 
 void OleMembers::Replace(int position, const std::shared_ptr<Entry>& entry) {
     IDispatch* added = InterfaceOf(entry);
-    (void)object_->Call("Item", {position})->Object()->Call("delete", {});
+    Item(position)->Delete();
     (void)group_->Read("Members")->Object()->Call("add", {added});
 }
 
@@ -104,33 +142,45 @@ class OleEntries : public OleCollection<Entry, EntryCollection, OleEntry> {
   public:
     using OleCollection<Entry, EntryCollection, OleEntry>::OleCollection;
     std::shared_ptr<EntryCollection> Find(const std::string& filter) override {
-        return std::make_shared<OleEntries>(object_->Call("Find", {filter})->Object(),
+        return std::make_shared<OleEntries>(object_->Read("Find", {filter})->Object(),
                                             bookEntries_);
     }
+    // The new entry is Add's answer where that is an object; a server may answer with nothing
+    // or a flag, and the entry is then the last one found by its display name and address.
     std::shared_ptr<Entry> Add(const std::string& displayName, const std::string& emailAddress,
                                const std::string& reserved, int kind) override {
-        return std::make_shared<OleEntry>(
-            object_->Call("Add", {displayName, emailAddress, reserved, kind})->Object(),
-            bookEntries_);
+        if (auto added =
+                object_->Call("Add", {displayName, emailAddress, reserved, kind})->ObjectIfAny()) {
+            return std::make_shared<OleEntry>(std::move(added), bookEntries_);
+        }
+        if (auto found = Named(displayName, emailAddress, Pick::kLast)) return found;
+        throw ServiceError("Add: the server gave no entry, and no entry named \"" + displayName +
+                           "\" with the address " + emailAddress + " was found afterwards");
+    }
+
+    enum class Pick { kFirst, kLast };
+    // The first or last entry with both the display name and the address among those that
+    // the name search finds; nullptr when there is none or the search fails, as the run's own
+    // member search finds nothing then.
+    std::shared_ptr<Entry> Named(const std::string& name, const std::string& address, Pick pick) {
+        std::string filter;
+        WriteNameFilter(name, filter);
+        try {
+            auto found = Find(filter);
+            const int count = found->Count();
+            for (int i = 0; i < count; ++i) {
+                auto entry = found->Item(pick == Pick::kFirst ? i + 1 : count - i);
+                if (entry->DisplayName() == name && entry->EmailAddress() == address) return entry;
+            }
+        } catch (const ServiceError&) {
+        }
+        return nullptr;
     }
 };
 
 std::shared_ptr<Entry> OleMember::ReferencedEntry() {
-    const std::string name = DisplayName();
-    const std::string address = EmailAddress();
-    std::string filter;
-    WriteNameFilter(name, filter);
-    try {
-        OleEntries found(bookEntries_->Call("Find", {filter})->Object(), bookEntries_);
-        const int count = found.Count();
-        for (int position = 1; position <= count; ++position) {
-            auto entry = found.Item(position);
-            if (entry->DisplayName() == name && entry->EmailAddress() == address) return entry;
-        }
-    } catch (const ServiceError&) {
-        // A failed search, as the run's own member search, finds nothing.
-    }
-    return nullptr;
+    return OleEntries(bookEntries_, bookEntries_)
+        .Named(DisplayName(), EmailAddress(), OleEntries::Pick::kFirst);
 }
 
 class OleAddressBook : public AddressBook {
