@@ -5,6 +5,8 @@
 #include <optional>
 
 #include "base/windows/windows_text.h"
+#include "name_filter_reader.h"
+#include "server_modes.h"
 #include "service/session_factory.h"
 
 namespace orvantis::test_server {
@@ -19,15 +21,21 @@ std::optional<std::wstring> Variable(const wchar_t* name) {
     return value;
 }
 
-// What the objects of one session share: the local session, once logged in, and the calls
-// counted for the failure that the environment asks for.
+// What the objects of one session share: the local session, once logged in, the calls
+// counted for the failure that the environment asks for, and those answered busy.
 struct Server {
     std::shared_ptr<Session> session;
+    std::string modeError;  // why the modes asked for cannot be served
     std::wstring failingMember;
     long failingCall = 0;
     std::map<std::wstring, long> calls;
+    std::map<std::wstring, int> busyAnswers;
 
     void BeforeCall(const std::wstring& member) {
+        if (busyAnswers[member] < CurrentModes().busyCalls) {
+            ++busyAnswers[member];
+            throw Busy{};
+        }
         const long call = ++calls[member];
         if (member == failingMember && call == failingCall) {
             throw Fault("The test server fails call " + std::to_string(call) + " of " +
@@ -74,15 +82,19 @@ MemberSpec Deletes(const Shared& server, std::function<void()> remove) {
             }};
 }
 
+// A read that takes an argument (Item, Find): a method, or a property get where the modes
+// say so.
+Kind ReadWithArgument() { return CurrentModes().readsAsPropertyGet ? Kind::Get : Kind::Method; }
+
 // Count and Item over a collection of the service, each element served by make.
 template <typename Element>
 std::vector<MemberSpec> CollectionMembers(
     std::shared_ptr<Collection<Element>> collection,
     std::function<ServedObject*(std::shared_ptr<Element>)> make) {
     return {Integer(L"Count", [collection] { return collection->Count(); }),
-            {L"Item", Kind::Method, 1, 1,
+            {L"Item", ReadWithArgument(), 1, 1,
              [collection, make](const Arguments& arguments, Answer& answer, bool) {
-                 answer.Object(make(collection->Item(arguments.Integer(0))));
+                 answer.Object(make(collection->Item(arguments.Position(0))));
              }}};
 }
 
@@ -115,26 +127,32 @@ class ServedEntry : public ServedObject {
     const std::shared_ptr<Entry> entry;
 };
 
-ServedObject* ServeMembers(const Shared& server, std::shared_ptr<MemberCollection> members,
+// A group's members: as read when the collection was first asked, or, in live-members mode,
+// as they are at each call.
+ServedObject* ServeMembers(const Shared& server, std::shared_ptr<Entry> group,
                            const SharedPlace& removed) {
-    return Served(server,
-                  {Integer(L"Count", [members] { return members->Count(); }),
-                   {L"Item", Kind::Method, 1, 1,
-                    [server, members, removed](const Arguments& arguments, Answer& answer, bool) {
-                        answer.Object(ServeMember(server, members, arguments.Integer(0), removed));
-                    }},
-                   {L"add", Kind::Method, 1, 1,
-                    [server, members, removed](const Arguments& arguments, Answer&, bool) {
-                        const auto* served = dynamic_cast<ServedEntry*>(&arguments.Object(0));
-                        if (served == nullptr) throw Fault("add: the object is not an entry");
-                        if (*removed) {
-                            (*removed)->members->Replace((*removed)->position, served->entry);
-                            removed->reset();
-                        } else {
-                            members->Add(served->entry);
-                        }
-                        server->Store();
-                    }}});
+    auto snapshot = group->Members();
+    auto members = [group, snapshot] {
+        return CurrentModes().liveMembers ? group->Members() : snapshot;
+    };
+    return Served(
+        server, {Integer(L"Count", [members] { return members()->Count(); }),
+                 {L"Item", ReadWithArgument(), 1, 1,
+                  [server, members, removed](const Arguments& arguments, Answer& answer, bool) {
+                      answer.Object(ServeMember(server, members(), arguments.Position(0), removed));
+                  }},
+                 {L"add", Kind::Method, 1, 1,
+                  [server, members, removed](const Arguments& arguments, Answer&, bool) {
+                      const auto* served = dynamic_cast<ServedEntry*>(&arguments.Object(0));
+                      if (served == nullptr) throw Fault("add: the object is not an entry");
+                      if (*removed) {
+                          (*removed)->members->Replace((*removed)->position, served->entry);
+                          removed->reset();
+                      } else {
+                          members()->Add(served->entry);
+                      }
+                      server->Store();
+                  }}});
 }
 
 ServedObject* ServeEntry(const Shared& server, std::shared_ptr<Entry> entry) {
@@ -149,25 +167,64 @@ ServedObject* ServeEntry(const Shared& server, std::shared_ptr<Entry> entry) {
           }},
          Object(L"Members",
                 [server, entry, removed = std::make_shared<std::optional<MemberPlace>>()] {
-                    return ServeMembers(server, entry->Members(), removed);
+                    return ServeMembers(server, entry, removed);
                 }),
          Deletes(server, [entry] { entry->Delete(); })},
         server, entry);
 }
 
+// The entries a search found, in the book's order.
+class FoundEntries : public EntryCollection {
+  public:
+    explicit FoundEntries(std::vector<std::shared_ptr<Entry>> entries)
+        : entries_(std::move(entries)) {}
+    int Count() override { return static_cast<int>(entries_.size()); }
+    std::shared_ptr<Entry> Item(int position) override {
+        if (position < 1 || position > Count())
+            throw Fault("Item: no entry at position " + std::to_string(position));
+        return entries_[static_cast<std::size_t>(position - 1)];
+    }
+    std::shared_ptr<EntryCollection> Find(const std::string&) override {
+        throw Fault("Find: a search's result cannot be searched");
+    }
+    std::shared_ptr<Entry> Add(const std::string&, const std::string&, const std::string&,
+                               int) override {
+        throw Fault("Add: a search's result takes no entries");
+    }
+
+  private:
+    std::vector<std::shared_ptr<Entry>> entries_;
+};
+
+// The server's own search: the filter read by the server's reader, the book's entries
+// compared one by one.
+std::shared_ptr<EntryCollection> Search(EntryCollection& entries, const std::string& filter) {
+    const auto name = ReadNameFilter(filter);
+    if (!name) throw Fault("Find: the filter " + filter + " cannot be read");
+    std::vector<std::shared_ptr<Entry>> found;
+    const int count = entries.Count();
+    for (int position = 1; position <= count; ++position) {
+        auto entry = entries.Item(position);
+        if (NamesMatch(entry->DisplayName(), *name)) found.push_back(std::move(entry));
+    }
+    return std::make_shared<FoundEntries>(std::move(found));
+}
+
 ServedObject* ServeEntries(const Shared& server, std::shared_ptr<EntryCollection> entries) {
     auto spec = CollectionMembers<Entry>(
         entries, [server](std::shared_ptr<Entry> entry) { return ServeEntry(server, entry); });
-    spec.push_back({L"Find", Kind::Method, 1, 1,
+    spec.push_back({L"Find", ReadWithArgument(), 1, 1,
                     [server, entries](const Arguments& arguments, Answer& answer, bool) {
-                        answer.Object(ServeEntries(server, entries->Find(arguments.Text(0))));
+                        answer.Object(ServeEntries(server, Search(*entries, arguments.Text(0))));
                     }});
     spec.push_back({L"Add", Kind::Method, 4, 4,
                     [server, entries](const Arguments& arguments, Answer& answer, bool) {
                         const auto added = entries->Add(arguments.Text(0), arguments.Text(1),
                                                         arguments.Text(2), arguments.Integer(3));
                         server->Store();
-                        answer.Object(ServeEntry(server, added));
+                        const ServerModes& modes = CurrentModes();
+                        if (modes.addGivesFlag) return answer.Flag(true);
+                        if (!modes.addGivesNothing) answer.Object(ServeEntry(server, added));
                     }});
     return Served(server, std::move(spec));
 }
@@ -193,6 +250,12 @@ ServedObject* ServeAccount(const Shared& server, std::shared_ptr<Account> accoun
 
 ServedObject* NewSession() {
     auto server = std::make_shared<Server>();
+    try {
+        const auto modes = Variable(L"ORVANTIS_TEST_OLE_MODE");
+        SetCurrentModes(ReadServerModes(modes ? windows::Utf8(*modes) : ""));
+    } catch (const std::exception& error) {
+        server->modeError = error.what();
+    }
     if (const auto fail = Variable(L"ORVANTIS_TEST_OLE_FAIL")) {
         const auto colon = fail->rfind(L':');
         server->failingMember = fail->substr(0, colon);
@@ -200,9 +263,10 @@ ServedObject* NewSession() {
             colon == std::wstring::npos ? 0 : std::wcstol(fail->c_str() + colon + 1, nullptr, 10);
     }
     return Served(server,
-                  {{L"Login", Kind::Method, 0, 1,
+                  {{L"Login", Kind::Method, 1, 1,
                     [server](const Arguments& arguments, Answer&, bool) {
-                        if (arguments.Count() == 1 && !arguments.Omitted(0))
+                        if (!server->modeError.empty()) throw Fault(server->modeError);
+                        if (!arguments.Omitted(0))
                             throw Fault("Login: this server takes no user name");
                         const auto folder = Variable(L"ORVANTIS_TEST_OLE_ACCOUNT");
                         if (!folder)

@@ -1,7 +1,11 @@
-// The DLL's entry points: the class factory of the test server's session class.
+// The DLL's entry points: the class factory of the test server's session class, and the report
+// of the objects still alive when the DLL is unloaded, to the file that
+// %ORVANTIS_TEST_OLE_LEAKS% names: a client that releases every object it was given leaves 0.
 #include <windows.h>
 // after windows.h, which it needs
 #include <unknwn.h>
+
+#include <cstdio>
 
 #include "object_model.h"
 
@@ -58,4 +62,16 @@ extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE
 
 extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE DllCanUnloadNow() {
     return LiveObjects() == 0 && factory.Locks() == 0 ? S_OK : S_FALSE;
+}
+
+extern "C" BOOL WINAPI DllMain(HINSTANCE, DWORD reason, LPVOID) {
+    if (reason != DLL_PROCESS_DETACH) return TRUE;
+    wchar_t path[MAX_PATH];
+    const DWORD length = ::GetEnvironmentVariableW(L"ORVANTIS_TEST_OLE_LEAKS", path, MAX_PATH);
+    if (length == 0 || length >= MAX_PATH) return TRUE;
+    if (FILE* report = ::_wfopen(path, L"wb")) {
+        std::fprintf(report, "%ld objects alive\n", static_cast<long>(LiveObjects()));
+        std::fclose(report);
+    }
+    return TRUE;
 }
