@@ -506,17 +506,24 @@ TEST_F(Processing, failing_add_never_loses_a_replaced_group) {
     EXPECT_THAT(Stored(), ElementsAre("group Solo: Mo"));
 }
 
-TEST_F(Processing, a_log_file_that_cannot_be_written_fails_the_run_after_the_work) {
-    Write("A.vcf", User("u1", "Ann", "ann@sales.olddomain.example"));
+// A log that cannot be begun stops the run before its first change, naming the folder and
+// how to choose another.
+TEST_F(Processing, a_log_file_that_cannot_be_written_fails_the_run_before_any_change) {
+    const std::string book = User("u1", "Ann", "ann@sales.olddomain.example");
+    Write("A.vcf", book);
     Login();
     const auto log = Folder() / "missing-folder" / "ORVANTIS.LOG";
     AddressBookProcessor processor(state_, host_, rewriter_, session_.get(), books_, {log});
     EXPECT_THAT([&] { processor.ProcessAddressBooks(); },
                 testing::ThrowsMessage<RunLogError>(testing::StrEq(
                     "Cannot write " + log.string() +
-                    ": cannot create a temporary file: No such file or directory; the changes to "
-                    "the address books were written back")));
-    EXPECT_THAT(Stored(), ElementsAre("Ann <ann@newdomain.example>"));
+                    ": cannot create a temporary file: No such file or directory; nothing was "
+                    "changed. The log goes to " +
+                    log.parent_path().string() +
+                    ": choose a folder that can be written as ORVANTIS_HOME")));
+    EXPECT_FALSE(state_.RunActive);
+    session_->WriteBack();
+    EXPECT_EQ(Read("A.vcf"), book);
 }
 
 // The write back at the end fails (its backup folder cannot be made) and fails again when the

@@ -1,5 +1,6 @@
 #include <future>
 
+#include "base/path_text.h"
 #include "base/text.h"
 #include "processing/address_book_processor.h"
 #include "processing/run_progress.h"
@@ -27,11 +28,11 @@ AddressBookProcessor::AddressBookProcessor(RunState& state, RunHost& host,
       settings_(std::move(settings)) {}
 
 RunOutcome AddressBookProcessor::ProcessAddressBooks() {
+    OpenLogFile();
     state_.ExitRequested = false;
     state_.RunActive = true;
     bool finishing = false;
     try {
-        OpenLogFile();
         const bool completed = ProcessSelectedBooks();
         host_.ShowProgress({}, 0, 0, 0);
         finishing = true;
@@ -107,12 +108,17 @@ void AddressBookProcessor::RunPass2(const std::string& bookName) {
     }
 }
 
+// The log file is begun before the first change, so that a folder where it cannot be written
+// stops the run while every book is still as it was, rather than after a service that stores
+// as it goes has stored everything.
 void AddressBookProcessor::OpenLogFile() {
     if (settings_.dryRun) return;
     try {
         logFile_.emplace(settings_.logFile);
     } catch (const std::exception& failure) {
-        logFailure_ = failure.what();
+        throw RunLogError(std::string(failure.what()) + "; nothing was changed. The log goes to " +
+                          PathText(settings_.logFile.parent_path()) +
+                          ": choose a folder that can be written as ORVANTIS_HOME");
     }
 }
 

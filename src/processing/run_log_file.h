@@ -8,7 +8,8 @@
 
 namespace orvantis {
 
-// A run log file that could not be written; the run's books were stored before it.
+// A run log file that could not be written: begun, before the run changed anything, or
+// finished, after its books were stored; the text says which.
 class RunLogError : public std::runtime_error {
   public:
     explicit RunLogError(const std::string& text) : std::runtime_error(text) {}
