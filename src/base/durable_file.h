@@ -35,13 +35,15 @@ class DurableFile {
     // Flushes and syncs what was appended, so that a later Commit has nothing left to wait
     // for; the target is still untouched.
     void Sync();
-    // Flushes, syncs and renames over the target. Without it the target is left untouched.
+    // Flushes, syncs and puts the new file in the target's place, dropping what stood there.
+    // Without it the target is left untouched.
     void Commit();
-    // Flushes and syncs, then swaps the new file with the target in one step (renameat2 with
-    // RENAME_EXCHANGE), so that whatever stood at the target at that moment stays whole under
-    // the temporary name, which is returned for the caller to check and then keep or remove.
-    // Where the system cannot swap (Windows, some file systems), it renames over the target as
-    // Commit does and returns nothing.
+    // Flushes and syncs, then puts the new file at the target in one step that keeps whatever
+    // stood at the target at that moment whole under another name, which is returned for the
+    // caller to check and then keep or remove: a swap of the two names (renameat2 with
+    // RENAME_EXCHANGE), or on Windows ReplaceFileW, which also gives the new file the old one's
+    // ACL, owner and attributes. Where the system can do neither (a missing target, some file
+    // systems), it renames over the target as Commit does and returns nothing.
     [[nodiscard]] std::optional<std::filesystem::path> CommitExchanging();
 
   private:

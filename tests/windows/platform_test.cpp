@@ -8,6 +8,7 @@
 #include <iterator>
 #include <random>
 #include <string>
+#include <thread>
 
 #include "base/durable_file.h"
 #include "base/file_error.h"
@@ -28,7 +29,11 @@ class Platform : public testing::Test {
                   ("orvantis-platform-" + std::to_string(std::random_device()()));
         fs::create_directories(folder_);
     }
-    void TearDown() override { fs::remove_all(folder_); }
+    // Through an extended-length path, for the files deeper than MAX_PATH.
+    void TearDown() override {
+        std::error_code ignored;
+        fs::remove_all(LR"(\\?\)" + fs::absolute(folder_).native(), ignored);
+    }
 
     static std::string Read(const fs::path& path) {
         std::ifstream in(path, std::ios::binary);
@@ -55,14 +60,64 @@ TEST_F(Platform, durable_file_replaces_its_target_only_at_commit) {
     DurableFile file(target);
     file.Append(std::string(3 << 20, 'x'));  // past the buffer: written straight through
     file.Append("end");
-    EXPECT_FALSE(file.CommitExchanging());  // Windows cannot swap two names in one step
+    const auto replaced = file.CommitExchanging();
     EXPECT_EQ(Read(target), std::string(3 << 20, 'x') + "end");
     EXPECT_NE(StampOf(target), before);
     EXPECT_EQ(StampOf(target).size, (3u << 20) + 3);
+    // What stood at the target is kept whole for the caller, with the stamp it had.
+    ASSERT_TRUE(replaced);
+    EXPECT_EQ(Read(*replaced), "before");
+    EXPECT_EQ(StampOf(*replaced), before);
+    fs::remove(*replaced);
     EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
     EXPECT_THROW((void)StampOf(folder_ / "missing"), FileError);
 }
 
+// A target that is not there yet is simply made. (That the new file takes over the old one's
+// ACL, owner and attributes is ReplaceFileW's own work, which Wine does not do.)
+TEST_F(Platform, durable_file_makes_a_new_target) {
+    DurableFile fresh(folder_ / "new.vcf");
+    fresh.Append("new");
+    EXPECT_FALSE(fresh.CommitExchanging());
+    EXPECT_EQ(Read(folder_ / "new.vcf"), "new");
+    EXPECT_EQ(std::distance(fs::directory_iterator(folder_), fs::directory_iterator()), 1);
+}
+
+// A target that another program holds open for a moment (a virus scanner) is waited for.
+TEST_F(Platform, durable_file_waits_for_a_target_held_open_for_a_moment) {
+    const auto target = folder_ / "book.vcf";
+    Write(target, "before");
+    HANDLE held = ::CreateFileW(target.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    std::thread release([held] {
+        ::Sleep(300);
+        ::CloseHandle(held);
+    });
+    DurableFile file(target);
+    file.Append("after");
+    EXPECT_NO_THROW(file.Commit());
+    release.join();
+    EXPECT_EQ(Read(target), "after");
+}
+
+// A book deeper than MAX_PATH is written, stamped, read and locked like any other.
+TEST_F(Platform, paths_longer_than_max_path_work) {
+    fs::path deep = fs::absolute(folder_);
+    while (deep.native().size() < MAX_PATH + 20) {
+        deep /= std::wstring(40, L'd');
+        ASSERT_TRUE(::CreateDirectoryW((LR"(\\?\)" + deep.native()).c_str(), nullptr));
+    }
+    const auto book = deep / "book.vcf";
+    ASSERT_GT(book.native().size(), static_cast<std::size_t>(MAX_PATH));
+    DurableFile file(book);
+    file.Append("BEGIN:VCARD");
+    file.Commit();
+    EXPECT_EQ(StampOf(book).size, 11u);
+    ReadOnlyFile read(book);
+    EXPECT_EQ(read.Size(), 11u);
+    EXPECT_NO_THROW(FileLock lock(deep / ".orvantis.lock"));
+}
 TEST_F(Platform, timestamped_files_never_overwrite_one_another) {
     const auto first = WriteNewTimestampedFile(folder_ / "backup", "Work", ".vcf", "one");
     const auto second = WriteNewTimestampedFile(folder_ / "backup", "Work", ".vcf", "two");

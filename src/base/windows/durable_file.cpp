@@ -1,8 +1,11 @@
 #include "base/durable_file.h"
 
+#include <functional>
+
 #include "base/durable_file_platform.h"
 #include "base/file_error.h"
 #include "base/path_text.h"
+#include "base/windows/system_path.h"
 #include "base/windows/windows_text.h"
 
 namespace orvantis {
@@ -24,8 +27,22 @@ void WriteAll(HANDLE file, std::string_view bytes) {
 }
 
 HANDLE CreateNew(const std::filesystem::path& path) {
-    return ::CreateFileW(path.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL,
-                         nullptr);
+    return ::CreateFileW(windows::SystemPath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+// Calls call until it succeeds, or fails for another reason than a file held open by another
+// program (a virus scanner, an indexer), which is waited for up to a second.
+bool RetriedWhileInUse(const std::function<bool()>& call) {
+    for (int attempt = 0;; ++attempt) {
+        if (call()) return true;
+        const DWORD error = ::GetLastError();
+        const bool inUse = error == ERROR_SHARING_VIOLATION || error == ERROR_LOCK_VIOLATION ||
+                           error == ERROR_UNABLE_TO_REMOVE_REPLACED;
+        if (!inUse || attempt == 20) return false;
+        ::Sleep(50);
+        ::SetLastError(error);
+    }
 }
 
 bool NameTaken() {
@@ -45,7 +62,7 @@ std::string LocalTimeStamp() {
 }
 
 FileStamp StampOf(const std::filesystem::path& path) {
-    HANDLE file = ::CreateFileW(path.c_str(), FILE_READ_ATTRIBUTES,
+    HANDLE file = ::CreateFileW(windows::SystemPath(path).c_str(), FILE_READ_ATTRIBUTES,
                                 FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
     BY_HANDLE_FILE_INFORMATION info{};
@@ -81,7 +98,7 @@ DurableFile::DurableFile(std::filesystem::path target) : target_(std::move(targe
 DurableFile::~DurableFile() {
     if (handle_ == -1) return;
     ::CloseHandle(Handle(handle_));
-    ::DeleteFileW(temporary_.c_str());
+    ::DeleteFileW(windows::SystemPath(temporary_).c_str());
 }
 
 void DurableFile::WriteToTemporary(std::string_view bytes) { WriteAll(Handle(handle_), bytes); }
@@ -100,24 +117,44 @@ void DurableFile::Finish() {
     handle_ = -1;
     if (!closed) {
         const std::string reason = LastErrorText();
-        ::DeleteFileW(temporary_.c_str());
+        ::DeleteFileW(windows::SystemPath(temporary_).c_str());
         Fail(reason);
     }
 }
 
 void DurableFile::Commit() {
-    Finish();
-    if (!::MoveFileExW(temporary_.c_str(), target_.c_str(),
-                       MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        const std::string reason = LastErrorText();
-        ::DeleteFileW(temporary_.c_str());
-        Fail(reason);
+    if (const auto replaced = CommitExchanging()) {
+        ::DeleteFileW(windows::SystemPath(*replaced).c_str());
     }
 }
 
-// Windows has no swap of two names in one step: the new file replaces the target.
+// ReplaceFileW gives the new file the target's ACL, owner and attributes, and keeps whatever
+// stood at the target's name under the backup name. It is refused for a target that is not
+// there and on some file systems; the new file is then renamed over the target.
 std::optional<std::filesystem::path> DurableFile::CommitExchanging() {
-    Commit();
+    Finish();
+    const std::filesystem::path backup = temporary_.native() + L".replaced";
+    const std::wstring target = windows::SystemPath(target_);
+    const std::wstring temporary = windows::SystemPath(temporary_);
+    const bool replaced = RetriedWhileInUse([&] {
+        return ::ReplaceFileW(target.c_str(), temporary.c_str(),
+                              windows::SystemPath(backup).c_str(),
+                              REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS,
+                              nullptr, nullptr) != 0;
+    });
+    if (replaced) return backup;
+    // Refused after the target went to the backup name: the target's name is free.
+    const bool targetKept = ::GetLastError() == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2;
+    const bool moved = RetriedWhileInUse([&] {
+        return ::MoveFileExW(temporary.c_str(), target.c_str(),
+                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
+    });
+    if (!moved) {
+        const std::string reason = LastErrorText();
+        ::DeleteFileW(temporary.c_str());
+        Fail(reason);
+    }
+    if (targetKept) return backup;
     return std::nullopt;
 }
 
@@ -126,7 +163,8 @@ std::filesystem::path MoveToNewTimestampedName(const std::filesystem::path& file
     const auto moved = CreateTimestamped(
         file.parent_path(), stem, "",
         [&](const std::filesystem::path& path) {
-            return ::MoveFileExW(file.c_str(), path.c_str(), MOVEFILE_WRITE_THROUGH) != 0;
+            return ::MoveFileExW(windows::SystemPath(file).c_str(),
+                                 windows::SystemPath(path).c_str(), MOVEFILE_WRITE_THROUGH) != 0;
         },
         NameTaken);
     if (!moved) throw FileError("Cannot rename " + PathText(file) + ": " + LastErrorText());

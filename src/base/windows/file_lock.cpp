@@ -1,5 +1,6 @@
 #include "base/file_lock.h"
 
+#include "base/windows/system_path.h"
 #include "base/windows/windows_text.h"
 
 namespace orvantis {
@@ -24,11 +25,11 @@ constexpr DWORD kLockedOffset = 1u << 30;  // past any process id written at the
 
 FileLock::FileLock(const std::filesystem::path& path) {
     const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
-    HANDLE file = ::CreateFileW(path.c_str(), GENERIC_READ | GENERIC_WRITE, share, nullptr,
-                                OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE file = ::CreateFileW(windows::SystemPath(path).c_str(), GENERIC_READ | GENERIC_WRITE,
+                                share, nullptr, OPEN_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_ACCESS_DENIED) {
-        file = ::CreateFileW(path.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
-                             FILE_ATTRIBUTE_NORMAL, nullptr);
+        file = ::CreateFileW(windows::SystemPath(path).c_str(), GENERIC_READ, share, nullptr,
+                             OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
         if (file == INVALID_HANDLE_VALUE && ::GetLastError() == ERROR_FILE_NOT_FOUND) return;
     }
     if (file == INVALID_HANDLE_VALUE)

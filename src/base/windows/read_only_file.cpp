@@ -2,6 +2,7 @@
 
 #include "base/file_error.h"
 #include "base/path_text.h"
+#include "base/windows/system_path.h"
 #include "base/windows/windows_text.h"
 
 namespace orvantis {
@@ -14,9 +15,9 @@ HANDLE Handle(std::intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
 ReadOnlyFile::ReadOnlyFile(const std::filesystem::path& path)
     : path_(path),
-      handle_(reinterpret_cast<std::intptr_t>(
-          ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE, nullptr,
-                        OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))) {
+      handle_(reinterpret_cast<std::intptr_t>(::CreateFileW(
+          windows::SystemPath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_DELETE,
+          nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr))) {
     if (Handle(handle_) == INVALID_HANDLE_VALUE) Fail(windows::SystemMessage(::GetLastError()));
 }
 
