@@ -38,6 +38,7 @@ class UnattendedHost : public orvantis::RunHost {
     int BookRowCount() override { return books_; }
     bool BookRowSelected(int) override { return true; }
     void ShowProgress(const std::string&, int, int, int) override {}
+    void ShowWaiting(const std::string&) override {}
     void EndProgram() override {}
 
   private:

@@ -369,6 +369,32 @@ TEST(terminal_run_host, progress_line_stays_below_the_log_and_goes_at_the_end) {
     }
 }
 
+// A call waiting for the busy mail client: after the progress line on a terminal, else one line
+// for each wait, however often the wait is told.
+TEST(terminal_run_host, a_wait_for_the_busy_mail_client_is_shown) {
+    const std::string waiting = "waiting for the mail client, which is busy (Item)";
+    for (const bool terminal : {false, true}) {
+        std::istringstream in;
+        std::ostringstream screen;
+        const orvantis::cli::Streams streams{in, screen, screen, false, terminal, terminal, 0};
+        orvantis::RunState state;
+        orvantis::cli::TerminalRunHost host(streams, state, {"Work"}, {}, false);
+        host.ShowProgress("Work", orvantis::kUserPass, 1, 3);
+        host.ShowWaiting("Item");
+        host.ShowWaiting("Item");
+        host.ShowProgress("Work", orvantis::kUserPass, 2, 3);
+        host.ShowWaiting("Count");
+        const std::string shown = screen.str();
+        if (terminal) {
+            EXPECT_NE(shown.find("entry 1 of 3; " + waiting), std::string::npos) << shown;
+        } else {
+            EXPECT_EQ(shown, "orvantis-cli: " + waiting +
+                                 "\norvantis-cli: waiting for the mail client, which is busy "
+                                 "(Count)\n");
+        }
+    }
+}
+
 // Names come from the books and their files: on a terminal their control characters and
 // stray bytes are escaped, so that a card cannot send the terminal commands; a pipe and the
 // log file get the exact bytes.

@@ -506,6 +506,38 @@ TEST_F(Processing, failing_add_never_loses_a_replaced_group) {
     EXPECT_THAT(Stored(), ElementsAre("group Solo: Mo"));
 }
 
+// A session whose peer can keep calls waiting: it keeps the notice it is given.
+class BusyPeerSession : public Session {
+  public:
+    explicit BusyPeerSession(std::shared_ptr<Session> inner) : inner_(std::move(inner)) {}
+    void Login() override { inner_->Login(); }
+    std::shared_ptr<Account> RootAccount() override { return inner_->RootAccount(); }
+    std::vector<std::string> WriteBack() override { return inner_->WriteBack(); }
+    void SetBusyNotice(std::function<void(const std::string&)> given) override {
+        notice = std::move(given);
+    }
+    std::function<void(const std::string&)> notice;
+
+  private:
+    std::shared_ptr<Session> inner_;
+};
+
+// The host is told of each wait for the busy peer while the run lasts, and no longer.
+TEST_F(Processing, the_host_is_told_while_a_busy_peer_keeps_a_call_waiting) {
+    Write("A.vcf", User("u1", "Ann", "ann@sales.olddomain.example"));
+    Login();
+    BusyPeerSession busy(session_);
+    host_.onEvents = [&](int) {
+        ASSERT_TRUE(busy.notice);
+        busy.notice("Item");
+    };
+    AddressBookProcessor processor(state_, host_, rewriter_, &busy, books_, {LogPath()});
+    processor.ProcessAddressBooks();
+    EXPECT_FALSE(host_.waits.empty());
+    EXPECT_THAT(host_.waits, testing::Each(testing::Eq("Item")));
+    EXPECT_FALSE(busy.notice);
+}
+
 // A log that cannot be begun stops the run before its first change, naming the folder and
 // how to choose another.
 TEST_F(Processing, a_log_file_that_cannot_be_written_fails_the_run_before_any_change) {

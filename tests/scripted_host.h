@@ -22,6 +22,7 @@ class ScriptedHost : public orvantis::RunHost {
     std::vector<std::string> questions;
     std::vector<std::string> stopQuestions;
     std::vector<std::string> log;
+    std::vector<std::string> waits;
     int events = 0;
     bool ended = false;
 
@@ -42,5 +43,6 @@ class ScriptedHost : public orvantis::RunHost {
     int BookRowCount() override { return static_cast<int>(rows.size()); }
     bool BookRowSelected(int row) override { return rows.at(static_cast<std::size_t>(row)); }
     void ShowProgress(const std::string&, int, int, int) override {}
+    void ShowWaiting(const std::string& call) override { waits.push_back(call); }
     void EndProgram() override { ended = true; }
 };

@@ -339,6 +339,11 @@ class ShellTest : public QObject {
         QTRY_COMPARE(log.rowCount(), 2);
         QCOMPARE(status.currentMessage(),
                  QStringLiteral("B: pass 1 of 2 (user entries), entry 1 of 2"));
+        // A wait for the busy mail client is shown at once, until the next progress.
+        display.ShowWaiting("Item");
+        QCOMPARE(status.currentMessage(),
+                 QStringLiteral("B: pass 1 of 2 (user entries), entry 1 of 2; waiting for the "
+                                "mail client, which is busy (Item)"));
         display.ShowProgress("B", orvantis::kGroupPass, 2, 2);
         display.AppendLog("third");
         display.ShowProgress({}, 0, 0, 0);

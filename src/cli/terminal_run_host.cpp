@@ -92,6 +92,7 @@ bool TerminalRunHost::BookRowSelected(int row) {
 }
 
 void TerminalRunHost::ShowProgress(const std::string& bookName, int pass, int entry, int count) {
+    waitTold_ = false;
     // Every hundredth entry, the last one of a pass and at the end of a run (count 0), the
     // log lines so far go out and the progress line is drawn anew.
     if (count != 0 && entry != count && entry % 100 != 1) return;
@@ -102,8 +103,21 @@ void TerminalRunHost::ShowProgress(const std::string& bookName, int pass, int en
     }
     FlushLog();
     if (!streams_.errorIsTerminal) return;
-    progressText_ = ProgressText(ForStream(bookName, true), pass, entry, count);
+    lastProgress_ = ProgressText(ForStream(bookName, true), pass, entry, count);
+    progressText_ = lastProgress_;
     DrawProgress();
+}
+
+void TerminalRunHost::ShowWaiting(const std::string& call) {
+    if (streams_.errorIsTerminal) {
+        progressText_ = lastProgress_ + (lastProgress_.empty() ? "" : "; ") + WaitingText(call);
+        DrawProgress();
+        return;
+    }
+    if (waitTold_) return;
+    waitTold_ = true;
+    FlushLog();
+    streams_.err << "orvantis-cli: " << WaitingText(call) << '\n';
 }
 
 bool TerminalRunHost::Pinned() const { return streams_.sharedTerminalRows >= 3; }

@@ -28,6 +28,8 @@ class TerminalRunHost : public RunHost {
     int BookRowCount() override { return static_cast<int>(bookNames_.size()); }
     bool BookRowSelected(int row) override;
     void ShowProgress(const std::string& bookName, int pass, int entry, int count) override;
+    // On a terminal, after the progress line; else one line for each call that waits.
+    void ShowWaiting(const std::string& call) override;
     void EndProgram() override { ended_ = true; }
 
     [[nodiscard]] bool Ended() const { return ended_; }
@@ -48,6 +50,8 @@ class TerminalRunHost : public RunHost {
     std::set<std::string> selected_;      // empty: every book
     bool prompt_;
     std::string progressText_;
+    std::string lastProgress_;  // progressText_ without a wait
+    bool waitTold_ = false;
     bool progressShown_ = false;
     bool ended_ = false;
     std::string pending_;

@@ -14,6 +14,23 @@ constexpr const char* kStopQuestion = "Exit this application before completion?"
 // Added to a log file's failure, which comes after the books were stored.
 constexpr const char* kBooksWrittenBack = "; the changes to the address books were written back";
 
+// The host is told of the service's waits for a busy peer for as long as the run lasts.
+class BusyNoticeForRun {
+  public:
+    BusyNoticeForRun(Session* session, RunHost& host) : session_(session) {
+        if (session_ != nullptr)
+            session_->SetBusyNotice([&host](const std::string& call) { host.ShowWaiting(call); });
+    }
+    ~BusyNoticeForRun() {
+        if (session_ != nullptr) session_->SetBusyNotice({});
+    }
+    BusyNoticeForRun(const BusyNoticeForRun&) = delete;
+    BusyNoticeForRun& operator=(const BusyNoticeForRun&) = delete;
+
+  private:
+    Session* session_;
+};
+
 }  // namespace
 
 AddressBookProcessor::AddressBookProcessor(RunState& state, RunHost& host,
@@ -29,6 +46,7 @@ AddressBookProcessor::AddressBookProcessor(RunState& state, RunHost& host,
 
 RunOutcome AddressBookProcessor::ProcessAddressBooks() {
     OpenLogFile();
+    const BusyNoticeForRun busyNotice(session_, host_);
     state_.ExitRequested = false;
     state_.RunActive = true;
     bool finishing = false;

@@ -26,6 +26,9 @@ class RunHost {
     // Where the run is, for a status line: the book's name, the pass (kUserPass, kGroupPass)
     // and entry i of n; a count of 0 means the run has ended.
     virtual void ShowProgress(const std::string& bookName, int pass, int entry, int count) = 0;
+    // A call of the service waits for a peer that is busy (the mail client showing a dialog);
+    // told again for as long as it waits, and until the next ShowProgress.
+    virtual void ShowWaiting(const std::string& call) = 0;
     // Ends the program at once: the run returns right after and saves nothing.
     virtual void EndProgram() = 0;
 };

@@ -12,4 +12,8 @@ std::string ProgressText(std::string_view bookName, int pass, int entry, int cou
     return text;
 }
 
+std::string WaitingText(std::string_view call) {
+    return "waiting for the mail client, which is busy (" + std::string(call) + ")";
+}
+
 }  // namespace orvantis

@@ -13,4 +13,8 @@ inline constexpr int kGroupPass = 2;
 // "Work: pass 1 of 2 (user entries), entry 5 of 30".
 [[nodiscard]] std::string ProgressText(std::string_view bookName, int pass, int entry, int count);
 
+// What a run shows while a call waits for a busy peer: "waiting for the mail client, which is
+// busy (Item)".
+[[nodiscard]] std::string WaitingText(std::string_view call);
+
 }  // namespace orvantis

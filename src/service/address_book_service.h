@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -129,6 +130,10 @@ class Session {
     // Whether every change is stored by the call that makes it (and WriteBack has nothing to
     // do), so that a run that must change nothing runs on a copy (CopyIntoMemory).
     [[nodiscard]] virtual bool StoresAsItGoes() const { return false; }
+    // Who is told, with the call's name, each time a call waits for a peer that is busy (the
+    // mail client showing a dialog); a service whose peer never makes it wait never tells.
+    // An empty notice tells no one.
+    virtual void SetBusyNotice(std::function<void(const std::string& call)> /*notice*/) {}
 };
 
 }  // namespace orvantis

@@ -311,3 +311,5 @@ bool TForm1::BookRowSelected(int row) { return ListBox2->item(row)->isSelected()
 void TForm1::ShowProgress(const std::string& bookName, int pass, int entry, int count) {
     display_->ShowProgress(bookName, pass, entry, count);
 }
+
+void TForm1::ShowWaiting(const std::string& call) { display_->ShowWaiting(call); }

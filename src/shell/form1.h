@@ -63,6 +63,7 @@ class TForm1 : public QMainWindow, public orvantis::RunHost {
     int BookRowCount() override;
     bool BookRowSelected(int row) override;
     void ShowProgress(const std::string& bookName, int pass, int entry, int count) override;
+    void ShowWaiting(const std::string& call) override;
     void EndProgram() override;
 
   protected:

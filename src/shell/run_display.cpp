@@ -16,6 +16,7 @@ void RunDisplay::AppendLog(const std::string& line) {
 }
 
 void RunDisplay::ShowProgress(const std::string& bookName, int pass, int entry, int count) {
+    waitingCall_.clear();
     book_ = bookName;
     pass_ = pass;
     entry_ = entry;
@@ -30,12 +31,19 @@ void RunDisplay::ShowProgress(const std::string& bookName, int pass, int entry, 
 void RunDisplay::Refresh() {
     timer_.stop();
     log_.Publish();
-    if (count_ == 0) {
+    std::string text = count_ == 0 ? "" : orvantis::ProgressText(book_, pass_, entry_, count_);
+    if (!waitingCall_.empty())
+        text += (text.empty() ? "" : "; ") + orvantis::WaitingText(waitingCall_);
+    if (text.empty()) {
         status_.clearMessage();
         return;
     }
-    status_.showMessage(
-        QString::fromStdString(orvantis::ProgressText(book_, pass_, entry_, count_)));
+    status_.showMessage(QString::fromStdString(text));
+}
+
+void RunDisplay::ShowWaiting(const std::string& call) {
+    waitingCall_ = call;
+    Refresh();
 }
 
 void RunDisplay::RefreshSoon() {

@@ -19,6 +19,9 @@ class RunDisplay {
     void AppendLog(const std::string& line);
     // Entry i of n in the book's pass; a count of 0 means the run has ended.
     void ShowProgress(const std::string& bookName, int pass, int entry, int count);
+    // A call waits for the busy mail client: shown at once after the progress, until the
+    // next progress.
+    void ShowWaiting(const std::string& call);
     // Puts on the screen what waits to be shown.
     void Refresh();
 
@@ -34,4 +37,5 @@ class RunDisplay {
     int pass_ = 0;
     int entry_ = 0;
     int count_ = 0;
+    std::string waitingCall_;
 };

@@ -223,11 +223,16 @@ class OleSession : public Session {
     }
     std::vector<std::string> WriteBack() override { return {}; }
     bool StoresAsItGoes() const override { return true; }
+    void SetBusyNotice(std::function<void(const std::string& call)> notice) override {
+        busyNotice_ = std::move(notice);
+        if (apartment_) apartment_->SetWaitNotice(busyNotice_);
+    }
 
   private:
     // The server's session object, made from the ProgID by an in-process or local server.
-    Object Create() const {
+    Object Create() {
         auto apartment = std::make_shared<OleApartment>();
+        apartment->SetWaitNotice(busyNotice_);
         CLSID classId{};
         HRESULT result = ::CLSIDFromProgID(windows::Wide(progId_).c_str(), &classId);
         if (FAILED(result)) {
@@ -241,10 +246,13 @@ class OleSession : public Session {
             throw ServiceError("Login: " + progId_ + ": " +
                                windows::SystemMessage(static_cast<DWORD>(result)));
         }
+        apartment_ = apartment;
         return std::make_shared<DispatchObject>(dispatch, std::move(apartment));
     }
 
     std::string progId_;
+    std::function<void(const std::string&)> busyNotice_;
+    std::shared_ptr<OleApartment> apartment_;  // the session's, once made
     Object session_;
 };
 
