@@ -202,7 +202,7 @@ class ShellTest : public QObject {
     void a_missing_instruction_file_is_told_in_the_status_bar() {
         QFile::remove(Home("ORVANTIS.SRI"));
         auto form = MakeForm();
-        form->FormActivate();
+        form->Form().FormActivate();
         QCOMPARE(form->statusBar()->currentMessage(),
                  QStringLiteral("No instruction file at ") + Home("ORVANTIS.SRI") +
                      QStringLiteral(": the run rewrites no address"));
@@ -214,14 +214,14 @@ class ShellTest : public QObject {
 
     void start_up_runs_once() {
         auto form = MakeForm();
-        form->FormActivate();
-        form->FormActivate();
+        form->Form().FormActivate();
+        form->Form().FormActivate();
         QCOMPARE(sessionsCreated_, 1);
         auto* books = Find<QListWidget>(*form, "ListBox2");
         QCOMPARE(books->count(), 2);
         QCOMPARE(books->item(0)->text(), QStringLiteral("A"));
         QCOMPARE(Find<QLineEdit>(*form, "Edit1")->text(), Home("ORVANTIS.SRI"));
-        QCOMPARE(std::distance(form->Rules().begin(), form->Rules().end()), 1L);
+        QCOMPARE(std::distance(form->Form().Rules().begin(), form->Form().Rules().end()), 1L);
         QVERIFY(dialogs_.shown.empty());
     }
 
@@ -229,23 +229,23 @@ class ShellTest : public QObject {
         QDir(Home("account")).removeRecursively();
         auto form = MakeForm({QStringLiteral("orvantis"), QStringLiteral("/AUTO")});
         form->show();
-        form->FormActivate();
+        form->Form().FormActivate();
         QCOMPARE(dialogs_.shown.size(), 1u);
         QCOMPARE(dialogs_.shown[0].text, QStringLiteral("Unable to login!"));
         QVERIFY(dialogs_.shown[0].kind == Dialogs::Kind::Error);
-        QVERIFY(form->Ended());
+        QVERIFY(form->Form().Ended());
         QVERIFY(!QFile::exists(Home("ORVANTIS.LOG")));
     }
 
     void service_creation_failure_leaves_the_window_empty() {
         failCreation_ = true;
         auto form = MakeForm({QStringLiteral("orvantis"), QStringLiteral("/auto")});
-        form->FormActivate();
+        form->Form().FormActivate();
         QCOMPARE(dialogs_.shown.size(), 1u);
         QCOMPARE(dialogs_.shown[0].text, QStringLiteral("Unknown address book service: x."));
         QCOMPARE(Find<QListWidget>(*form, "ListBox2")->count(), 0);
         QVERIFY(Find<QLineEdit>(*form, "Edit1")->text().isEmpty());
-        QVERIFY(!form->Ended());
+        QVERIFY(!form->Form().Ended());
         QVERIFY(!QFile::exists(Home("ORVANTIS.LOG")));
     }
 
@@ -265,9 +265,9 @@ class ShellTest : public QObject {
             init();
             auto form = MakeForm(c.arguments);
             form->show();
-            form->FormActivate();
+            form->Form().FormActivate();
             QCOMPARE(QFile::exists(Home("ORVANTIS.LOG")), c.runs);
-            QCOMPARE(form->Ended(), c.runs);
+            QCOMPARE(form->Form().Ended(), c.runs);
             if (!c.runs) continue;
             QCOMPARE(ReadFile(Home("ORVANTIS.LOG")),
                      std::string("Ann was ann@sales.olddomain.example now ann@newdomain.example\r\n"
@@ -282,7 +282,7 @@ class ShellTest : public QObject {
 
     void go_runs_the_selected_books_and_restores_the_controls() {
         auto form = MakeForm();
-        form->FormActivate();
+        form->Form().FormActivate();
         auto* books = Find<QListWidget>(*form, "ListBox2");
         books->item(1)->setSelected(true);
         Find<QCheckBox>(*form, "CheckBox1")->setChecked(true);
@@ -292,11 +292,11 @@ class ShellTest : public QObject {
             disabledDuringRun = !Find<QPushButton>(*form, "Button1")->isEnabled() &&
                                 !Find<QToolButton>(*form, "BitBtn1")->isEnabled() &&
                                 Find<QPushButton>(*form, "Button2")->isEnabled() &&
-                                form->State().RunActive;
+                                form->Form().State().RunActive;
             statusDuringRun = form->statusBar()->currentMessage();
         };
         dialogs_.answers = {true};
-        form->Button1Click();
+        form->Form().Button1Click();
         QVERIFY(disabledDuringRun);
         QCOMPARE(statusDuringRun, QStringLiteral("B: pass 1 of 2 (user entries), entry 1 of 1"));
         QVERIFY(form->statusBar()->currentMessage().isEmpty());
@@ -305,22 +305,22 @@ class ShellTest : public QObject {
             QStringLiteral("Change Cy from cy@sales.olddomain.example to cy@newdomain.example?"));
         QVERIFY(Find<QPushButton>(*form, "Button1")->isEnabled());
         QVERIFY(Find<QToolButton>(*form, "BitBtn1")->isEnabled());
-        QVERIFY(!form->State().RunActive);
+        QVERIFY(!form->Form().State().RunActive);
         QCOMPARE(ReadFile(Home("ORVANTIS.LOG")),
                  std::string("Cy was cy@sales.olddomain.example now cy@newdomain.example\r\n"));
-        form->Button1Click();  // Go! clears the log first
+        form->Form().Button1Click();  // Go! clears the log first
         QCOMPARE(Find<QListView>(*form, "ListBox1")->model()->rowCount(), 1);
     }
 
     void a_question_is_asked_with_the_log_so_far_on_screen() {
         auto form = MakeForm();
-        form->FormActivate();
+        form->Form().FormActivate();
         Find<QListWidget>(*form, "ListBox2")->selectAll();
         Find<QCheckBox>(*form, "CheckBox1")->setChecked(true);
         auto* log = Find<QListView>(*form, "ListBox1");
         std::vector<int> rowsAtQuestions;
         dialogs_.onQuestion = [&] { rowsAtQuestions.push_back(log->model()->rowCount()); };
-        form->Button1Click();
+        form->Form().Button1Click();
         // Ann is asked about first; Cy after the lines of Ann (declined) and Bo.
         QCOMPARE(rowsAtQuestions, (std::vector<int>{0, 2}));
         QCOMPARE(log->model()->rowCount(), 3);
@@ -353,66 +353,66 @@ class ShellTest : public QObject {
 
     void exit_during_a_run_asks_and_exit_when_idle_ends() {
         auto form = MakeForm();
-        form->FormActivate();
+        form->Form().FormActivate();
         Find<QListWidget>(*form, "ListBox2")->selectAll();
         Find<QCheckBox>(*form, "CheckBox1")->setChecked(true);
-        dialogs_.onQuestion = [&] { form->Button2Click(); };  // "Exit" while the run asks
+        dialogs_.onQuestion = [&] { form->Form().Button2Click(); };  // "Exit" while the run asks
         dialogs_.stopAnswers = {false};
-        form->Button1Click();
+        form->Form().Button1Click();
         const auto questions =
             std::count_if(dialogs_.shown.begin(), dialogs_.shown.end(), [](const auto& shown) {
                 return shown.text == QStringLiteral("Exit this application before completion?");
             });
         QCOMPARE(questions,
                  2L);  // asked after Ann and after Cy (Bo needs no answer); Cancel both times
-        QVERIFY(!form->Ended());
-        form->Button2Click();
-        QVERIFY(form->Ended());
+        QVERIFY(!form->Form().Ended());
+        form->Form().Button2Click();
+        QVERIFY(form->Form().Ended());
     }
 
     void exit_answered_ok_ends_without_a_log() {
         WriteFile(Home("ORVANTIS.LOG"), "earlier\r\n");
         auto form = MakeForm();
-        form->FormActivate();
+        form->Form().FormActivate();
         Find<QListWidget>(*form, "ListBox2")->selectAll();
         Find<QCheckBox>(*form, "CheckBox1")->setChecked(true);
-        dialogs_.onQuestion = [&] { form->Button2Click(); };
+        dialogs_.onQuestion = [&] { form->Form().Button2Click(); };
         dialogs_.answers = {true};
         dialogs_.stopAnswers = {true};
-        form->Button1Click();
-        QVERIFY(form->Ended());
+        form->Form().Button1Click();
+        QVERIFY(form->Form().Ended());
         QCOMPARE(ReadFile(Home("ORVANTIS.LOG")), std::string("earlier\r\n"));
         QVERIFY(ReadFile(Home("account/A.vcf")).find("ann@newdomain.example") != std::string::npos);
     }
 
     void browse_confirmed_and_cancelled() {
         auto form = MakeForm();
-        form->FormActivate();
+        form->Form().FormActivate();
         auto* edit = Find<QLineEdit>(*form, "Edit1");
         const QString before = edit->text();
         dialogs_.chosenFile.reset();
-        form->BitBtn1Click();
+        form->Form().BitBtn1Click();
         QCOMPARE(edit->text(), before);
-        QCOMPARE(std::distance(form->Rules().begin(), form->Rules().end()), 1L);
+        QCOMPARE(std::distance(form->Form().Rules().begin(), form->Form().Rules().end()), 1L);
         WriteFile(Home("other.SRI"), "[A]\n[B]\n");
         dialogs_.chosenFile = Home("other.SRI");
-        form->BitBtn1Click();
-        form->BitBtn1Click();
+        form->Form().BitBtn1Click();
+        form->Form().BitBtn1Click();
         QCOMPARE(edit->text(), Home("other.SRI"));
-        QCOMPARE(std::distance(form->Rules().begin(), form->Rules().end()), 2L);
+        QCOMPARE(std::distance(form->Form().Rules().begin(), form->Form().Rules().end()), 2L);
     }
 
     void double_click_shows_the_selected_line() {
         auto form = MakeForm();
-        form->FormActivate();
+        form->Form().FormActivate();
         Find<QListWidget>(*form, "ListBox2")->selectAll();
-        form->Button1Click();
+        form->Form().Button1Click();
         dialogs_.shown.clear();
-        form->ListBox1DblClick();
+        form->Form().ListBox1DblClick();
         QVERIFY(dialogs_.shown.empty());
         auto* log = Find<QListView>(*form, "ListBox1");
         log->setCurrentIndex(log->model()->index(1, 0));
-        form->ListBox1DblClick();
+        form->Form().ListBox1DblClick();
         QCOMPARE(dialogs_.shown.size(), 1u);
         QVERIFY(dialogs_.shown[0].kind == Dialogs::Kind::Information);
         QCOMPARE(dialogs_.shown[0].text, QStringLiteral("Bo is bo@else.example (unchanged)."));
@@ -422,9 +422,9 @@ class ShellTest : public QObject {
     void unread_parts_of_a_book_are_told_after_the_run() {
         unreadPart_ = "https://server/u/B/broken.vcf, line 3: BEGIN:VCARD inside a card";
         auto form = MakeForm();
-        form->FormActivate();
+        form->Form().FormActivate();
         Find<QListWidget>(*form, "ListBox2")->selectAll();
-        form->Button1Click();
+        form->Form().Button1Click();
         QCOMPARE(dialogs_.shown.size(), 0u);
         QCOMPARE(form->statusBar()->currentMessage(),
                  QStringLiteral("Not read, left as it was: https://server/u/B/broken.vcf, line 3: "
@@ -434,23 +434,23 @@ class ShellTest : public QObject {
     void a_failed_run_shows_the_error_and_restores_the_window() {
         WriteFile(Home("account/A.vcf"), "BEGIN:VCARD\r\nFN:Broken\r\n");
         auto form = MakeForm();
-        form->FormActivate();
+        form->Form().FormActivate();
         Find<QListWidget>(*form, "ListBox2")->selectAll();
-        form->Button1Click();
+        form->Form().Button1Click();
         QCOMPARE(dialogs_.shown.size(), 1u);
         QVERIFY(dialogs_.shown[0].kind == Dialogs::Kind::Error);
         QVERIFY(dialogs_.shown[0].text.endsWith(QStringLiteral(
             "line 1: BEGIN:VCARD without END:VCARD; no address book had been changed.")));
         QVERIFY(Find<QPushButton>(*form, "Button1")->isEnabled());
         QVERIFY(!QFile::exists(Home("ORVANTIS.LOG")));
-        form->Button2Click();
-        QVERIFY(form->Ended());
+        form->Form().Button2Click();
+        QVERIFY(form->Form().Ended());
     }
 
     void close_during_a_run_lets_it_finish() {
         auto form = MakeForm();
         form->show();
-        form->FormActivate();
+        form->Form().FormActivate();
         Find<QListWidget>(*form, "ListBox2")->selectAll();
         Find<QCheckBox>(*form, "CheckBox1")->setChecked(true);
         bool closedOnce = false;
@@ -460,13 +460,13 @@ class ShellTest : public QObject {
             closedOnce = true;
             form->close();
         };
-        form->Button1Click();
+        form->Form().Button1Click();
         // Ann's change was asked before the close; Cy's question came after and was declined.
         QCOMPARE(ReadFile(Home("ORVANTIS.LOG")),
                  std::string("Ann was ann@sales.olddomain.example now ann@newdomain.example\r\n"
                              "Bo is bo@else.example (unchanged).\r\n"
                              "Cy is cy@sales.olddomain.example (unchanged).\r\n"));
-        QVERIFY(form->Ended());
+        QVERIFY(form->Form().Ended());
     }
 
     // A question carries names from the books: markup in them is shown as written, never as

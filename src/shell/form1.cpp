@@ -14,23 +14,11 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "base/path_text.h"
-#include "base/text.h"
-#include "processing/address_book_processor.h"
-#include "processing/run_files.h"
-
 namespace {
 
 constexpr int kButtonSize = 28;
 
 QString Text(const std::string& bytes) { return QString::fromStdString(bytes); }
-
-// The default error box's text: the error's own, with a full stop added when it has none.
-QString ErrorText(const std::exception& error) {
-    QString text = QString::fromUtf8(error.what());
-    if (!text.endsWith(QLatin1Char('.'))) text += QLatin1Char('.');
-    return text;
-}
 
 template <typename Widget>
 Widget* Named(Widget* widget, const char* name) {
@@ -38,16 +26,40 @@ Widget* Named(Widget* widget, const char* name) {
     return widget;
 }
 
+std::vector<std::string> Utf8(const QStringList& texts) {
+    std::vector<std::string> utf8;
+    for (const QString& text : texts) utf8.push_back(text.toStdString());
+    return utf8;
+}
+
+Dialogs::Kind KindOf(orvantis::form::MessageKind kind) {
+    switch (kind) {
+        case orvantis::form::MessageKind::Error:
+            return Dialogs::Kind::Error;
+        case orvantis::form::MessageKind::Warning:
+            return Dialogs::Kind::Warning;
+        case orvantis::form::MessageKind::Information:
+            return Dialogs::Kind::Information;
+        case orvantis::form::MessageKind::Confirmation:
+            return Dialogs::Kind::Confirmation;
+    }
+    return Dialogs::Kind::Information;
+}
+
 }  // namespace
 
 TForm1::TForm1(ShellEnvironment environment, QWidget* parent)
-    : QMainWindow(parent), environment_(std::move(environment)), dialogs_(*environment_.dialogs) {
+    : QMainWindow(parent), dialogs_(*environment.dialogs) {
     setObjectName(QStringLiteral("Form1"));
     setWindowTitle(QStringLiteral("ORVANTIS"));
     BuildLayout();
+    form_ = std::make_unique<orvantis::form::Form>(
+        *this, orvantis::form::FormEnvironment{std::move(environment.createSession),
+                                               Utf8(environment.arguments),
+                                               std::move(environment.programHome)});
 }
 
-TForm1::~TForm1() { FormDestroy(); }
+TForm1::~TForm1() = default;
 
 void TForm1::BuildLayout() {
     auto* central = new QWidget(this);
@@ -101,215 +113,99 @@ void TForm1::BuildLayout() {
     setTabOrder(Edit1, BitBtn1);
     setTabOrder(BitBtn1, CheckBox1);
 
-    connect(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
-    connect(Button2, &QPushButton::clicked, this, [this] { Button2Click(); });
-    connect(BitBtn1, &QToolButton::clicked, this, [this] { BitBtn1Click(); });
-    connect(ListBox1, &QListView::doubleClicked, this, [this] { ListBox1DblClick(); });
+    connect(Button1, &QPushButton::clicked, this, [this] { form_->Button1Click(); });
+    connect(Button2, &QPushButton::clicked, this, [this] { form_->Button2Click(); });
+    connect(BitBtn1, &QToolButton::clicked, this, [this] { form_->BitBtn1Click(); });
+    connect(ListBox1, &QListView::doubleClicked, this, [this] { form_->ListBox1DblClick(); });
 }
 
 void TForm1::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) form_->FormActivate();
 }
 
 // Platforms without window activation (offscreen) still start up once the window shows.
 void TForm1::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    QTimer::singleShot(0, this, [this] { FormActivate(); });
-}
-
-void TForm1::FormActivate() {
-    if (activated_) return;
-    activated_ = true;
-    ListBox2->setFocus();
-    Guarded([this] { StartUp(); });
-}
-
-void TForm1::StartUp() {
-    Session = environment_.createSession();
-    orvantis::OpenedService opened;
-    try {
-        opened = orvantis::OpenService(Session);
-    } catch (const std::exception&) {
-        dialogs_.Show(this, Dialogs::Kind::Error, QStringLiteral("Unable to login!"));
-        exitStatus_ = 1;
-        close();
-        return;
-    }
-    ListAddressBooks(opened);
-    WinDir = environment_.programHome();
-    Edit1->setText(
-        QString::fromStdString(orvantis::PathText(WinDir / orvantis::kDefaultRulesFileName)));
-    LoadRules();
-    openDialogFolder_ = QString::fromStdString(orvantis::PathText(WinDir));
-    const QStringList& arguments = environment_.arguments;
-    if (arguments.size() >= 2 && orvantis::AsciiUpperCopy(arguments[1].toStdString()) == "/AUTO")
-        UnattendedRun();
-}
-
-void TForm1::ListAddressBooks(const orvantis::OpenedService& opened) {
-    Account = opened.account;
-    BookList = opened.bookList;
-    for (const std::string& name : opened.bookNames) ListBox2->addItem(Text(name));
-}
-
-void TForm1::LoadRules() {
-    const std::string warning =
-        orvantis::ReadInstructionFile(orvantis::Utf8Path(Edit1->text().toStdString()), ruleList_);
-    if (warning.empty()) {
-        statusBar()->clearMessage();
-    } else {
-        statusBar()->showMessage(Text(warning));
-    }
-}
-
-void TForm1::UnattendedRun() {
-    ListBox2->selectAll();
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{BitBtn1, CheckBox1, Button1, Button2, ListBox2, Edit1}) {
-        control->setEnabled(false);
-    }
-    try {
-        RunProcessing();
-    } catch (const std::exception& error) {
-        exitStatus_ = 1;  // the process tells a script that the unattended run failed
-        ShowError(error);
-    }
-    close();
-}
-
-void TForm1::Button1Click() {
-    log_->Clear();
-    BitBtn1->setEnabled(false);
-    Button1->setEnabled(false);
-    Guarded([this] { RunProcessing(); });
-    Button1->setEnabled(true);
-    BitBtn1->setEnabled(true);
-    if (closeRequested_ && !ended_) close();
-}
-
-void TForm1::RunProcessing() {
-    // Before start-up has read the home folder, the log still goes to the program's home.
-    const auto home = WinDir.empty() ? environment_.programHome() : WinDir;
-    orvantis::AddressBookProcessor processor(state_, *this, rewriter_, Session.get(), BookList,
-                                             {home / orvantis::kLogFileName});
-    processor.ProcessAddressBooks();
-    ShowUnreadParts();
-}
-
-// What of the selected books the service could not read (and so left as it was) is told in
-// the status bar once the run has ended.
-void TForm1::ShowUnreadParts() {
-    if (ended_) return;  // the run ended the program: the books are released
-    QStringList unread;
-    for (const auto& part : orvantis::UnreadParts(*BookList, ListBox2->count(), [this](int row) {
-             return ListBox2->item(row)->isSelected();
-         }))
-        unread << Text(part);
-    if (!unread.isEmpty())
-        statusBar()->showMessage(QStringLiteral("Not read, left as it was: ") +
-                                 unread.join(QStringLiteral("; ")));
-}
-
-void TForm1::Button2Click() {
-    if (!state_.RunActive) {
-        close();
-        return;
-    }
-    state_.ExitRequested = true;
-}
-
-void TForm1::BitBtn1Click() {
-    Guarded([this] {
-        const auto chosen = dialogs_.ChooseInstructionFile(this, openDialogFolder_);
-        if (!chosen) return;
-        orvantis::FreeRules(ruleList_);
-        Edit1->setText(*chosen);
-        LoadRules();
-    });
-}
-
-void TForm1::ListBox1DblClick() {
-    const QModelIndexList selected = ListBox1->selectionModel()->selectedIndexes();
-    if (selected.isEmpty()) return;
-    dialogs_.Show(this, Dialogs::Kind::Information, selected.front().data().toString());
+    QTimer::singleShot(0, this, [this] { form_->FormActivate(); });
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
-    if (state_.RunActive) {
-        // The run goes on to its end and saves its log; the window closes after it.
-        closeRequested_ = true;
+    if (form_->CloseRequested()) {
+        event->accept();
+    } else {
         event->ignore();
-        return;
-    }
-    event->accept();
-    EndProgram();
-}
-
-// The program end sequence: changes are stored, the service references are released with
-// the session last, and the event loop is told to end.
-void TForm1::EndProgram() {
-    if (ended_) return;
-    ended_ = true;
-    try {
-        if (Session) Session->WriteBack();
-    } catch (const std::exception& error) {
-        ShowError(error);
-    }
-    state_.Release();
-    BookList.reset();
-    Account.reset();
-    rewriter_.ClearNewDisplayName();
-    Session.reset();
-    QCoreApplication::exit(exitStatus_);
-}
-
-void TForm1::FormDestroy() { orvantis::FreeRules(ruleList_); }
-
-void TForm1::ShowError(const std::exception& error) {
-    dialogs_.Show(this, Dialogs::Kind::Error, ErrorText(error));
-}
-
-void TForm1::Guarded(const std::function<void()>& work) {
-    try {
-        work();
-    } catch (const std::exception& error) {
-        ShowError(error);
     }
 }
 
-void TForm1::ProcessPendingEvents() {
-    if (sinceEvents_.isValid() && sinceEvents_.elapsed() < kEventIntervalMs) return;
-    QCoreApplication::processEvents();
-    sinceEvents_.start();
-}
+void TForm1::AddBook(const std::string& name) { ListBox2->addItem(Text(name)); }
 
-bool TForm1::PromptTicked() { return CheckBox1->isChecked(); }
+int TForm1::BookCount() { return ListBox2->count(); }
 
-// After a close request nobody is expected to answer: questions are declined at once. A
-// question is asked with the log and progress so far on the screen.
-bool TForm1::ReadyToAsk() {
-    if (closeRequested_) return false;
-    display_->Refresh();
-    return true;
-}
+bool TForm1::BookSelected(int row) { return ListBox2->item(row)->isSelected(); }
 
-bool TForm1::Confirm(const std::string& question) {
-    return ReadyToAsk() && dialogs_.AskYesNo(this, Text(question));
-}
+void TForm1::SelectAllBooks() { ListBox2->selectAll(); }
 
-bool TForm1::ConfirmStop(const std::string& question) {
-    return ReadyToAsk() && dialogs_.AskOkCancel(this, Text(question));
-}
+void TForm1::FocusBookList() { ListBox2->setFocus(); }
+
+void TForm1::ClearLog() { log_->Clear(); }
 
 void TForm1::AppendLog(const std::string& line) { display_->AppendLog(line); }
 
-int TForm1::BookRowCount() { return ListBox2->count(); }
+std::optional<std::string> TForm1::SelectedLogLine() {
+    const QModelIndexList selected = ListBox1->selectionModel()->selectedIndexes();
+    if (selected.isEmpty()) return std::nullopt;
+    return selected.front().data().toString().toStdString();
+}
 
-bool TForm1::BookRowSelected(int row) { return ListBox2->item(row)->isSelected(); }
+std::string TForm1::InstructionFile() { return Edit1->text().toStdString(); }
+
+void TForm1::SetInstructionFile(const std::string& path) { Edit1->setText(Text(path)); }
+
+bool TForm1::PromptTicked() { return CheckBox1->isChecked(); }
+
+void TForm1::ShowStatus(const std::string& text) {
+    if (text.empty()) {
+        statusBar()->clearMessage();
+    } else {
+        statusBar()->showMessage(Text(text));
+    }
+}
 
 void TForm1::ShowProgress(const std::string& bookName, int pass, int entry, int count) {
     display_->ShowProgress(bookName, pass, entry, count);
 }
 
 void TForm1::ShowWaiting(const std::string& call) { display_->ShowWaiting(call); }
+
+void TForm1::Refresh() { display_->Refresh(); }
+
+void TForm1::EnableRunControls(bool enabled) {
+    BitBtn1->setEnabled(enabled);
+    Button1->setEnabled(enabled);
+}
+
+void TForm1::DisableAllControls() {
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{BitBtn1, CheckBox1, Button1, Button2, ListBox2, Edit1}) {
+        control->setEnabled(false);
+    }
+}
+
+void TForm1::ShowMessage(orvantis::form::MessageKind kind, const std::string& text) {
+    dialogs_.Show(this, KindOf(kind), Text(text));
+}
+
+bool TForm1::AskYesNo(const std::string& text) { return dialogs_.AskYesNo(this, Text(text)); }
+
+bool TForm1::AskOkCancel(const std::string& text) { return dialogs_.AskOkCancel(this, Text(text)); }
+
+std::optional<std::string> TForm1::ChooseInstructionFile(const std::string& folder) {
+    const auto chosen = dialogs_.ChooseInstructionFile(this, Text(folder));
+    if (!chosen) return std::nullopt;
+    return chosen->toStdString();
+}
+
+void TForm1::ProcessPendingEvents() { QCoreApplication::processEvents(); }
+
+void TForm1::Quit(int status) { QCoreApplication::exit(status); }

@@ -12,6 +12,6 @@ int main(int argc, char** argv) {
     TForm1 Form1(DefaultEnvironment(dialogs, QApplication::arguments()));
     Form1.show();
     const int status = QApplication::exec();
-    if (!Form1.Ended()) Form1.EndProgram();
+    if (!Form1.Form().Ended()) Form1.Form().EndProgram();
     return status;
 }

@@ -20,9 +20,9 @@ int main(int argc, char** argv) {
     QtDialogs dialogs;
     TForm1 form(DefaultEnvironment(dialogs, {QStringLiteral("orvantis")}));
     form.show();
-    form.FormActivate();
+    form.Form().FormActivate();
     form.findChild<QListWidget*>(QStringLiteral("ListBox2"))->selectAll();
-    form.Button1Click();
+    form.Form().Button1Click();
     const QString output = QString::fromLocal8Bit(argv[1]);
     QTimer::singleShot(500, [&] {
         const bool saved = form.grab().save(output);

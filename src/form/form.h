@@ -1,0 +1,104 @@
+#pragma once
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "form/form_view.h"
+#include "processing/run_host.h"
+#include "processing/run_setup.h"
+#include "processing/run_state.h"
+#include "rewrite/address_rewriter.h"
+#include "rules/rule_list.h"
+#include "service/address_book_service.h"
+
+namespace orvantis::form {
+
+// What the window takes from its surroundings; tests hand in their own.
+struct FormEnvironment {
+    std::function<std::shared_ptr<Session>()> createSession;
+    std::vector<std::string> arguments;  // the command line, the program first
+    std::function<std::filesystem::path()> programHome;
+};
+
+// The main window's behaviour, whatever toolkit draws it: the start-up sequence, the unattended
+// run (/AUTO), the handlers of its controls, the Exit question while a run is active and the
+// program's end. It hosts processing runs, and reaches the screen only through its view.
+class Form : public RunHost {
+  public:
+    Form(FormView& view, FormEnvironment environment);
+    ~Form() override;
+    Form(const Form&) = delete;
+    Form& operator=(const Form&) = delete;
+
+    // The start-up sequence, the first time the window becomes active only.
+    void FormActivate();
+    void Button1Click();
+    void Button2Click();
+    void BitBtn1Click();
+    void ListBox1DblClick();
+    // The window is asked to close: false while a run is active, which goes on to its end
+    // and then closes the window; else the program ends, and true.
+    [[nodiscard]] bool CloseRequested();
+
+    [[nodiscard]] const RunState& State() const { return state_; }
+    [[nodiscard]] RunState& State() { return state_; }
+    [[nodiscard]] const RuleList& Rules() const { return ruleList_; }
+    // True once the program end sequence has run.
+    [[nodiscard]] bool Ended() const { return ended_; }
+
+    // RunHost
+    void ProcessPendingEvents() override;
+    bool PromptTicked() override { return view_.PromptTicked(); }
+    bool Confirm(const std::string& question) override;
+    bool ConfirmStop(const std::string& question) override;
+    void AppendLog(const std::string& line) override { view_.AppendLog(line); }
+    int BookRowCount() override { return view_.BookCount(); }
+    bool BookRowSelected(int row) override { return view_.BookSelected(row); }
+    void ShowProgress(const std::string& bookName, int pass, int entry, int count) override {
+        view_.ShowProgress(bookName, pass, entry, count);
+    }
+    void ShowWaiting(const std::string& call) override { view_.ShowWaiting(call); }
+    void EndProgram() override;
+
+  private:
+    void StartUp();
+    void ListAddressBooks(const OpenedService& opened);
+    void LoadRules();
+    void UnattendedRun();
+    void RunProcessing();
+    void ShowUnreadParts();
+    void ShowError(const std::exception& error);
+    // False after a close request; else shows what the run has shown so far, for a question.
+    bool ReadyToAsk();
+    // Runs a handler's work; what it raises is shown in the default error box.
+    void Guarded(const std::function<void()>& work);
+
+    // Input is taken about a hundred times a second during a run: asking the event loop at
+    // every entry cost more than the run's own work.
+    static constexpr std::chrono::milliseconds kEventInterval{10};
+
+    FormView& view_;
+    FormEnvironment environment_;
+    std::string openDialogFolder_;
+    std::optional<std::chrono::steady_clock::time_point> lastEvents_;
+
+    bool activated_ = false;
+    bool closeRequested_ = false;
+    bool ended_ = false;
+    int exitStatus_ = 0;
+
+    std::shared_ptr<orvantis::Session> Session;
+    std::shared_ptr<orvantis::Account> Account;
+    std::shared_ptr<Collection<AddressBook>> BookList;
+    std::filesystem::path WinDir;
+    RuleList ruleList_;
+    AddressRewriter rewriter_{ruleList_};
+    RunState state_;
+};
+
+}  // namespace orvantis::form

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace orvantis::form {
+
+// The kinds of box the window shows.
+enum class MessageKind { Error, Warning, Information, Confirmation };
+
+// What the window's form needs of a toolkit: its controls, its boxes and its event loop. A
+// face (Qt, Win32) draws the controls with the names of the window's layout and forwards their
+// events to the Form; texts are UTF-8 here and converted at the face's edge.
+class FormView {
+  public:
+    virtual ~FormView() = default;
+
+    // The address book list (ListBox2), several rows selectable.
+    virtual void AddBook(const std::string& name) = 0;
+    [[nodiscard]] virtual int BookCount() = 0;
+    [[nodiscard]] virtual bool BookSelected(int row) = 0;
+    virtual void SelectAllBooks() = 0;
+    virtual void FocusBookList() = 0;
+
+    // The log list (ListBox1).
+    virtual void ClearLog() = 0;
+    virtual void AppendLog(const std::string& line) = 0;
+    // The log list's selected line; nothing when none is selected.
+    [[nodiscard]] virtual std::optional<std::string> SelectedLogLine() = 0;
+
+    // The instruction file's box (Edit1) and the prompt box (CheckBox1).
+    [[nodiscard]] virtual std::string InstructionFile() = 0;
+    virtual void SetInstructionFile(const std::string& path) = 0;
+    [[nodiscard]] virtual bool PromptTicked() = 0;
+
+    // The status line: a text (empty clears it), where a run is (a count of 0: the run ended),
+    // and a call that waits for the busy mail client. A face may put a run's progress and log
+    // lines on the screen a moment later; Refresh puts them there at once.
+    virtual void ShowStatus(const std::string& text) = 0;
+    virtual void ShowProgress(const std::string& bookName, int pass, int entry, int count) = 0;
+    virtual void ShowWaiting(const std::string& call) = 0;
+    virtual void Refresh() = 0;
+
+    // "Go!" (Button1) and the browse button (BitBtn1) take clicks or not; the unattended run
+    // turns every control off.
+    virtual void EnableRunControls(bool enabled) = 0;
+    virtual void DisableAllControls() = 0;
+
+    // A box with an OK button; a Yes/No question (true only for Yes); an OK/Cancel warning
+    // (true only for OK); the file dialog, starting in folder (nothing when cancelled).
+    virtual void ShowMessage(MessageKind kind, const std::string& text) = 0;
+    [[nodiscard]] virtual bool AskYesNo(const std::string& text) = 0;
+    [[nodiscard]] virtual bool AskOkCancel(const std::string& text) = 0;
+    [[nodiscard]] virtual std::optional<std::string> ChooseInstructionFile(
+        const std::string& folder) = 0;
+
+    // Lets pending input run: clicks on Exit, the prompt box, the book selection.
+    virtual void ProcessPendingEvents() = 0;
+    // Asks the window to close, as the user's close does (it comes back as Form::CloseRequested).
+    virtual void Close() = 0;
+    // Ends the event loop; the program exits with status.
+    virtual void Quit(int status) = 0;
+};
+
+}  // namespace orvantis::form
