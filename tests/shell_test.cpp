@@ -1,3 +1,6 @@
+// The window's Qt face: its layout, its controls as the form fills and reads them, real
+// clicks and closes forwarded to the form, and what Qt shows (the status bar, message boxes).
+#include <QAbstractButton>
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -212,7 +215,7 @@ class ShellTest : public QObject {
         QVERIFY(form->statusBar()->currentMessage().isEmpty());
     }
 
-    void start_up_runs_once() {
+    void start_up_fills_the_controls() {
         auto form = MakeForm();
         form->Form().FormActivate();
         form->Form().FormActivate();
@@ -225,59 +228,19 @@ class ShellTest : public QObject {
         QVERIFY(dialogs_.shown.empty());
     }
 
-    void login_failure_ends_the_program() {
-        QDir(Home("account")).removeRecursively();
+    // The unattended run turns every control off but the log list.
+    void auto_argument_turns_the_controls_off() {
         auto form = MakeForm({QStringLiteral("orvantis"), QStringLiteral("/AUTO")});
         form->show();
         form->Form().FormActivate();
-        QCOMPARE(dialogs_.shown.size(), 1u);
-        QCOMPARE(dialogs_.shown[0].text, QStringLiteral("Unable to login!"));
-        QVERIFY(dialogs_.shown[0].kind == Dialogs::Kind::Error);
         QVERIFY(form->Form().Ended());
-        QVERIFY(!QFile::exists(Home("ORVANTIS.LOG")));
-    }
-
-    void service_creation_failure_leaves_the_window_empty() {
-        failCreation_ = true;
-        auto form = MakeForm({QStringLiteral("orvantis"), QStringLiteral("/auto")});
-        form->Form().FormActivate();
-        QCOMPARE(dialogs_.shown.size(), 1u);
-        QCOMPARE(dialogs_.shown[0].text, QStringLiteral("Unknown address book service: x."));
-        QCOMPARE(Find<QListWidget>(*form, "ListBox2")->count(), 0);
-        QVERIFY(Find<QLineEdit>(*form, "Edit1")->text().isEmpty());
-        QVERIFY(!form->Form().Ended());
-        QVERIFY(!QFile::exists(Home("ORVANTIS.LOG")));
-    }
-
-    void auto_argument_starts_the_unattended_run() {
-        const struct {
-            QStringList arguments;
-            bool runs;
-        } cases[] = {
-            {{QStringLiteral("orvantis"), QStringLiteral("/AUTO")}, true},
-            {{QStringLiteral("orvantis"), QStringLiteral("/auto")}, true},
-            {{QStringLiteral("orvantis"), QStringLiteral("/AuTo"), QStringLiteral("x")}, true},
-            {{QStringLiteral("orvantis"), QStringLiteral("-AUTO")}, false},
-            {{QStringLiteral("orvantis"), QStringLiteral("x"), QStringLiteral("/AUTO")}, false},
-            {{QStringLiteral("orvantis")}, false},
-        };
-        for (const auto& c : cases) {
-            init();
-            auto form = MakeForm(c.arguments);
-            form->show();
-            form->Form().FormActivate();
-            QCOMPARE(QFile::exists(Home("ORVANTIS.LOG")), c.runs);
-            QCOMPARE(form->Form().Ended(), c.runs);
-            if (!c.runs) continue;
-            QCOMPARE(ReadFile(Home("ORVANTIS.LOG")),
-                     std::string("Ann was ann@sales.olddomain.example now ann@newdomain.example\r\n"
-                                 "Bo is bo@else.example (unchanged).\r\n"
-                                 "Cy was cy@sales.olddomain.example now cy@newdomain.example\r\n"));
-            QVERIFY(!Find<QPushButton>(*form, "Button2")->isEnabled());
-            QVERIFY(!Find<QLineEdit>(*form, "Edit1")->isEnabled());
-            QVERIFY(Find<QListView>(*form, "ListBox1")->isEnabled());
-            QVERIFY(dialogs_.shown.empty());
-        }
+        QVERIFY(QFile::exists(Home("ORVANTIS.LOG")));
+        for (const char* name : {"Button1", "Button2", "CheckBox1", "BitBtn1"})
+            QVERIFY(!Find<QAbstractButton>(*form, name)->isEnabled());
+        QVERIFY(!Find<QLineEdit>(*form, "Edit1")->isEnabled());
+        QVERIFY(!Find<QListWidget>(*form, "ListBox2")->isEnabled());
+        QVERIFY(Find<QListView>(*form, "ListBox1")->isEnabled());
+        QVERIFY(dialogs_.shown.empty());
     }
 
     void go_runs_the_selected_books_and_restores_the_controls() {
@@ -296,7 +259,7 @@ class ShellTest : public QObject {
             statusDuringRun = form->statusBar()->currentMessage();
         };
         dialogs_.answers = {true};
-        form->Form().Button1Click();
+        Find<QPushButton>(*form, "Button1")->click();
         QVERIFY(disabledDuringRun);
         QCOMPARE(statusDuringRun, QStringLiteral("B: pass 1 of 2 (user entries), entry 1 of 1"));
         QVERIFY(form->statusBar()->currentMessage().isEmpty());
@@ -351,57 +314,6 @@ class ShellTest : public QObject {
         QVERIFY(status.currentMessage().isEmpty());
     }
 
-    void exit_during_a_run_asks_and_exit_when_idle_ends() {
-        auto form = MakeForm();
-        form->Form().FormActivate();
-        Find<QListWidget>(*form, "ListBox2")->selectAll();
-        Find<QCheckBox>(*form, "CheckBox1")->setChecked(true);
-        dialogs_.onQuestion = [&] { form->Form().Button2Click(); };  // "Exit" while the run asks
-        dialogs_.stopAnswers = {false};
-        form->Form().Button1Click();
-        const auto questions =
-            std::count_if(dialogs_.shown.begin(), dialogs_.shown.end(), [](const auto& shown) {
-                return shown.text == QStringLiteral("Exit this application before completion?");
-            });
-        QCOMPARE(questions,
-                 2L);  // asked after Ann and after Cy (Bo needs no answer); Cancel both times
-        QVERIFY(!form->Form().Ended());
-        form->Form().Button2Click();
-        QVERIFY(form->Form().Ended());
-    }
-
-    void exit_answered_ok_ends_without_a_log() {
-        WriteFile(Home("ORVANTIS.LOG"), "earlier\r\n");
-        auto form = MakeForm();
-        form->Form().FormActivate();
-        Find<QListWidget>(*form, "ListBox2")->selectAll();
-        Find<QCheckBox>(*form, "CheckBox1")->setChecked(true);
-        dialogs_.onQuestion = [&] { form->Form().Button2Click(); };
-        dialogs_.answers = {true};
-        dialogs_.stopAnswers = {true};
-        form->Form().Button1Click();
-        QVERIFY(form->Form().Ended());
-        QCOMPARE(ReadFile(Home("ORVANTIS.LOG")), std::string("earlier\r\n"));
-        QVERIFY(ReadFile(Home("account/A.vcf")).find("ann@newdomain.example") != std::string::npos);
-    }
-
-    void browse_confirmed_and_cancelled() {
-        auto form = MakeForm();
-        form->Form().FormActivate();
-        auto* edit = Find<QLineEdit>(*form, "Edit1");
-        const QString before = edit->text();
-        dialogs_.chosenFile.reset();
-        form->Form().BitBtn1Click();
-        QCOMPARE(edit->text(), before);
-        QCOMPARE(std::distance(form->Form().Rules().begin(), form->Form().Rules().end()), 1L);
-        WriteFile(Home("other.SRI"), "[A]\n[B]\n");
-        dialogs_.chosenFile = Home("other.SRI");
-        form->Form().BitBtn1Click();
-        form->Form().BitBtn1Click();
-        QCOMPARE(edit->text(), Home("other.SRI"));
-        QCOMPARE(std::distance(form->Form().Rules().begin(), form->Form().Rules().end()), 2L);
-    }
-
     void double_click_shows_the_selected_line() {
         auto form = MakeForm();
         form->Form().FormActivate();
@@ -412,7 +324,7 @@ class ShellTest : public QObject {
         QVERIFY(dialogs_.shown.empty());
         auto* log = Find<QListView>(*form, "ListBox1");
         log->setCurrentIndex(log->model()->index(1, 0));
-        form->Form().ListBox1DblClick();
+        emit log->doubleClicked(log->currentIndex());
         QCOMPARE(dialogs_.shown.size(), 1u);
         QVERIFY(dialogs_.shown[0].kind == Dialogs::Kind::Information);
         QCOMPARE(dialogs_.shown[0].text, QStringLiteral("Bo is bo@else.example (unchanged)."));
@@ -429,22 +341,6 @@ class ShellTest : public QObject {
         QCOMPARE(form->statusBar()->currentMessage(),
                  QStringLiteral("Not read, left as it was: https://server/u/B/broken.vcf, line 3: "
                                 "BEGIN:VCARD inside a card"));
-    }
-
-    void a_failed_run_shows_the_error_and_restores_the_window() {
-        WriteFile(Home("account/A.vcf"), "BEGIN:VCARD\r\nFN:Broken\r\n");
-        auto form = MakeForm();
-        form->Form().FormActivate();
-        Find<QListWidget>(*form, "ListBox2")->selectAll();
-        form->Form().Button1Click();
-        QCOMPARE(dialogs_.shown.size(), 1u);
-        QVERIFY(dialogs_.shown[0].kind == Dialogs::Kind::Error);
-        QVERIFY(dialogs_.shown[0].text.endsWith(QStringLiteral(
-            "line 1: BEGIN:VCARD without END:VCARD; no address book had been changed.")));
-        QVERIFY(Find<QPushButton>(*form, "Button1")->isEnabled());
-        QVERIFY(!QFile::exists(Home("ORVANTIS.LOG")));
-        form->Form().Button2Click();
-        QVERIFY(form->Form().Ended());
     }
 
     void close_during_a_run_lets_it_finish() {

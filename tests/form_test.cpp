@@ -1,0 +1,275 @@
+// The window's behaviour, once for every face: the form driven through a scripted view.
+#include "form/form.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "account_fixture.h"
+#include "scripted_view.h"
+#include "service/service_error.h"
+#include "service/session_factory.h"
+
+namespace {
+
+using orvantis::form::Form;
+using orvantis::form::MessageKind;
+using testing::ElementsAre;
+
+const char* const kRules =
+    "[Sales]\nENDS=@sales.olddomain.example\nUSER=START TO "
+    "`@`\nEMAILADDR=%USER%newdomain.example\n";
+
+std::string User(const std::string& name, const std::string& email) {
+    return "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:" + name + "\r\nEMAIL:" + email + "\r\nEND:VCARD\r\n";
+}
+
+class FormTest : public AccountFolder {
+  protected:
+    void SetUp() override {
+        AccountFolder::SetUp();
+        std::filesystem::create_directories(Folder() / "account");
+        Write("account/A.vcf",
+              User("Ann", "ann@sales.olddomain.example") + User("Bo", "bo@else.example"));
+        Write("account/B.vcf", User("Cy", "cy@sales.olddomain.example"));
+        Write("ORVANTIS.SRI", kRules);
+    }
+
+    // The form on the account, started up as the window's first activation does.
+    Form& Start(std::vector<std::string> arguments = {"orvantis"}) {
+        orvantis::form::FormEnvironment environment{
+            [this]() -> std::shared_ptr<orvantis::Session> {
+                ++sessionsCreated_;
+                if (failCreation_) throw orvantis::ServiceError("Unknown address book service: x");
+                return orvantis::CreateSession("local:" + (Folder() / "account").string());
+            },
+            std::move(arguments), [this] { return Folder(); }};
+        form_ = std::make_unique<Form>(view_, std::move(environment));
+        view_.form = form_.get();
+        form_->FormActivate();
+        return *form_;
+    }
+
+    std::string LogFile() const { return Read("ORVANTIS.LOG"); }
+    bool LogExists() const { return std::filesystem::exists(Folder() / "ORVANTIS.LOG"); }
+    long Count(const std::string& text) const {
+        return std::count_if(view_.shown.begin(), view_.shown.end(),
+                             [&](const auto& shown) { return shown.text == text; });
+    }
+
+    ScriptedView view_;
+    std::unique_ptr<Form> form_;
+    int sessionsCreated_ = 0;
+    bool failCreation_ = false;
+};
+
+TEST_F(FormTest, start_up_runs_once_and_fills_the_window) {
+    Form& form = Start();
+    form.FormActivate();
+    EXPECT_EQ(sessionsCreated_, 1);
+    EXPECT_TRUE(view_.bookListFocused);
+    EXPECT_THAT(view_.books, ElementsAre("A", "B"));
+    EXPECT_EQ(view_.instructionFile, (Folder() / "ORVANTIS.SRI").string());
+    EXPECT_EQ(std::distance(form.Rules().begin(), form.Rules().end()), 1L);
+    EXPECT_TRUE(view_.shown.empty());
+    EXPECT_TRUE(view_.status.empty());
+}
+
+TEST_F(FormTest, a_missing_instruction_file_is_told_in_the_status_line) {
+    std::filesystem::remove(Folder() / "ORVANTIS.SRI");
+    Form& form = Start();
+    EXPECT_EQ(view_.status, "No instruction file at " + (Folder() / "ORVANTIS.SRI").string() +
+                                ": the run rewrites no address");
+    Write("Other.SRI", kRules);
+    view_.chosenFile = (Folder() / "Other.SRI").string();
+    form.BitBtn1Click();
+    EXPECT_TRUE(view_.status.empty());
+}
+
+TEST_F(FormTest, a_login_failure_ends_the_program) {
+    std::filesystem::remove_all(Folder() / "account");
+    Form& form = Start({"orvantis", "/AUTO"});
+    ASSERT_EQ(view_.shown.size(), 1u);
+    EXPECT_EQ(view_.shown[0].text, "Unable to login!");
+    EXPECT_EQ(view_.shown[0].kind, MessageKind::Error);
+    EXPECT_TRUE(form.Ended());
+    EXPECT_EQ(view_.quitStatus, 1);
+    EXPECT_FALSE(LogExists());
+}
+
+TEST_F(FormTest, a_service_that_cannot_be_made_leaves_the_window_empty) {
+    failCreation_ = true;
+    Form& form = Start({"orvantis", "/auto"});
+    ASSERT_EQ(view_.shown.size(), 1u);
+    EXPECT_EQ(view_.shown[0].text, "Unknown address book service: x.");
+    EXPECT_TRUE(view_.books.empty());
+    EXPECT_TRUE(view_.instructionFile.empty());
+    EXPECT_FALSE(form.Ended());
+}
+
+TEST_F(FormTest, the_auto_argument_starts_the_unattended_run) {
+    const struct {
+        std::vector<std::string> arguments;
+        bool runs;
+    } cases[] = {
+        {{"orvantis", "/AUTO"}, true},       {{"orvantis", "/auto"}, true},
+        {{"orvantis", "/AuTo", "x"}, true},  {{"orvantis", "-AUTO"}, false},
+        {{"orvantis", "x", "/AUTO"}, false}, {{"orvantis"}, false},
+    };
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        view_ = ScriptedView{};
+        Form& form = Start(c.arguments);
+        EXPECT_EQ(LogExists(), c.runs) << c.arguments.size();
+        EXPECT_EQ(form.Ended(), c.runs);
+        EXPECT_EQ(view_.allDisabled, c.runs);
+        if (!c.runs) continue;
+        EXPECT_EQ(LogFile(),
+                  "Ann was ann@sales.olddomain.example now ann@newdomain.example\r\n"
+                  "Bo is bo@else.example (unchanged).\r\n"
+                  "Cy was cy@sales.olddomain.example now cy@newdomain.example\r\n");
+        EXPECT_EQ(view_.quitStatus, 0);
+        EXPECT_TRUE(view_.shown.empty());
+    }
+}
+
+TEST_F(FormTest, an_unattended_run_that_fails_ends_with_status_1) {
+    Write("account/A.vcf", "BEGIN:VCARD\r\nFN:Broken\r\n");
+    Form& form = Start({"orvantis", "/AUTO"});
+    ASSERT_EQ(view_.shown.size(), 1u);
+    EXPECT_EQ(view_.shown[0].kind, MessageKind::Error);
+    EXPECT_TRUE(form.Ended());
+    EXPECT_EQ(view_.quitStatus, 1);
+}
+
+TEST_F(FormTest, go_runs_the_selected_books_and_restores_the_controls) {
+    Form& form = Start();
+    view_.selected = {false, true};
+    view_.prompt = true;
+    bool duringRun = false;
+    std::string progressDuringRun;
+    view_.onQuestion = [&] {
+        duringRun = !view_.runControlsEnabled && form.State().RunActive;
+        progressDuringRun = view_.progress;
+    };
+    view_.answers = {true};
+    form.Button1Click();
+    EXPECT_TRUE(duringRun);
+    EXPECT_EQ(progressDuringRun, "B 1 1/1");
+    EXPECT_TRUE(view_.progress.empty());
+    EXPECT_EQ(view_.shown.back().text,
+              "Change Cy from cy@sales.olddomain.example to cy@newdomain.example?");
+    EXPECT_TRUE(view_.runControlsEnabled);
+    EXPECT_FALSE(form.State().RunActive);
+    EXPECT_EQ(LogFile(), "Cy was cy@sales.olddomain.example now cy@newdomain.example\r\n");
+    form.Button1Click();  // Go! clears the log first
+    EXPECT_EQ(view_.log.size(), 1u);
+}
+
+TEST_F(FormTest, a_question_is_asked_with_the_log_so_far_on_screen) {
+    Form& form = Start();
+    view_.SelectAllBooks();
+    view_.prompt = true;
+    std::vector<int> refreshesAtQuestions;
+    view_.onQuestion = [&] { refreshesAtQuestions.push_back(view_.refreshes); };
+    form.Button1Click();
+    EXPECT_EQ(refreshesAtQuestions, (std::vector<int>{1, 2}));  // Ann's question, then Cy's
+    EXPECT_EQ(view_.log.size(), 3u);
+}
+
+TEST_F(FormTest, exit_during_a_run_asks_and_exit_when_idle_ends) {
+    Form& form = Start();
+    view_.SelectAllBooks();
+    view_.prompt = true;
+    view_.onQuestion = [&] { form.Button2Click(); };  // "Exit" while the run asks
+    view_.stopAnswers = {false};
+    form.Button1Click();
+    // Asked after Ann and after Cy (Bo needs no answer); Cancel both times.
+    EXPECT_EQ(Count("Exit this application before completion?"), 2);
+    EXPECT_FALSE(form.Ended());
+    form.Button2Click();
+    EXPECT_TRUE(form.Ended());
+    EXPECT_TRUE(view_.closed);
+}
+
+TEST_F(FormTest, exit_answered_ok_ends_without_a_log) {
+    Write("ORVANTIS.LOG", "earlier\r\n");
+    Form& form = Start();
+    view_.SelectAllBooks();
+    view_.prompt = true;
+    view_.onQuestion = [&] { form.Button2Click(); };
+    view_.answers = {true};
+    view_.stopAnswers = {true};
+    form.Button1Click();
+    EXPECT_TRUE(form.Ended());
+    EXPECT_EQ(LogFile(), "earlier\r\n");
+    EXPECT_NE(Read("account/A.vcf").find("ann@newdomain.example"), std::string::npos);
+}
+
+TEST_F(FormTest, a_close_during_a_run_lets_it_finish_and_declines_later_questions) {
+    Form& form = Start();
+    view_.SelectAllBooks();
+    view_.prompt = true;
+    bool closedOnce = false;
+    view_.answers = {true, true};
+    view_.onQuestion = [&] {
+        if (closedOnce) return;
+        closedOnce = true;
+        view_.Close();
+    };
+    form.Button1Click();
+    // Ann's change was asked before the close; Cy's question came after and was declined.
+    EXPECT_EQ(LogFile(),
+              "Ann was ann@sales.olddomain.example now ann@newdomain.example\r\n"
+              "Bo is bo@else.example (unchanged).\r\n"
+              "Cy is cy@sales.olddomain.example (unchanged).\r\n");
+    EXPECT_TRUE(form.Ended());
+    EXPECT_TRUE(view_.closed);
+}
+
+TEST_F(FormTest, browse_confirmed_and_cancelled) {
+    Form& form = Start();
+    const std::string before = view_.instructionFile;
+    form.BitBtn1Click();
+    EXPECT_EQ(view_.instructionFile, before);
+    EXPECT_EQ(std::distance(form.Rules().begin(), form.Rules().end()), 1L);
+    Write("other.SRI", "[A]\n[B]\n");
+    view_.chosenFile = (Folder() / "other.SRI").string();
+    form.BitBtn1Click();
+    form.BitBtn1Click();
+    EXPECT_EQ(view_.instructionFile, *view_.chosenFile);
+    EXPECT_EQ(std::distance(form.Rules().begin(), form.Rules().end()), 2L);
+}
+
+TEST_F(FormTest, a_double_click_shows_the_selected_line) {
+    Form& form = Start();
+    view_.SelectAllBooks();
+    form.Button1Click();
+    view_.shown.clear();
+    form.ListBox1DblClick();
+    EXPECT_TRUE(view_.shown.empty());
+    view_.selectedLogLine = 1;
+    form.ListBox1DblClick();
+    ASSERT_EQ(view_.shown.size(), 1u);
+    EXPECT_EQ(view_.shown[0].kind, MessageKind::Information);
+    EXPECT_EQ(view_.shown[0].text, "Bo is bo@else.example (unchanged).");
+}
+
+TEST_F(FormTest, a_failed_run_shows_the_error_and_restores_the_window) {
+    Write("account/A.vcf", "BEGIN:VCARD\r\nFN:Broken\r\n");
+    Form& form = Start();
+    view_.SelectAllBooks();
+    form.Button1Click();
+    ASSERT_EQ(view_.shown.size(), 1u);
+    EXPECT_EQ(view_.shown[0].kind, MessageKind::Error);
+    EXPECT_TRUE(view_.shown[0].text.ends_with(
+        "line 1: BEGIN:VCARD without END:VCARD; no address book had been changed."));
+    EXPECT_TRUE(view_.runControlsEnabled);
+    EXPECT_FALSE(LogExists());
+    form.Button2Click();
+    EXPECT_TRUE(form.Ended());
+}
+
+}  // namespace

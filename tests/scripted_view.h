@@ -1,0 +1,89 @@
+#pragma once
+
+#include <deque>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "answer_queue.h"
+#include "form/form.h"
+#include "form/form_view.h"
+
+// A window face for the form's tests: it keeps what the form shows, answers questions and the
+// file dialog from queues (No / Cancel / cancelled when empty), and forwards a close to the
+// form as a real window does. onQuestion runs when a question comes, before its answer.
+class ScriptedView : public orvantis::form::FormView {
+  public:
+    struct Shown {
+        orvantis::form::MessageKind kind;
+        std::string text;
+    };
+
+    orvantis::form::Form* form = nullptr;  // set once the form is made
+    std::vector<std::string> books;
+    std::vector<bool> selected;
+    std::vector<std::string> log;
+    std::optional<int> selectedLogLine;
+    std::string instructionFile;
+    bool prompt = false;
+    std::string status;
+    std::string progress;
+    bool runControlsEnabled = true;
+    bool allDisabled = false;
+    bool bookListFocused = false;
+    int refreshes = 0;
+    std::vector<Shown> shown;
+    std::deque<bool> answers;
+    std::deque<bool> stopAnswers;
+    std::optional<std::string> chosenFile;
+    std::function<void()> onQuestion;
+    bool closed = false;
+    std::optional<int> quitStatus;
+
+    void AddBook(const std::string& name) override {
+        books.push_back(name);
+        selected.push_back(false);
+    }
+    int BookCount() override { return static_cast<int>(books.size()); }
+    bool BookSelected(int row) override { return selected.at(static_cast<std::size_t>(row)); }
+    void SelectAllBooks() override { selected.assign(books.size(), true); }
+    void FocusBookList() override { bookListFocused = true; }
+    void ClearLog() override { log.clear(); }
+    void AppendLog(const std::string& line) override { log.push_back(line); }
+    std::optional<std::string> SelectedLogLine() override {
+        if (!selectedLogLine) return std::nullopt;
+        return log.at(static_cast<std::size_t>(*selectedLogLine));
+    }
+    std::string InstructionFile() override { return instructionFile; }
+    void SetInstructionFile(const std::string& path) override { instructionFile = path; }
+    bool PromptTicked() override { return prompt; }
+    void ShowStatus(const std::string& text) override { status = text; }
+    void ShowProgress(const std::string& bookName, int pass, int entry, int count) override {
+        progress = count == 0 ? ""
+                              : bookName + " " + std::to_string(pass) + " " +
+                                    std::to_string(entry) + "/" + std::to_string(count);
+    }
+    void ShowWaiting(const std::string& call) override { progress += " waiting " + call; }
+    void Refresh() override { ++refreshes; }
+    void EnableRunControls(bool enabled) override { runControlsEnabled = enabled; }
+    void DisableAllControls() override { allDisabled = true; }
+    void ShowMessage(orvantis::form::MessageKind kind, const std::string& text) override {
+        shown.push_back({kind, text});
+    }
+    bool AskYesNo(const std::string& text) override {
+        shown.push_back({orvantis::form::MessageKind::Confirmation, text});
+        if (onQuestion) onQuestion();
+        return NextAnswer(answers);
+    }
+    bool AskOkCancel(const std::string& text) override {
+        shown.push_back({orvantis::form::MessageKind::Warning, text});
+        return NextAnswer(stopAnswers);
+    }
+    std::optional<std::string> ChooseInstructionFile(const std::string&) override {
+        return chosenFile;
+    }
+    void ProcessPendingEvents() override {}
+    void Close() override { closed = form->CloseRequested(); }
+    void Quit(int status) override { quitStatus = status; }
+};
