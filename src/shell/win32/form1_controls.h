@@ -1,0 +1,24 @@
+#pragma once
+
+// The main window's class name and the control IDs of its controls, which a program that drives
+// the window (its tests) reaches them by. Go! is IDOK and Exit is IDCANCEL, so that Enter and Esc
+// press them.
+namespace orvantis::win32 {
+
+inline constexpr const wchar_t* kWindowClass = L"OrvantisForm1";
+
+enum ControlId : int {
+    kButton1 = 1,  // IDOK: "Go!"
+    kButton2 = 2,  // IDCANCEL: "Exit"
+    kEdit1 = 101,
+    kBitBtn1 = 102,
+    kListBox2 = 103,
+    kListBox1 = 104,
+    kCheckBox1 = 105,
+    kLabel1 = 111,
+    kLabel2 = 112,
+    kLabel3 = 113,
+    kStatusBar = 120,
+};
+
+}  // namespace orvantis::win32

@@ -1,0 +1,375 @@
+#include "shell/win32/form1_window.h"
+
+#include <commctrl.h>
+#include <commdlg.h>
+#include <shellapi.h>
+
+#include <algorithm>
+
+#include "base/windows/windows_text.h"
+#include "processing/run_progress.h"
+#include "shell/win32/form1_controls.h"
+
+namespace orvantis::win32 {
+
+namespace {
+
+using windows::Utf8;
+using windows::Wide;
+
+// Posted once the window first shows, so that start-up runs from the message loop.
+constexpr UINT kActivateMessage = WM_APP + 1;
+constexpr const wchar_t* kTitle = L"ORVANTIS";
+
+std::wstring TextOf(HWND control) {
+    std::wstring text(static_cast<std::size_t>(::GetWindowTextLengthW(control)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(
+        ::GetWindowTextW(control, text.data(), static_cast<int>(text.size()))));
+    return text;
+}
+
+std::wstring ListText(HWND list, int row) {
+    const LRESULT length = ::SendMessageW(list, LB_GETTEXTLEN, static_cast<WPARAM>(row), 0);
+    if (length == LB_ERR) return {};
+    std::wstring text(static_cast<std::size_t>(length) + 1, L'\0');
+    const LRESULT copied = ::SendMessageW(list, LB_GETTEXT, static_cast<WPARAM>(row),
+                                          reinterpret_cast<LPARAM>(text.data()));
+    text.resize(copied == LB_ERR ? 0 : static_cast<std::size_t>(copied));
+    return text;
+}
+
+UINT IconOf(form::MessageKind kind) {
+    switch (kind) {
+        case form::MessageKind::Error:
+            return MB_ICONERROR;
+        case form::MessageKind::Warning:
+            return MB_ICONWARNING;
+        case form::MessageKind::Information:
+            return MB_ICONINFORMATION;
+        case form::MessageKind::Confirmation:
+            return MB_ICONQUESTION;
+    }
+    return MB_ICONINFORMATION;
+}
+
+void RegisterWindowClass(HINSTANCE instance) {
+    WNDCLASSEXW windowClass{};
+    windowClass.cbSize = sizeof windowClass;
+    windowClass.lpfnWndProc = ::DefWindowProcW;  // replaced per window at WM_NCCREATE
+    windowClass.hInstance = instance;
+    windowClass.hIcon = ::LoadIconW(instance, MAKEINTRESOURCEW(1));
+    windowClass.hCursor = ::LoadCursorW(nullptr, MAKEINTRESOURCEW(32512));  // IDC_ARROW
+    windowClass.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    windowClass.lpszClassName = kWindowClass;
+    ::RegisterClassExW(&windowClass);
+}
+
+}  // namespace
+
+Form1Window::Form1Window(HINSTANCE instance, form::FormEnvironment environment)
+    : instance_(instance) {
+    INITCOMMONCONTROLSEX controls{sizeof controls, ICC_BAR_CLASSES | ICC_STANDARD_CLASSES};
+    ::InitCommonControlsEx(&controls);
+    WNDCLASSEXW known{};
+    known.cbSize = sizeof known;
+    if (!::GetClassInfoExW(instance, kWindowClass, &known)) RegisterWindowClass(instance);
+    HDC screen = ::GetDC(nullptr);
+    dpi_ = ::GetDeviceCaps(screen, LOGPIXELSY);
+    ::ReleaseDC(nullptr, screen);
+    window_ = ::CreateWindowExW(WS_EX_CONTROLPARENT, kWindowClass, kTitle,
+                                WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, CW_USEDEFAULT, CW_USEDEFAULT,
+                                ::MulDiv(680, dpi_, 96), ::MulDiv(540, dpi_, 96), nullptr, nullptr,
+                                instance, nullptr);
+    ::SetWindowLongPtrW(window_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    ::SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&Procedure));
+    CreateControls();
+    Layout();
+    form_ = std::make_unique<form::Form>(*this, std::move(environment));
+}
+
+Form1Window::~Form1Window() {
+    form_.reset();
+    if (window_ != nullptr) ::DestroyWindow(window_);
+    if (font_ != nullptr) ::DeleteObject(font_);
+    if (folderIcon_ != nullptr) ::DestroyIcon(folderIcon_);
+}
+
+void Form1Window::CreateControls() {
+    NONCLIENTMETRICSW metrics{};
+    metrics.cbSize = sizeof metrics;
+    if (::SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof metrics, &metrics, 0))
+        font_ = ::CreateFontIndirectW(&metrics.lfMessageFont);
+    const auto make = [this](const wchar_t* type, const wchar_t* text, DWORD style, int id,
+                             DWORD extended = 0) {
+        HWND control = ::CreateWindowExW(extended, type, text, WS_CHILD | WS_VISIBLE | style, 0, 0,
+                                         0, 0, window_, reinterpret_cast<HMENU>(std::intptr_t{id}),
+                                         instance_, nullptr);
+        if (font_ != nullptr)
+            ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), 0);
+        return control;
+    };
+    // Made in the tab order (ListBox2, Button1, Button2, ListBox1, Edit1, BitBtn1, CheckBox1),
+    // which is the order Tab goes through the controls.
+    make(L"STATIC", L"Address Books:", 0, kLabel1);
+    make(L"LISTBOX", L"",
+         WS_TABSTOP | WS_VSCROLL | LBS_EXTENDEDSEL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, kListBox2,
+         WS_EX_CLIENTEDGE);
+    make(L"BUTTON", L"Go!", WS_TABSTOP | BS_DEFPUSHBUTTON, kButton1);
+    make(L"BUTTON", L"Exit", WS_TABSTOP | BS_PUSHBUTTON, kButton2);
+    make(L"STATIC", L"Address Book Entries:", 0, kLabel2);
+    make(L"LISTBOX", L"", WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
+         kListBox1, WS_EX_CLIENTEDGE);
+    make(L"STATIC", L"Search/Replace Instruction File:", 0, kLabel3);
+    make(L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, kEdit1, WS_EX_CLIENTEDGE);
+    HWND browse = make(L"BUTTON", L"...", WS_TABSTOP | BS_PUSHBUTTON, kBitBtn1);
+    SHSTOCKICONINFO folder{};
+    folder.cbSize = sizeof folder;
+    if (SUCCEEDED(::SHGetStockIconInfo(SIID_FOLDEROPEN, SHGSI_ICON | SHGSI_SMALLICON, &folder))) {
+        folderIcon_ = folder.hIcon;
+        ::SetWindowLongPtrW(browse, GWL_STYLE, ::GetWindowLongPtrW(browse, GWL_STYLE) | BS_ICON);
+        ::SendMessageW(browse, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(folderIcon_));
+    }
+    make(L"BUTTON", L"Prompt on changes to eMail addresses", WS_TABSTOP | BS_AUTOCHECKBOX,
+         kCheckBox1);
+    make(STATUSCLASSNAMEW, L"", SBARS_SIZEGRIP, kStatusBar);
+}
+
+void Form1Window::Layout() {
+    RECT client{};
+    ::GetClientRect(window_, &client);
+    HWND status = Control(kStatusBar);
+    ::SendMessageW(status, WM_SIZE, 0, 0);
+    RECT statusRect{};
+    ::GetWindowRect(status, &statusRect);
+    const auto scale = [this](int pixels) { return ::MulDiv(pixels, dpi_, 96); };
+    const int margin = scale(8), gap = scale(6), label = scale(16), edit = scale(22);
+    const int buttonWidth = scale(80), buttonHeight = scale(26), browse = scale(28);
+    const int bottom = client.bottom - (statusRect.bottom - statusRect.top) - margin;
+    const int right = client.right - margin - buttonWidth;
+    const int width = std::max(right - gap - margin, scale(40));
+    const auto place = [this](int id, int x, int y, int w, int h) {
+        ::MoveWindow(Control(id), x, y, w, h, TRUE);
+    };
+    int y = margin;
+    place(kLabel3, margin, y, width, label);
+    y += label + gap / 2;
+    place(kEdit1, margin, y, width, edit);
+    place(kBitBtn1, right, y - (browse - edit) / 2, browse, browse);
+    y += edit + gap;
+    place(kLabel1, margin, y, width, label);
+    y += label + gap / 2;
+    const int check = scale(20);
+    const int lists = std::max(bottom - y - (label + gap / 2) - gap - check - gap, scale(60));
+    const int books = lists / 5;
+    place(kListBox2, margin, y, width, books);
+    place(kButton1, right, y, buttonWidth, buttonHeight);
+    y += books + gap;
+    place(kLabel2, margin, y, width, label);
+    y += label + gap / 2;
+    place(kListBox1, margin, y, width, lists - books);
+    place(kButton2, right, y, buttonWidth, buttonHeight);
+    y += lists - books + gap;
+    place(kCheckBox1, margin, y, width, check);
+}
+
+void Form1Window::Show(int showCommand) {
+    ::ShowWindow(window_, showCommand);
+    ::UpdateWindow(window_);
+    ::PostMessageW(window_, kActivateMessage, 0, 0);
+}
+
+int Form1Window::Run() {
+    MSG message{};
+    while (::GetMessageW(&message, nullptr, 0, 0) > 0) (void)Dispatch(message);
+    return static_cast<int>(message.wParam);
+}
+
+LRESULT CALLBACK Form1Window::Procedure(HWND window, UINT message, WPARAM w, LPARAM l) {
+    auto* self = reinterpret_cast<Form1Window*>(::GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (self == nullptr) return ::DefWindowProcW(window, message, w, l);
+    return self->Handle(message, w, l);
+}
+
+LRESULT Form1Window::Handle(UINT message, WPARAM w, LPARAM l) {
+    switch (message) {
+        case kActivateMessage:
+            form_->FormActivate();
+            return 0;
+        case WM_ACTIVATE:
+            if (LOWORD(w) != WA_INACTIVE) ::PostMessageW(window_, kActivateMessage, 0, 0);
+            break;
+        case WM_SIZE:
+            Layout();
+            return 0;
+        case WM_COMMAND: {
+            const int id = LOWORD(w);
+            const int code = HIWORD(w);
+            // Enter and Esc come as IDOK and IDCANCEL also while their button is off.
+            const bool clicked =
+                (code == BN_CLICKED || code == 0) && ::IsWindowEnabled(Control(id)) != FALSE;
+            if (id == kButton1 && clicked) form_->Button1Click();
+            if (id == kButton2 && clicked) form_->Button2Click();
+            if (id == kBitBtn1 && clicked) form_->BitBtn1Click();
+            if (id == kListBox1 && code == LBN_DBLCLK) form_->ListBox1DblClick();
+            return 0;
+        }
+        case WM_CLOSE:
+            (void)form_->CloseRequested();  // the form ends the program, or the run ends first
+            return 0;
+        default:
+            break;
+    }
+    return ::DefWindowProcW(window_, message, w, l);
+}
+
+void Form1Window::AddBook(const std::string& name) {
+    ::SendMessageW(Control(kListBox2), LB_ADDSTRING, 0,
+                   reinterpret_cast<LPARAM>(Wide(name).c_str()));
+}
+
+int Form1Window::BookCount() {
+    return static_cast<int>(::SendMessageW(Control(kListBox2), LB_GETCOUNT, 0, 0));
+}
+
+bool Form1Window::BookSelected(int row) {
+    return ::SendMessageW(Control(kListBox2), LB_GETSEL, static_cast<WPARAM>(row), 0) > 0;
+}
+
+void Form1Window::SelectAllBooks() { ::SendMessageW(Control(kListBox2), LB_SETSEL, TRUE, -1); }
+
+void Form1Window::FocusBookList() { ::SetFocus(Control(kListBox2)); }
+
+void Form1Window::ClearLog() {
+    pendingLines_.clear();
+    ::SendMessageW(Control(kListBox1), LB_RESETCONTENT, 0, 0);
+}
+
+void Form1Window::AppendLog(const std::string& line) {
+    pendingLines_.push_back(Wide(line));
+    RefreshSoon();
+}
+
+std::optional<std::string> Form1Window::SelectedLogLine() {
+    Refresh();
+    const LRESULT row = ::SendMessageW(Control(kListBox1), LB_GETCURSEL, 0, 0);
+    if (row == LB_ERR) return std::nullopt;
+    return Utf8(ListText(Control(kListBox1), static_cast<int>(row)));
+}
+
+std::string Form1Window::InstructionFile() { return Utf8(TextOf(Control(kEdit1))); }
+
+void Form1Window::SetInstructionFile(const std::string& path) {
+    ::SetWindowTextW(Control(kEdit1), Wide(path).c_str());
+}
+
+bool Form1Window::PromptTicked() {
+    return ::SendMessageW(Control(kCheckBox1), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+void Form1Window::ShowStatus(const std::string& text) {
+    ::SetWindowTextW(Control(kStatusBar), Wide(text).c_str());
+}
+
+void Form1Window::ShowProgress(const std::string& bookName, int pass, int entry, int count) {
+    progress_ = count == 0 ? std::wstring() : Wide(ProgressText(bookName, pass, entry, count));
+    progressPending_ = true;
+    if (count == 0) {
+        Refresh();
+        return;
+    }
+    RefreshSoon();
+}
+
+void Form1Window::ShowWaiting(const std::string& call) {
+    progress_ += (progress_.empty() ? L"" : L"; ") + Wide(WaitingText(call));
+    progressPending_ = true;
+    Refresh();
+}
+
+void Form1Window::RefreshSoon() {
+    if (std::chrono::steady_clock::now() - lastRefresh_ >= kRefreshInterval) Refresh();
+}
+
+void Form1Window::Refresh() {
+    lastRefresh_ = std::chrono::steady_clock::now();
+    HWND log = Control(kListBox1);
+    if (!pendingLines_.empty()) {
+        ::SendMessageW(log, WM_SETREDRAW, FALSE, 0);
+        for (const auto& line : pendingLines_)
+            ::SendMessageW(log, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(line.c_str()));
+        pendingLines_.clear();
+        const LRESULT count = ::SendMessageW(log, LB_GETCOUNT, 0, 0);
+        ::SendMessageW(log, LB_SETTOPINDEX, static_cast<WPARAM>(std::max<LRESULT>(count - 1, 0)),
+                       0);
+        ::SendMessageW(log, WM_SETREDRAW, TRUE, 0);
+        ::InvalidateRect(log, nullptr, TRUE);
+    }
+    if (progressPending_) {
+        progressPending_ = false;
+        ::SetWindowTextW(Control(kStatusBar), progress_.c_str());
+    }
+}
+
+void Form1Window::EnableRunControls(bool enabled) {
+    ::EnableWindow(Control(kButton1), enabled);
+    ::EnableWindow(Control(kBitBtn1), enabled);
+}
+
+void Form1Window::DisableAllControls() {
+    for (const int id : {kBitBtn1, kCheckBox1, kButton1, kButton2, kListBox2, kEdit1})
+        ::EnableWindow(Control(id), FALSE);
+}
+
+void Form1Window::ShowMessage(form::MessageKind kind, const std::string& text) {
+    ::MessageBoxW(window_, Wide(text).c_str(), kTitle, MB_OK | IconOf(kind));
+}
+
+bool Form1Window::AskYesNo(const std::string& text) {
+    return ::MessageBoxW(window_, Wide(text).c_str(), kTitle, MB_YESNO | MB_ICONQUESTION) == IDYES;
+}
+
+bool Form1Window::AskOkCancel(const std::string& text) {
+    return ::MessageBoxW(window_, Wide(text).c_str(), kTitle, MB_OKCANCEL | MB_ICONWARNING) == IDOK;
+}
+
+std::optional<std::string> Form1Window::ChooseInstructionFile(const std::string& folder) {
+    std::wstring file(32768, L'\0');
+    const std::wstring initial = Wide(folder);
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof dialog;
+    dialog.hwndOwner = window_;
+    dialog.lpstrFilter = L"Search and Replace Instructions (*.SRI)\0*.SRI\0";
+    dialog.lpstrFile = file.data();
+    dialog.nMaxFile = static_cast<DWORD>(file.size());
+    dialog.lpstrInitialDir = initial.c_str();
+    dialog.lpstrDefExt = L"SRI";
+    dialog.Flags = OFN_EXPLORER | OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY;
+    if (!::GetOpenFileNameW(&dialog)) return std::nullopt;
+    file.resize(std::wcslen(file.c_str()));
+    return Utf8(file);
+}
+
+bool Form1Window::Dispatch(MSG& message) {
+    if (message.message == WM_QUIT) {
+        ::PostQuitMessage(static_cast<int>(message.wParam));  // for the loop that ends on it
+        return false;
+    }
+    if (!::IsDialogMessageW(window_, &message)) {
+        ::TranslateMessage(&message);
+        ::DispatchMessageW(&message);
+    }
+    return true;
+}
+
+void Form1Window::ProcessPendingEvents() {
+    MSG message{};
+    while (::PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (!Dispatch(message)) return;
+    }
+}
+
+void Form1Window::Close() { ::SendMessageW(window_, WM_CLOSE, 0, 0); }
+
+void Form1Window::Quit(int status) { ::PostQuitMessage(status); }
+
+}  // namespace orvantis::win32
