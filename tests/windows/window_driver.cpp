@@ -6,6 +6,8 @@
 //              in order; n once A is used up)
 //   exit       prompt box ticked, Go!, and Exit at the first question: the question is declined
 //              and the stop confirmed, which ends the program
+//   show S     as go, with the window left as the run left it for S seconds before Exit (for a
+//              picture of it)
 // It exits 0 when the window did what the script expects and ended with status 0, else prints
 // what went wrong and exits 1.
 #include <windows.h>
@@ -168,7 +170,7 @@ void Start(Driver& driver, const std::wstring& home) {
     driver.Click(kButton2);
 }
 
-void Go(Driver& driver, bool prompt, const std::string& answers) {
+void Go(Driver& driver, bool prompt, const std::string& answers, int holdSeconds = 0) {
     ::SendMessageW(driver.Control(kListBox2), LB_SETSEL, TRUE, -1);
     if (prompt) ::SendMessageW(driver.Control(kCheckBox1), BM_SETCHECK, BST_CHECKED, 0);
     driver.Click(kButton1);
@@ -187,6 +189,8 @@ void Go(Driver& driver, bool prompt, const std::string& answers) {
     }
     std::printf("log lines shown: %ld\n",
                 static_cast<long>(::SendMessageW(driver.Control(kListBox1), LB_GETCOUNT, 0, 0)));
+    std::fflush(stdout);
+    std::this_thread::sleep_for(std::chrono::seconds(holdSeconds));
     driver.Click(kButton2);
 }
 
@@ -220,6 +224,7 @@ int wmain(int argc, wchar_t** argv) {
     if (script == L"go") Go(driver, false, "");
     if (script == L"prompt") Go(driver, true, argc > 5 ? Narrow(argv[5]) : "");
     if (script == L"exit") ExitDuringRun(driver);
+    if (script == L"show") Go(driver, false, "", argc > 5 ? std::stoi(argv[5]) : 0);
     const int status = driver.ExitStatus();
     Expect(status == 0, "exit status " + std::to_string(status));
     return failures == 0 ? 0 : 1;
