@@ -1,5 +1,37 @@
 # Installs the programs, their man pages, the window's desktop entry and icon and the example
-# on the usual paths, and describes the Debian package that `cpack -G DEB` makes of them.
+# on the usual paths, and describes the Debian package that `cpack -G DEB` makes of them. On
+# Windows: both programs, the README and the example in one folder, and the installer that
+# `cpack -G NSIS` makes of them, with a Start-menu entry for the window.
+if(WIN32)
+  install(TARGETS orvantis orvantis-cli RUNTIME DESTINATION .)
+  install(FILES README.md DESTINATION .)
+  install(DIRECTORY examples/ DESTINATION examples)
+  if(CMAKE_SYSTEM_PROCESSOR STREQUAL i686)
+    set(width win32)
+  else()
+    set(width win64)
+    set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+  endif()
+  set(CPACK_GENERATOR NSIS)
+  set(CPACK_PACKAGE_NAME orvantis)
+  set(CPACK_PACKAGE_VENDOR "ORVANTIS")
+  set(CPACK_PACKAGE_FILE_NAME orvantis-${PROJECT_VERSION}-${width}-setup)
+  set(CPACK_PACKAGE_INSTALL_DIRECTORY ORVANTIS)
+  set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+      "rewrite the e-mail addresses in address books by an instruction file")
+  # The installer's one page of text before the folder is chosen.
+  set(CPACK_RESOURCE_FILE_LICENSE ${PROJECT_SOURCE_DIR}/README.md)
+  set(CPACK_NSIS_DISPLAY_NAME ORVANTIS)
+  set(CPACK_NSIS_PACKAGE_NAME ORVANTIS)
+  set(CPACK_NSIS_MUI_ICON ${PROJECT_SOURCE_DIR}/data/orvantis.ico)
+  set(CPACK_NSIS_MUI_UNIICON ${PROJECT_SOURCE_DIR}/data/orvantis.ico)
+  set(CPACK_NSIS_INSTALLED_ICON_NAME orvantis.exe)
+  set(CPACK_NSIS_MENU_LINKS orvantis.exe ORVANTIS)
+  set(CPACK_NSIS_ENABLE_UNINSTALL_BEFORE_INSTALL ON)
+  include(CPack)
+  return()
+endif()
+
 include(GNUInstallDirs)
 
 install(TARGETS orvantis-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
