@@ -11,6 +11,7 @@ if(WIN32)
   else()
     set(width win64)
     set(CPACK_NSIS_INSTALL_ROOT "$PROGRAMFILES64")
+    set(CPACK_NSIS_DEFINES "Target amd64-unicode")  # a 64-bit installer for the 64-bit build
   endif()
   set(CPACK_GENERATOR NSIS)
   set(CPACK_PACKAGE_NAME orvantis)
