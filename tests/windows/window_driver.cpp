@@ -6,6 +6,8 @@
 //              in order; n once A is used up)
 //   exit       prompt box ticked, Go!, and Exit at the first question: the question is declined
 //              and the stop confirmed, which ends the program
+//   keys       selects every book, presses Enter (Go!) in the book list, waits for the run's
+//              end, and presses Esc (Exit)
 //   show S     as go, with the window left as the run left it for S seconds before Exit (for a
 //              picture of it)
 // It exits 0 when the window did what the script expects and ended with status 0, else prints
@@ -196,6 +198,23 @@ void Go(Driver& driver, bool prompt, const std::string& answers, int holdSeconds
     driver.Click(kButton2);
 }
 
+// A key pressed in a control, as the keyboard sends it.
+void Press(HWND control, WPARAM key) {
+    ::PostMessageW(control, WM_KEYDOWN, key, 1);
+    ::PostMessageW(control, WM_KEYUP, key, 0xC0000001);
+}
+
+void Keys(Driver& driver) {
+    HWND books = driver.Control(kListBox2);
+    ::SendMessageW(books, LB_SETSEL, TRUE, -1);
+    Press(books, VK_RETURN);
+    // The run has begun once Go! is off; it has ended once Go! is on again.
+    WaitFor([&] { return ::IsWindowEnabled(driver.Control(kButton1)) ? nullptr : books; },
+            "the run to begin on Enter");
+    driver.WaitForRunEnd();
+    Press(books, VK_ESCAPE);
+}
+
 void ExitDuringRun(Driver& driver) {
     ::SendMessageW(driver.Control(kListBox2), LB_SETSEL, TRUE, -1);
     ::SendMessageW(driver.Control(kCheckBox1), BM_SETCHECK, BST_CHECKED, 0);
@@ -226,6 +245,7 @@ int wmain(int argc, wchar_t** argv) {
     if (script == L"go") Go(driver, false, "");
     if (script == L"prompt") Go(driver, true, argc > 5 ? Narrow(argv[5]) : "");
     if (script == L"exit") ExitDuringRun(driver);
+    if (script == L"keys") Keys(driver);
     if (script == L"show") Go(driver, false, "", argc > 5 ? std::stoi(argv[5]) : 0);
     const int status = driver.ExitStatus();
     Expect(status == 0, "exit status " + std::to_string(status));
