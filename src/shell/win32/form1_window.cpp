@@ -121,14 +121,21 @@ void Form1Window::CreateControls() {
          kListBox1, WS_EX_CLIENTEDGE);
     make(L"STATIC", L"Search/Replace Instruction File:", 0, kLabel3);
     make(L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, kEdit1, WS_EX_CLIENTEDGE);
-    HWND browse = make(L"BUTTON", L"...", WS_TABSTOP | BS_PUSHBUTTON, kBitBtn1);
+    // The browse button shows the system's open folder (the fifth icon of shell32.dll where
+    // the stock icon is not known), else "...".
     SHSTOCKICONINFO folder{};
     folder.cbSize = sizeof folder;
-    if (SUCCEEDED(::SHGetStockIconInfo(SIID_FOLDEROPEN, SHGSI_ICON | SHGSI_SMALLICON, &folder))) {
+    if (SUCCEEDED(::SHGetStockIconInfo(SIID_FOLDEROPEN, SHGSI_ICON | SHGSI_SMALLICON, &folder)) &&
+        folder.hIcon != nullptr) {
         folderIcon_ = folder.hIcon;
-        ::SetWindowLongPtrW(browse, GWL_STYLE, ::GetWindowLongPtrW(browse, GWL_STYLE) | BS_ICON);
-        ::SendMessageW(browse, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(folderIcon_));
+    } else {
+        ::ExtractIconExW(L"shell32.dll", 4, nullptr, &folderIcon_, 1);
     }
+    HWND browse =
+        make(L"BUTTON", L"...", WS_TABSTOP | BS_PUSHBUTTON | (folderIcon_ != nullptr ? BS_ICON : 0),
+             kBitBtn1);
+    if (folderIcon_ != nullptr)
+        ::SendMessageW(browse, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(folderIcon_));
     make(L"BUTTON", L"Prompt on changes to eMail addresses", WS_TABSTOP | BS_AUTOCHECKBOX,
          kCheckBox1);
     make(STATUSCLASSNAMEW, L"", SBARS_SIZEGRIP, kStatusBar);
