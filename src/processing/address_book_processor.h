@@ -105,7 +105,8 @@ class AddressBookProcessor {
     std::shared_ptr<Collection<AddressBook>> bookList_;
     RunSettings settings_;
     std::optional<RunLogFile> logFile_;
-    std::string logFailure_;  // why the log file could not be written, once it failed
+    std::string logFailure_;     // why the log file could not be written, once it failed
+    bool programEnded_ = false;  // the host ended the program: the session may be gone
     std::string logLine_;
     std::string searchFilter_;  // kept from search to search, as the log line is
 };

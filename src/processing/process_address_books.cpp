@@ -14,21 +14,24 @@ constexpr const char* kStopQuestion = "Exit this application before completion?"
 // Added to a log file's failure, which comes after the books were stored.
 constexpr const char* kBooksWrittenBack = "; the changes to the address books were written back";
 
-// The host is told of the service's waits for a busy peer for as long as the run lasts.
+// The host is told of the service's waits for a busy peer for as long as the run lasts;
+// a session that the ending program released is not touched again.
 class BusyNoticeForRun {
   public:
-    BusyNoticeForRun(Session* session, RunHost& host) : session_(session) {
+    BusyNoticeForRun(Session* session, RunHost& host, const bool& programEnded)
+        : session_(session), programEnded_(programEnded) {
         if (session_ != nullptr)
             session_->SetBusyNotice([&host](const std::string& call) { host.ShowWaiting(call); });
     }
     ~BusyNoticeForRun() {
-        if (session_ != nullptr) session_->SetBusyNotice({});
+        if (session_ != nullptr && !programEnded_) session_->SetBusyNotice({});
     }
     BusyNoticeForRun(const BusyNoticeForRun&) = delete;
     BusyNoticeForRun& operator=(const BusyNoticeForRun&) = delete;
 
   private:
     Session* session_;
+    const bool& programEnded_;
 };
 
 }  // namespace
@@ -46,7 +49,7 @@ AddressBookProcessor::AddressBookProcessor(RunState& state, RunHost& host,
 
 RunOutcome AddressBookProcessor::ProcessAddressBooks() {
     OpenLogFile();
-    const BusyNoticeForRun busyNotice(session_, host_);
+    const BusyNoticeForRun busyNotice(session_, host_, programEnded_);
     state_.ExitRequested = false;
     state_.RunActive = true;
     bool finishing = false;
@@ -98,6 +101,7 @@ bool AddressBookProcessor::RunPass1(const std::string& bookName) {
         ReviseUserEntry({}, *state_.CurrentEntry);
         if (!state_.ExitRequested) continue;
         if (host_.ConfirmStop(kStopQuestion)) {
+            programEnded_ = true;
             host_.EndProgram();
             return false;
         }
