@@ -278,7 +278,12 @@ void Form1Window::ShowStatus(const std::string& text) {
 }
 
 void Form1Window::ShowProgress(const std::string& bookName, int pass, int entry, int count) {
-    progress_ = count == 0 ? std::wstring() : Wide(ProgressText(bookName, pass, entry, count));
+    // Only the figures are kept here, for every entry; the text is made when it is drawn.
+    book_ = bookName;
+    pass_ = pass;
+    entry_ = entry;
+    count_ = count;
+    waitingCall_.clear();
     progressPending_ = true;
     if (count == 0) {
         Refresh();
@@ -288,7 +293,7 @@ void Form1Window::ShowProgress(const std::string& bookName, int pass, int entry,
 }
 
 void Form1Window::ShowWaiting(const std::string& call) {
-    progress_ += (progress_.empty() ? L"" : L"; ") + Wide(WaitingText(call));
+    waitingCall_ = call;
     progressPending_ = true;
     Refresh();
 }
@@ -313,7 +318,9 @@ void Form1Window::Refresh() {
     }
     if (progressPending_) {
         progressPending_ = false;
-        ::SetWindowTextW(Control(kStatusBar), progress_.c_str());
+        std::string text = count_ == 0 ? "" : ProgressText(book_, pass_, entry_, count_);
+        if (!waitingCall_.empty()) text += (text.empty() ? "" : "; ") + WaitingText(waitingCall_);
+        ::SetWindowTextW(Control(kStatusBar), Wide(text).c_str());
     }
 }
 

@@ -75,7 +75,12 @@ class Form1Window : public form::FormView {
     int dpi_ = 96;
     std::unique_ptr<form::Form> form_;
     std::vector<std::wstring> pendingLines_;
-    std::wstring progress_;
+    // Where the run is and the call that waits, drawn in the status line at the next refresh.
+    std::string book_;
+    int pass_ = 0;
+    int entry_ = 0;
+    int count_ = 0;
+    std::string waitingCall_;
     bool progressPending_ = false;
     std::chrono::steady_clock::time_point lastRefresh_{};
 };
