@@ -245,7 +245,7 @@ TEST_F(CliRun, run_on_the_example_account_prints_and_saves_the_log) {
     EXPECT_EQ(result.out, printed);
     EXPECT_EQ(Read("ORVANTIS.LOG"), golden);
     EXPECT_NE(Read("Work.vcf").find("desk@newdomain.example"), std::string::npos);
-    EXPECT_NE(result.err.find("log written to"), std::string::npos);
+    EXPECT_NE(result.err.find("; log: "), std::string::npos);
 }
 
 TEST_F(CliRun, books_lists_the_example_account) {
@@ -324,7 +324,7 @@ TEST_F(CliRun, prompt_answers_come_from_the_terminal) {
 TEST(terminal_run_host, progress_line_stays_below_the_log_and_goes_at_the_end) {
     const std::string text1 = "Work: pass 1 of 2 (user entries), entry 1 of 300";
     const std::string text101 = "Work: pass 1 of 2 (user entries), entry 101 of 300";
-    const std::string text300 = "Work: pass 2 of 2 (groups), entry 300 of 300";
+    const std::string text300 = "Work: pass 2 of 2 (groups), group 300 of 300";
     const std::string wipe = "\r\x1b[K";
     const auto pinned = [](const std::string& text) {
         return "\x1b"

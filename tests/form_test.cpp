@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "account_fixture.h"
+#include "processing/program_settings.h"
 #include "scripted_view.h"
 #include "service/service_error.h"
 #include "service/session_factory.h"
@@ -21,6 +22,15 @@ const char* const kRules =
     "[Sales]\nENDS=@sales.olddomain.example\nUSER=START TO "
     "`@`\nEMAILADDR=%USER%newdomain.example\n";
 
+// A server that does not accept the password it was given.
+class RefusingSession : public orvantis::Session {
+  public:
+    void Login() override { throw orvantis::CredentialsRefused("Cannot log in: HTTP 401"); }
+    std::shared_ptr<orvantis::Account> RootAccount() override { return nullptr; }
+    std::vector<std::string> WriteBack() override { return {}; }
+    std::string Location() const override { return "https://server/"; }
+};
+
 std::string User(const std::string& name, const std::string& email) {
     return "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:" + name + "\r\nEMAIL:" + email + "\r\nEND:VCARD\r\n";
 }
@@ -34,15 +44,22 @@ class FormTest : public AccountFolder {
               User("Ann", "ann@sales.olddomain.example") + User("Bo", "bo@else.example"));
         Write("account/B.vcf", User("Cy", "cy@sales.olddomain.example"));
         Write("ORVANTIS.SRI", kRules);
+        Write("ORVANTIS.INI", "[Settings]\nService=" + AccountAddress() + "\n");
     }
+
+    std::string AccountAddress() const { return "local:" + (Folder() / "account").string(); }
 
     // The form on the account, started up as the window's first activation does.
     Form& Start(std::vector<std::string> arguments = {"orvantis"}) {
         orvantis::form::FormEnvironment environment{
-            [this]() -> std::shared_ptr<orvantis::Session> {
+            [this](const std::string& address,
+                   const orvantis::SessionOptions& options) -> std::shared_ptr<orvantis::Session> {
                 ++sessionsCreated_;
+                addresses_.push_back(address);
                 if (failCreation_) throw orvantis::ServiceError("Unknown address book service: x");
-                return orvantis::CreateSession("local:" + (Folder() / "account").string());
+                if (!refusedUnless_.empty() && options.password != refusedUnless_)
+                    return std::make_shared<RefusingSession>();
+                return orvantis::CreateSession(address, options);
             },
             std::move(arguments), [this] { return Folder(); }};
         form_ = std::make_unique<Form>(view_, std::move(environment));
@@ -61,6 +78,9 @@ class FormTest : public AccountFolder {
     ScriptedView view_;
     std::unique_ptr<Form> form_;
     int sessionsCreated_ = 0;
+    std::vector<std::string> addresses_;
+    std::string refusedUnless_;  // when set, a login without this password is refused (401)
+    std::shared_ptr<orvantis::Session> other_;
     bool failCreation_ = false;
 };
 
@@ -73,7 +93,18 @@ TEST_F(FormTest, start_up_runs_once_and_fills_the_window) {
     EXPECT_EQ(view_.instructionFile, (Folder() / "ORVANTIS.SRI").string());
     EXPECT_EQ(std::distance(form.Rules().begin(), form.Rules().end()), 1L);
     EXPECT_TRUE(view_.shown.empty());
-    EXPECT_TRUE(view_.status.empty());
+    EXPECT_EQ(addresses_, std::vector<std::string>{AccountAddress()});  // from the settings file
+    EXPECT_EQ(view_.service, (Folder() / "account").string());
+    EXPECT_EQ(view_.status, "Instruction file in use: " + (Folder() / "ORVANTIS.SRI").string());
+}
+
+TEST_F(FormTest, an_account_without_books_says_what_to_do) {
+    std::filesystem::remove(Folder() / "account/A.vcf");
+    std::filesystem::remove(Folder() / "account/B.vcf");
+    Start();
+    EXPECT_TRUE(view_.books.empty());
+    EXPECT_EQ(view_.status, "No address books in " + (Folder() / "account").string() +
+                                ": put .vcf files there or choose another folder");
 }
 
 TEST_F(FormTest, a_missing_instruction_file_is_told_in_the_status_line) {
@@ -84,18 +115,96 @@ TEST_F(FormTest, a_missing_instruction_file_is_told_in_the_status_line) {
     Write("Other.SRI", kRules);
     view_.chosenFile = (Folder() / "Other.SRI").string();
     form.BitBtn1Click();
-    EXPECT_TRUE(view_.status.empty());
+    EXPECT_EQ(view_.status, "Instruction file in use: " + (Folder() / "Other.SRI").string());
 }
 
-TEST_F(FormTest, a_login_failure_ends_the_program) {
-    std::filesystem::remove_all(Folder() / "account");
-    Form& form = Start({"orvantis", "/AUTO"});
+// The box gives the window's own words and then the service's reason, as the CLI does.
+TEST_F(FormTest, a_login_failure_tells_why_and_ends_the_program) {
+    const std::string folder = (Folder() / "account").string();
+    const struct {
+        const char* name;
+        std::function<void()> arrange;
+        std::string text;
+    } cases[] = {
+        {"missing folder", [&] { std::filesystem::remove_all(folder); },
+         "Unable to login! Cannot open the account folder " + folder + ": "},
+        {"locked account",
+         [&] {
+             other_ = orvantis::CreateSession(AccountAddress());
+             other_->Login();
+         },
+         "Unable to login! The account folder " + folder +
+             " is in use by another ORVANTIS program (process "},
+    };
+    for (const auto& c : cases) {
+        TearDown();
+        SetUp();
+        view_ = ScriptedView{};
+        c.arrange();
+        Form& form = Start({"orvantis", "/AUTO"});
+        other_.reset();
+        ASSERT_EQ(view_.shown.size(), 1u) << c.name;
+        EXPECT_THAT(view_.shown[0].text, testing::StartsWith(c.text)) << c.name;
+        EXPECT_THAT(view_.shown[0].text, testing::EndsWith(".")) << c.name;
+        EXPECT_EQ(view_.shown[0].kind, MessageKind::Error);
+        EXPECT_TRUE(form.Ended());
+        EXPECT_EQ(view_.quitStatus, 1);
+        EXPECT_FALSE(LogExists());
+    }
+}
+
+TEST_F(FormTest, the_chooser_lists_another_service_and_remembers_it) {
+    std::filesystem::create_directories(Folder() / "other");
+    Write("other/C.vcf", User("Di", "di@sales.olddomain.example"));
+    const std::string other = "local:" + (Folder() / "other").string();
+    Form& form = Start();
+    view_.chosenServices = {other};
+    form.Button3Click();
+    EXPECT_TRUE(view_.shown.empty());
+    EXPECT_THAT(view_.books, ElementsAre("C"));
+    EXPECT_EQ(view_.service, (Folder() / "other").string());
+    EXPECT_EQ(orvantis::ReadProgramSettings(Folder()).service, other);
+    view_.selected = {true};
+    form.Button1Click();
+    EXPECT_EQ(Read("other/C.vcf"), User("Di", "di@newdomain.example"));
+
+    // A folder that cannot be opened is told, and the window goes back to the one in use.
+    view_.chosenServices = {"local:" + (Folder() / "missing").string()};
+    form.Button3Click();
     ASSERT_EQ(view_.shown.size(), 1u);
-    EXPECT_EQ(view_.shown[0].text, "Unable to login!");
-    EXPECT_EQ(view_.shown[0].kind, MessageKind::Error);
-    EXPECT_TRUE(form.Ended());
-    EXPECT_EQ(view_.quitStatus, 1);
-    EXPECT_FALSE(LogExists());
+    EXPECT_THAT(view_.shown[0].text, testing::StartsWith("Unable to login! Cannot open the account "
+                                                         "folder " +
+                                                         (Folder() / "missing").string()));
+    EXPECT_THAT(view_.books, ElementsAre("C"));
+    EXPECT_EQ(orvantis::ReadProgramSettings(Folder()).service, other);
+
+    // The next start, of either program, uses the remembered service.
+    form_.reset();
+    view_ = ScriptedView{};
+    addresses_.clear();
+    Start();
+    EXPECT_EQ(addresses_, std::vector<std::string>{other});
+}
+
+TEST_F(FormTest, a_refused_password_is_asked_for_once_and_kept_for_the_session_only) {
+    refusedUnless_ = "secret";
+    view_.passwords = {std::string("wrong"), std::string("secret")};
+    Start();
+    EXPECT_EQ(view_.passwordQuestions.size(), 2u);
+    EXPECT_EQ(view_.passwordQuestions[0],
+              "Cannot log in: HTTP 401\n\nPassword for https://server/:");
+    EXPECT_THAT(view_.books, ElementsAre("A", "B"));
+    EXPECT_TRUE(view_.shown.empty());
+    EXPECT_EQ(Read("ORVANTIS.INI").find("secret"), std::string::npos);
+
+    // Cancelled: the login fails with the server's reason.
+    TearDown();
+    SetUp();
+    view_ = ScriptedView{};
+    refusedUnless_ = "secret";
+    Start();
+    ASSERT_EQ(view_.shown.size(), 1u);
+    EXPECT_EQ(view_.shown[0].text, "Unable to login! Cannot log in: HTTP 401.");
 }
 
 TEST_F(FormTest, a_service_that_cannot_be_made_leaves_the_window_empty) {

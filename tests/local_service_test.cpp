@@ -695,7 +695,8 @@ TEST_F(LocalService, a_write_in_the_moment_before_the_swap_is_kept_as_a_conflict
         std::filesystem::remove_all(Folder());
         std::filesystem::create_directories(Folder());
         Write("Book.vcf", original);
-        auto session = local::CreateLocalSession(Folder(), false, writer);
+        auto session =
+            local::CreateLocalSession(Folder(), false, SessionOptions::kDefaultKeepBackups, writer);
         session->Login();
         Entries(session)->Item(1)->SetEmailAddress("mine@x");
         EXPECT_THAT([&] { session->WriteBack(); },

@@ -29,6 +29,7 @@ class ScriptedView : public orvantis::form::FormView {
     bool prompt = false;
     std::string status;
     std::string progress;
+    std::vector<std::string> progressShown;  // every progress but the run's end
     bool runControlsEnabled = true;
     bool allDisabled = false;
     bool bookListFocused = false;
@@ -37,6 +38,10 @@ class ScriptedView : public orvantis::form::FormView {
     std::deque<bool> answers;
     std::deque<bool> stopAnswers;
     std::optional<std::string> chosenFile;
+    std::string service;
+    std::deque<std::optional<std::string>> chosenServices;  // cancelled when empty
+    std::deque<std::optional<std::string>> passwords;       // cancelled when empty
+    std::vector<std::string> passwordQuestions;
     std::function<void()> onQuestion;
     bool closed = false;
     std::optional<int> quitStatus;
@@ -45,6 +50,11 @@ class ScriptedView : public orvantis::form::FormView {
         books.push_back(name);
         selected.push_back(false);
     }
+    void ClearBooks() override {
+        books.clear();
+        selected.clear();
+    }
+    void ShowService(const std::string& text) override { service = text; }
     int BookCount() override { return static_cast<int>(books.size()); }
     bool BookSelected(int row) override { return selected.at(static_cast<std::size_t>(row)); }
     void SelectAllBooks() override { selected.assign(books.size(), true); }
@@ -63,6 +73,7 @@ class ScriptedView : public orvantis::form::FormView {
         progress = count == 0 ? ""
                               : bookName + " " + std::to_string(pass) + " " +
                                     std::to_string(entry) + "/" + std::to_string(count);
+        if (count != 0) progressShown.push_back(progress);
     }
     void ShowWaiting(const std::string& call) override { progress += " waiting " + call; }
     void Refresh() override { ++refreshes; }
@@ -83,7 +94,22 @@ class ScriptedView : public orvantis::form::FormView {
     std::optional<std::string> ChooseInstructionFile(const std::string&) override {
         return chosenFile;
     }
+    std::optional<std::string> ChooseService(const std::string&) override {
+        return Next(chosenServices);
+    }
+    std::optional<std::string> AskPassword(const std::string& question) override {
+        passwordQuestions.push_back(question);
+        return Next(passwords);
+    }
     void ProcessPendingEvents() override {}
     void Close() override { closed = form->CloseRequested(); }
     void Quit(int status) override { quitStatus = status; }
+
+  private:
+    static std::optional<std::string> Next(std::deque<std::optional<std::string>>& queue) {
+        if (queue.empty()) return std::nullopt;
+        auto next = queue.front();
+        queue.pop_front();
+        return next;
+    }
 };

@@ -49,6 +49,11 @@ class FakeDialogs : public Dialogs {
     std::optional<QString> ChooseInstructionFile(QWidget*, const QString&) override {
         return chosenFile;
     }
+    std::optional<QString> ChooseService(QWidget*, const QString&) override {
+        return chosenService;
+    }
+    std::optional<QString> AskPassword(QWidget*, const QString&) override { return std::nullopt; }
+    std::optional<QString> chosenService;
 };
 
 void WriteFile(const QString& path, const std::string& bytes) {
@@ -145,10 +150,11 @@ class ShellTest : public QObject {
 
     std::unique_ptr<TForm1> MakeForm(QStringList arguments = {QStringLiteral("orvantis")}) {
         ShellEnvironment environment{
-            [this]() -> std::shared_ptr<orvantis::Session> {
+            [this](const std::string& address,
+                   const orvantis::SessionOptions& options) -> std::shared_ptr<orvantis::Session> {
                 ++sessionsCreated_;
                 if (failCreation_) throw orvantis::ServiceError("Unknown address book service: x");
-                auto session = orvantis::CreateSession("local:" + Home("account").toStdString());
+                auto session = orvantis::CreateSession(address, options);
                 if (unreadPart_.empty()) return session;
                 return std::make_shared<UnreadPartSession>(session, "B", unreadPart_);
             },
@@ -172,6 +178,8 @@ class ShellTest : public QObject {
                   User("Ann", "ann@sales.olddomain.example") + User("Bo", "bo@else.example"));
         WriteFile(Home("account/B.vcf"), User("Cy", "cy@sales.olddomain.example"));
         WriteFile(Home("ORVANTIS.SRI"), kRules);
+        WriteFile(Home("ORVANTIS.INI"),
+                  "[Settings]\nService=local:" + Home("account").toStdString());
         dialogs_ = FakeDialogs{};
         sessionsCreated_ = 0;
         failCreation_ = false;
@@ -188,12 +196,17 @@ class ShellTest : public QObject {
                  QStringLiteral("Prompt on changes to eMail addresses"));
         QVERIFY(!Find<QCheckBox>(*form, "CheckBox1")->isChecked());
         QVERIFY(Find<QLineEdit>(*form, "Edit1")->text().isEmpty());
+        QVERIFY(Find<QLineEdit>(*form, "Edit1")->isReadOnly());
         QVERIFY(!Find<QToolButton>(*form, "BitBtn1")->icon().isNull());
+        QCOMPARE(Find<QLabel>(*form, "Label4")->text(), QStringLiteral("Address Book Service:"));
+        QVERIFY(Find<QLineEdit>(*form, "Edit2")->isReadOnly());
+        QCOMPARE(Find<QPushButton>(*form, "Button3")->text(), QStringLiteral("Change..."));
         QCOMPARE(Find<QListWidget>(*form, "ListBox2")->selectionMode(),
                  QAbstractItemView::ExtendedSelection);
-        // Tab order: ListBox2, Button1, Button2, ListBox1, Edit1, BitBtn1, CheckBox1.
-        const char* order[] = {"ListBox2", "Button1", "Button2",  "ListBox1",
-                               "Edit1",    "BitBtn1", "CheckBox1"};
+        // Tab order: ListBox2, Button1, Button2, ListBox1, Edit1, BitBtn1, Edit2, Button3,
+        // CheckBox1.
+        const char* order[] = {"ListBox2", "Button1", "Button2", "ListBox1", "Edit1",
+                               "BitBtn1",  "Edit2",   "Button3", "CheckBox1"};
         QWidget* widget = Find<QWidget>(*form, order[0]);
         for (std::size_t i = 1; i < std::size(order); ++i) {
             widget = widget->nextInFocusChain();
@@ -212,7 +225,8 @@ class ShellTest : public QObject {
         WriteFile(Home("Other.SRI"), kRules);
         dialogs_.chosenFile = Home("Other.SRI");
         Find<QToolButton>(*form, "BitBtn1")->click();
-        QVERIFY(form->statusBar()->currentMessage().isEmpty());
+        QCOMPARE(form->statusBar()->currentMessage(),
+                 QStringLiteral("Instruction file in use: ") + Home("Other.SRI"));
     }
 
     void start_up_fills_the_controls() {
@@ -262,7 +276,11 @@ class ShellTest : public QObject {
         Find<QPushButton>(*form, "Button1")->click();
         QVERIFY(disabledDuringRun);
         QCOMPARE(statusDuringRun, QStringLiteral("B: pass 1 of 2 (user entries), entry 1 of 1"));
-        QVERIFY(form->statusBar()->currentMessage().isEmpty());
+        QCOMPARE(form->statusBar()->currentMessage(),
+                 QStringLiteral("Done: 1 address changed, 0 members repointed, 0 entries created, "
+                                "0 entries deleted; 1 book written (B); log: ") +
+                     Home("ORVANTIS.LOG") + QStringLiteral("; backups in ") +
+                     Home("account/.backup"));
         QCOMPARE(
             dialogs_.shown.back().text,
             QStringLiteral("Change Cy from cy@sales.olddomain.example to cy@newdomain.example?"));
@@ -338,9 +356,12 @@ class ShellTest : public QObject {
         Find<QListWidget>(*form, "ListBox2")->selectAll();
         form->Form().Button1Click();
         QCOMPARE(dialogs_.shown.size(), 0u);
-        QCOMPARE(form->statusBar()->currentMessage(),
-                 QStringLiteral("Not read, left as it was: https://server/u/B/broken.vcf, line 3: "
-                                "BEGIN:VCARD inside a card"));
+        const QString status = form->statusBar()->currentMessage();
+        QVERIFY2(status.startsWith(QStringLiteral("Done: ")), qPrintable(status));
+        QVERIFY2(status.endsWith(QStringLiteral(
+                     ". Not read, left as it was: https://server/u/B/broken.vcf, line 3: "
+                     "BEGIN:VCARD inside a card")),
+                 qPrintable(status));
     }
 
     void close_during_a_run_lets_it_finish() {

@@ -89,10 +89,11 @@ BooksCommand::BooksCommand(CLI::App& app)
 int BooksCommand::Run(const Streams& streams) const {
     std::vector<BookRow> rows;
     try {
-        const OpenedService opened = OpenService(CreateSession(service_.Address()));
+        const OpenedService opened = OpenService(service_.CreateSession());
         const int count = opened.bookList->Count();
         for (int position = 1; position <= count; ++position)
             rows.push_back(ReadRow(position, *opened.bookList->Item(position)));
+        if (opened.bookNames.empty()) ReportFailure(streams, opened.session->NoBooksText());
     } catch (const ServiceError& error) {
         ReportFailure(streams, error.what());
         return kExitFailed;

@@ -35,6 +35,12 @@ RunCommand::RunCommand(CLI::App& app)
                        "Change nothing and write no log file; print the log the run would write");
     command_->add_option("--log", log_,
                          "Run log file (default: ORVANTIS.LOG in the program's home)");
+    command_
+        ->add_option("--keep-backups", keepBackups_,
+                     "Keep the newest N backups of each book written (default: KeepBackups "
+                     "in ORVANTIS.INI, else 10)")
+        ->check(CLI::PositiveNumber)
+        ->type_name("N");
 }
 
 int RunCommand::Run(const Streams& streams) const {
@@ -47,12 +53,13 @@ int RunCommand::Run(const Streams& streams) const {
 
     OpenedService opened;
     try {
-        opened = OpenService(CreateSession(service_.Address()));
+        opened = OpenService(service_.CreateSession(keepBackups_));
     } catch (const ServiceError& error) {
         ReportFailure(streams, std::string("Unable to login! ") + error.what());
         return kExitFailed;
     }
     const std::vector<std::string>& names = opened.bookNames;
+    if (names.empty()) ReportFailure(streams, opened.session->NoBooksText());
     const std::set<std::string> selected(books_.begin(), books_.end());
     for (const auto& book : selected) {
         if (std::find(names.begin(), names.end(), book) == names.end()) {
@@ -99,11 +106,10 @@ int RunCommand::Run(const Streams& streams) const {
         streams.err << "orvantis-cli: Ctrl-C came after the run's last user entry; a run stops "
                        "only after a user entry, so it went on to its end\n";
     }
-    if (dryRun_) {
-        streams.err << "orvantis-cli: dry run: nothing was changed and no log file was written\n";
-    } else {
-        streams.err << "orvantis-cli: log written to " << PathText(logFile) << '\n';
-    }
+    streams.err << "orvantis-cli: "
+                << SummaryText(processor.Summary(), dryRun_,
+                               {PathText(logFile), opened.session->BackupLocation()})
+                << '\n';
     return kExitOk;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,7 @@ class RunCommand {
     std::string log_;
     bool prompt_ = false;
     bool dryRun_ = false;
+    std::optional<int> keepBackups_;
 };
 
 }  // namespace orvantis::cli

@@ -1,5 +1,7 @@
 #include "service_option.h"
 
+#include "base/program_home.h"
+#include "processing/program_settings.h"
 #include "service/session_factory.h"
 
 namespace orvantis::cli {
@@ -17,7 +19,13 @@ ServiceOption::ServiceOption(CLI::App& command) {
 std::string ServiceOption::Address() const {
     if (!account_.empty()) return "local:" + account_;
     if (!service_.empty()) return service_;
-    return ConfiguredServiceAddress();
+    return ConfiguredServiceAddress(ReadProgramSettings(ProgramHome()).service);
+}
+
+std::shared_ptr<Session> ServiceOption::CreateSession(std::optional<int> keepBackups) const {
+    SessionOptions options;
+    options.keepBackups = keepBackups.value_or(ReadProgramSettings(ProgramHome()).keepBackups);
+    return orvantis::CreateSession(Address(), options);
 }
 
 }  // namespace orvantis::cli

@@ -1,16 +1,25 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <memory>
+#include <optional>
 #include <string>
+
+#include "service/address_book_service.h"
 
 namespace orvantis::cli {
 
-// --service S | --account DIR, with ORVANTIS_SERVICE and then the default account behind them.
+// --service S | --account DIR, with ORVANTIS_SERVICE, the settings file's choice (the window's
+// chooser) and then the default account behind them.
 class ServiceOption {
   public:
     explicit ServiceOption(CLI::App& command);
     // The service address to create a session from.
     [[nodiscard]] std::string Address() const;
+    // A session on that service that keeps keepBackups backups of each book (--keep-backups),
+    // else as many as the settings file says.
+    [[nodiscard]] std::shared_ptr<Session> CreateSession(
+        std::optional<int> keepBackups = std::nullopt) const;
 
   private:
     std::string service_;

@@ -95,7 +95,7 @@ void TerminalRunHost::ShowProgress(const std::string& bookName, int pass, int en
     waitTold_ = false;
     // Every hundredth entry, the last one of a pass and at the end of a run (count 0), the
     // log lines so far go out and the progress line is drawn anew.
-    if (count != 0 && entry != count && entry % 100 != 1) return;
+    if (count != 0 && entry != count && entry % 100 != 1 && pass != kWriteBackPass) return;
     if (count == 0) {
         ClearProgress();  // the run's closing message gets a line of its own
         FlushLog();

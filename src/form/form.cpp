@@ -4,6 +4,9 @@
 #include "base/text.h"
 #include "processing/address_book_processor.h"
 #include "processing/run_files.h"
+#include "processing/run_summary.h"
+#include "service/service_error.h"
+#include "service/session_factory.h"
 
 namespace orvantis::form {
 
@@ -14,6 +17,11 @@ std::string ErrorText(const std::exception& error) {
     std::string text = error.what();
     if (!text.ends_with('.')) text += '.';
     return text;
+}
+
+// The login failure's box: the window's own words, then the service's reason.
+std::string LoginFailureText(const std::exception& error) {
+    return ErrorText(std::runtime_error(std::string("Unable to login! ") + error.what()));
 }
 
 }  // namespace
@@ -31,12 +39,17 @@ void Form::FormActivate() {
 }
 
 void Form::StartUp() {
-    Session = environment_.createSession();
+    const auto& arguments = environment_.arguments;
+    const bool unattended = arguments.size() >= 2 && AsciiUpperCopy(arguments[1]) == "/AUTO";
+    settings_ = ReadProgramSettings(environment_.programHome());
+    serviceAddress_ = ConfiguredServiceAddress(settings_.service);
+    sessionOptions_ = {settings_.keepBackups, {}};
+    Session = environment_.createSession(serviceAddress_, sessionOptions_);
     OpenedService opened;
     try {
-        opened = OpenService(Session);
-    } catch (const std::exception&) {
-        view_.ShowMessage(MessageKind::Error, "Unable to login!");
+        opened = OpenAskingPassword(Session, serviceAddress_, sessionOptions_, !unattended);
+    } catch (const std::exception& error) {
+        view_.ShowMessage(MessageKind::Error, LoginFailureText(error));
         exitStatus_ = 1;
         view_.Close();
         return;
@@ -45,9 +58,26 @@ void Form::StartUp() {
     WinDir = environment_.programHome();
     view_.SetInstructionFile(PathText(WinDir / kDefaultRulesFileName));
     LoadRules();
+    ShowService();
     openDialogFolder_ = PathText(WinDir);
-    const auto& arguments = environment_.arguments;
-    if (arguments.size() >= 2 && AsciiUpperCopy(arguments[1]) == "/AUTO") UnattendedRun();
+    if (unattended) UnattendedRun();
+}
+
+OpenedService Form::OpenAskingPassword(std::shared_ptr<orvantis::Session>& session,
+                                       const std::string& address, SessionOptions& options,
+                                       bool mayAsk) {
+    while (true) {
+        try {
+            return OpenService(session);
+        } catch (const CredentialsRefused& refused) {
+            if (!mayAsk) throw;
+            const auto password = view_.AskPassword(
+                std::string(refused.what()) + "\n\nPassword for " + session->Location() + ":");
+            if (!password) throw;
+            options.password = *password;
+            session = environment_.createSession(address, options);
+        }
+    }
 }
 
 void Form::ListAddressBooks(const OpenedService& opened) {
@@ -56,8 +86,61 @@ void Form::ListAddressBooks(const OpenedService& opened) {
     for (const std::string& name : opened.bookNames) view_.AddBook(name);
 }
 
+void Form::ShowService() {
+    const std::string location = Session ? Session->Location() : std::string();
+    view_.ShowService(location.empty() ? serviceAddress_ : location);
+    if (view_.BookCount() == 0 && Session) view_.ShowStatus(Session->NoBooksText());
+}
+
 void Form::LoadRules() {
-    view_.ShowStatus(ReadInstructionFile(Utf8Path(view_.InstructionFile()), ruleList_));
+    const std::string file = view_.InstructionFile();
+    const std::string missing = ReadInstructionFile(Utf8Path(file), ruleList_);
+    view_.ShowStatus(missing.empty() ? "Instruction file in use: " + file : missing);
+}
+
+void Form::Button3Click() {
+    Guarded([this] {
+        const auto chosen = view_.ChooseService(serviceAddress_);
+        if (!chosen || chosen->empty() || state_.RunActive) return;
+        // The session in use goes first, so that choosing its own folder again finds the
+        // folder unlocked; its changes were written back at its run's end.
+        const std::string previous = serviceAddress_;
+        if (Session) (void)Session->WriteBack();
+        state_.Release();
+        BookList.reset();
+        Account.reset();
+        Session.reset();
+        view_.ClearBooks();
+        SessionOptions options{settings_.keepBackups, {}};
+        try {
+            Session = environment_.createSession(*chosen, options);
+            const OpenedService opened = OpenAskingPassword(Session, *chosen, options, true);
+            serviceAddress_ = *chosen;
+            sessionOptions_ = options;
+            ListAddressBooks(opened);
+        } catch (const std::exception& error) {
+            view_.ShowMessage(MessageKind::Error, LoginFailureText(error));
+            Reconnect(previous);
+            return;
+        }
+        ShowService();
+        if (view_.BookCount() != 0) view_.ShowStatus("Address books of " + Session->Location());
+        settings_.service = serviceAddress_;
+        SaveProgramSettings(environment_.programHome(), settings_);
+    });
+}
+
+void Form::Reconnect(const std::string& address) {
+    try {
+        Session = environment_.createSession(address, sessionOptions_);
+        ListAddressBooks(OpenService(Session));
+    } catch (const std::exception& error) {
+        Session.reset();
+        view_.ShowStatus("No service: " + std::string(error.what()));
+        view_.ShowService(address);
+        return;
+    }
+    ShowService();
 }
 
 void Form::UnattendedRun() {
@@ -83,21 +166,24 @@ void Form::Button1Click() {
 void Form::RunProcessing() {
     // Before start-up has read the home folder, the log still goes to the program's home.
     const auto home = WinDir.empty() ? environment_.programHome() : WinDir;
-    AddressBookProcessor processor(state_, *this, rewriter_, Session.get(), BookList,
-                                   {home / kLogFileName});
+    const auto logFile = home / kLogFileName;
+    AddressBookProcessor processor(state_, *this, rewriter_, Session.get(), BookList, {logFile});
     processor.ProcessAddressBooks();
-    ShowUnreadParts();
+    if (ended_) return;  // the run ended the program: the books are released
+    view_.ShowStatus(SummaryText(processor.Summary(), false,
+                                 {PathText(logFile), Session ? Session->BackupLocation() : ""}) +
+                     UnreadPartsText());
 }
 
-// What of the selected books the service could not read (and so left as it was) is told in
-// the status line once the run has ended.
-void Form::ShowUnreadParts() {
-    if (ended_) return;  // the run ended the program: the books are released
+// What of the selected books the service could not read (and so left as it was), told after
+// the run's summary.
+std::string Form::UnreadPartsText() {
+    if (!BookList) return {};
     std::string unread;
     for (const auto& part : UnreadParts(*BookList, view_.BookCount(),
                                         [this](int row) { return view_.BookSelected(row); }))
         unread += (unread.empty() ? "" : "; ") + part;
-    if (!unread.empty()) view_.ShowStatus("Not read, left as it was: " + unread);
+    return unread.empty() ? "" : ". Not read, left as it was: " + unread;
 }
 
 void Form::Button2Click() {

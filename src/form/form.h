@@ -9,18 +9,23 @@
 #include <vector>
 
 #include "form/form_view.h"
+#include "processing/program_settings.h"
 #include "processing/run_host.h"
 #include "processing/run_setup.h"
 #include "processing/run_state.h"
 #include "rewrite/address_rewriter.h"
 #include "rules/rule_list.h"
 #include "service/address_book_service.h"
+#include "service/session_options.h"
 
 namespace orvantis::form {
 
 // What the window takes from its surroundings; tests hand in their own.
 struct FormEnvironment {
-    std::function<std::shared_ptr<Session>()> createSession;
+    // A session on the service at address (CreateSession).
+    std::function<std::shared_ptr<Session>(const std::string& address,
+                                           const SessionOptions& options)>
+        createSession;
     std::vector<std::string> arguments;  // the command line, the program first
     std::function<std::filesystem::path()> programHome;
 };
@@ -40,6 +45,9 @@ class Form : public RunHost {
     void Button1Click();
     void Button2Click();
     void BitBtn1Click();
+    // The service chooser: another folder, server or mail client class, remembered in the
+    // settings file once its books are listed.
+    void Button3Click();
     void ListBox1DblClick();
     // The window is asked to close: false while a run is active, which goes on to its end
     // and then closes the window; else the program ends, and true.
@@ -67,11 +75,22 @@ class Form : public RunHost {
 
   private:
     void StartUp();
+    // Logs session in, asking for a password (when mayAsk) while the server refuses the one it
+    // has and the user types one; session is then one made anew with it. Throws what the
+    // service throws.
+    OpenedService OpenAskingPassword(std::shared_ptr<orvantis::Session>& session,
+                                     const std::string& address, SessionOptions& options,
+                                     bool mayAsk);
     void ListAddressBooks(const OpenedService& opened);
+    // The service in use, and in the status line what to do about an account without books.
+    void ShowService();
     void LoadRules();
     void UnattendedRun();
     void RunProcessing();
-    void ShowUnreadParts();
+    // Back to the service at address after another could not be opened; the window is left
+    // without one when that fails too.
+    void Reconnect(const std::string& address);
+    [[nodiscard]] std::string UnreadPartsText();
     void ShowError(const std::exception& error);
     // False after a close request; else shows what the run has shown so far, for a question.
     bool ReadyToAsk();
@@ -85,6 +104,9 @@ class Form : public RunHost {
     FormView& view_;
     FormEnvironment environment_;
     std::string openDialogFolder_;
+    ProgramSettings settings_;
+    std::string serviceAddress_;
+    SessionOptions sessionOptions_;  // the password typed for the session in use, if any
     std::optional<std::chrono::steady_clock::time_point> lastEvents_;
 
     bool activated_ = false;

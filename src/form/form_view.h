@@ -17,6 +17,7 @@ class FormView {
 
     // The address book list (ListBox2), several rows selectable.
     virtual void AddBook(const std::string& name) = 0;
+    virtual void ClearBooks() = 0;
     [[nodiscard]] virtual int BookCount() = 0;
     [[nodiscard]] virtual bool BookSelected(int row) = 0;
     virtual void SelectAllBooks() = 0;
@@ -28,7 +29,11 @@ class FormView {
     // The log list's selected line; nothing when none is selected.
     [[nodiscard]] virtual std::optional<std::string> SelectedLogLine() = 0;
 
-    // The instruction file's box (Edit1) and the prompt box (CheckBox1).
+    // The service's box (Edit2): the folder, server or mail client class in use; read-only.
+    virtual void ShowService(const std::string& text) = 0;
+
+    // The instruction file's box (Edit1, read-only: the browse button changes it) and the
+    // prompt box (CheckBox1).
     [[nodiscard]] virtual std::string InstructionFile() = 0;
     virtual void SetInstructionFile(const std::string& path) = 0;
     [[nodiscard]] virtual bool PromptTicked() = 0;
@@ -41,8 +46,8 @@ class FormView {
     virtual void ShowWaiting(const std::string& call) = 0;
     virtual void Refresh() = 0;
 
-    // "Go!" (Button1) and the browse button (BitBtn1) take clicks or not; the unattended run
-    // turns every control off.
+    // "Go!" (Button1), the browse button (BitBtn1) and the service chooser (Button3) take
+    // clicks or not; the unattended run turns every control off.
     virtual void EnableRunControls(bool enabled) = 0;
     virtual void DisableAllControls() = 0;
 
@@ -53,6 +58,11 @@ class FormView {
     [[nodiscard]] virtual bool AskOkCancel(const std::string& text) = 0;
     [[nodiscard]] virtual std::optional<std::string> ChooseInstructionFile(
         const std::string& folder) = 0;
+    // The service chooser: a service address ("local:DIR", "carddav:URL", "ole:PROGID"),
+    // starting from current; nothing when cancelled.
+    [[nodiscard]] virtual std::optional<std::string> ChooseService(const std::string& current) = 0;
+    // Asks for a password (shown as dots, never stored); nothing when cancelled.
+    [[nodiscard]] virtual std::optional<std::string> AskPassword(const std::string& question) = 0;
 
     // Lets pending input run: clicks on Exit, the prompt box, the book selection.
     virtual void ProcessPendingEvents() = 0;

@@ -10,6 +10,7 @@
 #include "processing/run_host.h"
 #include "processing/run_log_file.h"
 #include "processing/run_state.h"
+#include "processing/run_summary.h"
 #include "rewrite/address_rewriter.h"
 #include "service/address_book_service.h"
 
@@ -37,6 +38,8 @@ class AddressBookProcessor {
                          RunSettings settings);
 
     RunOutcome ProcessAddressBooks();
+    // What the run did so far; once it completed, also the books written back.
+    [[nodiscard]] const RunSummary& Summary() const { return summary_; }
 
     void ReviseUserEntry(const std::string& prefix, Entry& entry);
     // May advance groupPosition by one.
@@ -49,8 +52,9 @@ class AddressBookProcessor {
 
   private:
     [[nodiscard]] bool ProcessSelectedBooks();
-    [[nodiscard]] bool RunPass1(const std::string& bookName);
-    void RunPass2(const std::string& bookName);
+    // Pass 1 counts the book's groups for pass 2's progress, in groupCount.
+    [[nodiscard]] bool RunPass1(const std::string& bookName, int& groupCount);
+    void RunPass2(const std::string& bookName, int groupCount);
     // The log file the run writes as it goes; a file that cannot be written is told after
     // the books are written back, as the run's last failure.
     void OpenLogFile();
@@ -109,6 +113,7 @@ class AddressBookProcessor {
     bool programEnded_ = false;  // the host ended the program: the session may be gone
     std::string logLine_;
     std::string searchFilter_;  // kept from search to search, as the log line is
+    RunSummary summary_;
 };
 
 }  // namespace orvantis

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <future>
 
 #include "base/path_text.h"
@@ -14,20 +15,25 @@ constexpr const char* kStopQuestion = "Exit this application before completion?"
 // Added to a log file's failure, which comes after the books were stored.
 constexpr const char* kBooksWrittenBack = "; the changes to the address books were written back";
 
-// The host is told of the service's waits for a busy peer for as long as the run lasts;
-// a session that the ending program released is not touched again.
-class BusyNoticeForRun {
+// The host is told of the service's waits for a busy peer and of the books it writes back for
+// as long as the run lasts; a session that the ending program released is not touched again.
+class RunNotices {
   public:
-    BusyNoticeForRun(Session* session, RunHost& host, const bool& programEnded)
+    RunNotices(Session* session, RunHost& host, const bool& programEnded)
         : session_(session), programEnded_(programEnded) {
-        if (session_ != nullptr)
-            session_->SetBusyNotice([&host](const std::string& call) { host.ShowWaiting(call); });
+        if (session_ == nullptr) return;
+        session_->SetBusyNotice([&host](const std::string& call) { host.ShowWaiting(call); });
+        session_->SetWriteBackNotice([&host](const std::string& book, int index, int count) {
+            host.ShowProgress(book, kWriteBackPass, index, count);
+        });
     }
-    ~BusyNoticeForRun() {
-        if (session_ != nullptr && !programEnded_) session_->SetBusyNotice({});
+    ~RunNotices() {
+        if (session_ == nullptr || programEnded_) return;
+        session_->SetBusyNotice({});
+        session_->SetWriteBackNotice({});
     }
-    BusyNoticeForRun(const BusyNoticeForRun&) = delete;
-    BusyNoticeForRun& operator=(const BusyNoticeForRun&) = delete;
+    RunNotices(const RunNotices&) = delete;
+    RunNotices& operator=(const RunNotices&) = delete;
 
   private:
     Session* session_;
@@ -49,23 +55,23 @@ AddressBookProcessor::AddressBookProcessor(RunState& state, RunHost& host,
 
 RunOutcome AddressBookProcessor::ProcessAddressBooks() {
     OpenLogFile();
-    const BusyNoticeForRun busyNotice(session_, host_, programEnded_);
+    const RunNotices notices(session_, host_, programEnded_);
     state_.ExitRequested = false;
     state_.RunActive = true;
     bool finishing = false;
     try {
         const bool completed = ProcessSelectedBooks();
-        host_.ShowProgress({}, 0, 0, 0);
         finishing = true;
         if (completed) FinishRun();
+        host_.ShowProgress({}, 0, 0, 0);
         state_.RunActive = false;
         return completed ? RunOutcome::Completed : RunOutcome::Stopped;
     } catch (const std::exception& failure) {
         state_.RunActive = false;
-        host_.ShowProgress({}, 0, 0, 0);
         // A failure while finishing tells of the write back itself; one during the passes is
         // followed by writing back what was done, and says which books that wrote.
         const std::string afterwards = WriteBackAfterFailure(!finishing);
+        host_.ShowProgress({}, 0, 0, 0);
         // A write back that failed once and fails again, the same way, is told once.
         if (afterwards.empty() || afterwards == "; " + std::string(failure.what())) throw;
         throw ServiceError(std::string(failure.what()) + afterwards);
@@ -85,19 +91,22 @@ bool AddressBookProcessor::ProcessSelectedBooks() {
         state_.BookEntries = state_.CurrentBook->AddressBookEntries();
         state_.EntryCount = state_.BookEntries->Count();
         const std::string bookName = state_.CurrentBook->Name();
-        if (!RunPass1(bookName)) return false;
-        RunPass2(bookName);
+        int groupCount = 0;
+        if (!RunPass1(bookName, groupCount)) return false;
+        RunPass2(bookName, groupCount);
     }
     return true;
 }
 
-bool AddressBookProcessor::RunPass1(const std::string& bookName) {
+bool AddressBookProcessor::RunPass1(const std::string& bookName, int& groupCount) {
     const int count = state_.EntryCount;
     for (int position = 1; position <= count; ++position) {
         host_.ProcessPendingEvents();
         host_.ShowProgress(bookName, kUserPass, position, count);
         state_.CurrentEntry = state_.BookEntries->Item(position);
-        if (state_.CurrentEntry->ObjType() != kUserEntry) continue;
+        const int kind = state_.CurrentEntry->ObjType();
+        groupCount += kind == kGroupEntry;
+        if (kind != kUserEntry) continue;
         ReviseUserEntry({}, *state_.CurrentEntry);
         if (!state_.ExitRequested) continue;
         if (host_.ConfirmStop(kStopQuestion)) {
@@ -110,16 +119,19 @@ bool AddressBookProcessor::RunPass1(const std::string& bookName) {
     return true;
 }
 
-void AddressBookProcessor::RunPass2(const std::string& bookName) {
+void AddressBookProcessor::RunPass2(const std::string& bookName, int groupCount) {
     int groupPosition = 0;
+    int group = 0;
     while (true) {
         const int count = state_.BookEntries->Count();
         if (groupPosition >= count) return;
         ++groupPosition;
         host_.ProcessPendingEvents();
-        host_.ShowProgress(bookName, kGroupPass, groupPosition, count);
         state_.CurrentEntry = state_.BookEntries->Item(groupPosition);
         if (state_.CurrentEntry->ObjType() != kGroupEntry) continue;
+        ++group;
+        // The total is the count pass 1 saw; the pass makes no groups, but a service might.
+        host_.ShowProgress(bookName, kGroupPass, group, std::max(group, groupCount));
         Log({"GROUP--> ", state_.CurrentEntry->DisplayName()});
         state_.GroupMembers = state_.CurrentEntry->Members();
         const int members = state_.GroupMembers->Count();
@@ -146,17 +158,23 @@ void AddressBookProcessor::OpenLogFile() {
 
 void AddressBookProcessor::FinishRun() {
     if (settings_.dryRun) return;
-    // The books are written back while the log is synced beside its file; the log replaces
-    // its file only once the books are stored, so a failed write back leaves none.
-    auto writeBack = std::async(std::launch::async | std::launch::deferred, [this] {
-        if (session_ != nullptr) session_->WriteBack();
+    // The log is synced beside its file while the books are written back (on this thread, which
+    // tells the host of each book); the log replaces its file only once the books are stored,
+    // so a failed write back leaves none.
+    auto syncLog = std::async(std::launch::async | std::launch::deferred, [this] {
+        try {
+            if (logFile_) logFile_->Sync();
+        } catch (const std::exception& failure) {
+            logFailure_ = failure.what();
+        }
     });
     try {
-        if (logFile_) logFile_->Sync();
-    } catch (const std::exception& failure) {
-        logFailure_ = failure.what();
+        if (session_ != nullptr) summary_.booksWritten = session_->WriteBack();
+    } catch (...) {
+        syncLog.get();
+        throw;  // a failed write back is told before the log, as it comes first
     }
-    writeBack.get();  // a failed write back is told before the log, as it comes first
+    syncLog.get();
     try {
         if (logFailure_.empty()) logFile_->Commit();
     } catch (const std::exception& failure) {

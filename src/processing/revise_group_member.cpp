@@ -62,6 +62,7 @@ void AddressBookProcessor::RepointToExistingUser(MemberCollection& members, int 
     }
     members.Replace(j, target);
     Log({"   updated ", memberName, " to reflect new eMail Address"});
+    ++summary_.membersRepointed;
 }
 
 std::string AddressBookProcessor::RevisedMemberAddress(const std::string& memberAddress,
@@ -101,6 +102,7 @@ void AddressBookProcessor::ReplaceGroupWithUser(EntryCollection& entries, Entry&
         group.Delete();
         Log({"   deleting group ", name, " from address book"});
         Log({"   replacement user entry ", name, " is ", newAddress, " already there"});
+        ++summary_.entriesDeleted;
         --groupPosition;
         return;
     }
@@ -110,6 +112,8 @@ void AddressBookProcessor::ReplaceGroupWithUser(EntryCollection& entries, Entry&
     group.Delete();
     Log({"   deleting group ", name, " from address book"});
     Log({"   creating replacement user entry ", name, " is ", newAddress});
+    ++summary_.entriesDeleted;
+    ++summary_.entriesCreated;
     // The group left its position. Unless the new entry took a place before it, the entry
     // that followed the group now stands there, and the pass must go on from it.
     const int landed = PositionOfAdded(entries, *added, name);
@@ -130,6 +134,7 @@ void AddressBookProcessor::NewUserFromListMember(EntryCollection& entries,
     }
     const auto added = entries.Add(name, newAddress, "", kUserEntry);
     Log({"   created new user entry ", name, " is ", newAddress});
+    ++summary_.entriesCreated;
     // Looked up and read before the member is replaced, so that a failing read never loses the
     // member. A service that stored the name otherwise is asked for the name it stored.
     int found = FindEntryByName(name);
@@ -141,6 +146,7 @@ void AddressBookProcessor::NewUserFromListMember(EntryCollection& entries,
     if (PositionOfAdded(entries, *added, name) <= groupPosition) ++groupPosition;
     members.Replace(j, entry);
     Log({"   updated list members to reflect new eMail Address"});
+    ++summary_.membersRepointed;
 }
 
 }  // namespace orvantis

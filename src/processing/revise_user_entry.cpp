@@ -12,6 +12,7 @@ void AddressBookProcessor::ReviseUserEntry(const std::string& prefix, Entry& ent
     if (changes) {
         Log({prefix, displayName, " was ", oldAddress, " now ", newAddress});
         entry.SetEmailAddress(newAddress);
+        ++summary_.addressesChanged;
     } else {
         Log({prefix, displayName, " is ", oldAddress, " (unchanged)."});
     }
@@ -30,6 +31,7 @@ void AddressBookProcessor::ReviseOtherAddresses(const std::string& prefix, Entry
         }
         Log({prefix, displayName, " was ", oldAddress, " now ", newAddress});
         entry.SetOtherEmailAddress(index, newAddress);
+        ++summary_.addressesChanged;
     }
 }
 

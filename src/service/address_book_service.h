@@ -134,6 +134,22 @@ class Session {
     // mail client showing a dialog); a service whose peer never makes it wait never tells.
     // An empty notice tells no one.
     virtual void SetBusyNotice(std::function<void(const std::string& call)> /*notice*/) {}
+    // Who is told, by WriteBack, of each book it is about to store: its name, and that it is
+    // book index of count books to store. An empty notice tells no one.
+    virtual void SetWriteBackNotice(
+        std::function<void(const std::string& book, int index, int count)> /*notice*/) {}
+
+    // Where the account is, for the user: a folder, a server's address, "ole:PROGID"; empty
+    // when the service cannot say.
+    [[nodiscard]] virtual std::string Location() const { return {}; }
+    // What to tell the user when the account has no book that a run could process.
+    [[nodiscard]] virtual std::string NoBooksText() const {
+        return Location().empty() ? "No address books in the account"
+                                  : "No address books in " + Location();
+    }
+    // The folder where the books' backups go as they are written; empty for a service that
+    // keeps none.
+    [[nodiscard]] virtual std::string BackupLocation() const { return {}; }
 };
 
 }  // namespace orvantis

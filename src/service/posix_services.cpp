@@ -19,9 +19,10 @@ std::filesystem::path DataHome() {
 
 }  // namespace
 
-std::shared_ptr<Session> CreateCardDav(std::optional<std::string_view> url) {
+std::shared_ptr<Session> CreateCardDav(std::optional<std::string_view> url,
+                                       const SessionOptions& options) {
     if (!url) throw ServiceError("The carddav service needs an address: carddav:https://...");
-    return carddav::CreateCardDavSession(std::string(*url), ProgramHome());
+    return carddav::CreateCardDavSession(std::string(*url), ProgramHome(), options);
 }
 
 // The mail client's object API exists only on Windows: here its session fails to log in.

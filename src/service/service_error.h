@@ -12,4 +12,11 @@ class ServiceError : public std::runtime_error {
     explicit ServiceError(const std::string& text) : std::runtime_error(text) {}
 };
 
+// The service's peer did not accept the user name and password (a server's 401): another
+// password may do.
+class CredentialsRefused : public ServiceError {
+  public:
+    using ServiceError::ServiceError;
+};
+
 }  // namespace orvantis

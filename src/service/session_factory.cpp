@@ -10,12 +10,20 @@ namespace orvantis {
 
 namespace {
 
-std::shared_ptr<Session> CreateLocal(std::optional<std::string_view> folder) {
-    if (!folder) return local::CreateLocalSession(DefaultAccountFolder(), true);
-    return local::CreateLocalSession(Utf8Path(*folder), false);
+std::shared_ptr<Session> CreateLocal(std::optional<std::string_view> folder,
+                                     const SessionOptions& options) {
+    if (!folder)
+        return local::CreateLocalSession(DefaultAccountFolder(), true, options.keepBackups);
+    return local::CreateLocalSession(Utf8Path(*folder), false, options.keepBackups);
 }
 
-std::shared_ptr<Session> CreateMemory(std::optional<std::string_view> /*rest*/) {
+std::shared_ptr<Session> CreateOleFor(std::optional<std::string_view> progId,
+                                      const SessionOptions& /*options*/) {
+    return CreateOle(progId);
+}
+
+std::shared_ptr<Session> CreateMemory(std::optional<std::string_view> /*rest*/,
+                                      const SessionOptions& /*options*/) {
     throw ServiceError(
         "The memory service holds a copy that a dry run makes of another service's books; no "
         "address names it");
@@ -29,7 +37,7 @@ constexpr ServiceScheme kSchemes[] = {
     {"ole", "ole:PROGID", "Windows",
      "the mail client's object API over OLE automation; PROGID is the ProgID under which the "
      "mail client registers its session object",
-     CreateOle},
+     CreateOleFor},
     {"memory", "", "", "a copy in memory of another service's books, for a dry run", CreateMemory},
 };
 
@@ -48,18 +56,20 @@ std::string ServiceAddressHelp() {
     return help;
 }
 
-std::string ConfiguredServiceAddress() {
-    const std::string address = EnvironmentVariable(kServiceVariable);
-    return !address.empty() ? address : std::string(DefaultServiceAddress());
+std::string ConfiguredServiceAddress(const std::string& chosen) {
+    if (std::string address = EnvironmentVariable(kServiceVariable); !address.empty())
+        return address;
+    return !chosen.empty() ? chosen : std::string(DefaultServiceAddress());
 }
 
-std::shared_ptr<Session> CreateSession(const std::string& address) {
+std::shared_ptr<Session> CreateSession(const std::string& address, const SessionOptions& options) {
     const auto colon = address.find(':');
     const std::string_view scheme = std::string_view(address).substr(0, colon);
     std::optional<std::string_view> rest;
     if (colon != std::string::npos) rest = std::string_view(address).substr(colon + 1);
     for (const ServiceScheme& service : kSchemes) {
-        if (service.scheme == scheme && (!rest || !rest->empty())) return service.create(rest);
+        if (service.scheme == scheme && (!rest || !rest->empty()))
+            return service.create(rest, options);
     }
     throw ServiceError("Unknown address book service: " + address + "; the addresses are:\n" +
                        ServiceAddressHelp());

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "service/address_book_service.h"
+#include "service/session_options.h"
 
 namespace orvantis {
 
@@ -26,7 +27,8 @@ struct ServiceScheme {
     // Makes a session from what follows "SCHEME:" (nothing when the address is the scheme
     // alone); a service that does not work on this platform gives a session whose Login says
     // why. Throws ServiceError for an address it cannot take.
-    std::shared_ptr<Session> (*create)(std::optional<std::string_view> rest);
+    std::shared_ptr<Session> (*create)(std::optional<std::string_view> rest,
+                                       const SessionOptions& options);
 };
 
 // Every service, in the order the help lists them: "local" is the current user's default
@@ -41,12 +43,13 @@ struct ServiceScheme {
 // The addresses a user can give, one service a line: "  FORMS: HELP (PLATFORM only)".
 [[nodiscard]] std::string ServiceAddressHelp();
 
-// The service address the user chose: $ORVANTIS_SERVICE, else the platform's default: "ole"
-// on Windows, "local" elsewhere.
-[[nodiscard]] std::string ConfiguredServiceAddress();
+// The service address the user chose: $ORVANTIS_SERVICE, else chosen (the settings file's),
+// else the platform's default: "ole" on Windows, "local" elsewhere.
+[[nodiscard]] std::string ConfiguredServiceAddress(const std::string& chosen);
 
 // Creates a session from a service address by the table of services. Any other address
 // throws ServiceError, naming the addresses there are. Nothing is opened before Login.
-[[nodiscard]] std::shared_ptr<Session> CreateSession(const std::string& address);
+[[nodiscard]] std::shared_ptr<Session> CreateSession(const std::string& address,
+                                                     const SessionOptions& options = {});
 
 }  // namespace orvantis

@@ -6,7 +6,8 @@
 namespace orvantis {
 
 // Debian has no libcurl for mingw-w64, so the Windows build has no CardDAV client.
-std::shared_ptr<Session> CreateCardDav(std::optional<std::string_view> /*url*/) {
+std::shared_ptr<Session> CreateCardDav(std::optional<std::string_view> /*url*/,
+                                       const SessionOptions& /*options*/) {
     return std::make_shared<UnavailableSession>(
         "The carddav service is not in the Windows build of the program");
 }

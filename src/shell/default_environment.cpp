@@ -4,6 +4,8 @@
 #include "service/session_factory.h"
 
 ShellEnvironment DefaultEnvironment(Dialogs& dialogs, QStringList arguments) {
-    return {[] { return orvantis::CreateSession(orvantis::ConfiguredServiceAddress()); },
+    return {[](const std::string& address, const orvantis::SessionOptions& options) {
+                return orvantis::CreateSession(address, options);
+            },
             std::move(arguments), [] { return orvantis::ProgramHome(); }, &dialogs};
 }

@@ -1,7 +1,14 @@
 #include "dialogs.h"
 
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QInputDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <cstdio>
 
 namespace {
@@ -69,4 +76,41 @@ std::optional<QString> QtDialogs::ChooseInstructionFile(QWidget* parent, const Q
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
     return dialog.selectedFiles().front();
+}
+
+std::optional<QString> QtDialogs::ChooseService(QWidget* parent, const QString& current) {
+    if (Headless()) return std::nullopt;
+    QDialog dialog(parent);
+    dialog.setWindowTitle(QGuiApplication::applicationDisplayName());
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(QStringLiteral(
+        "Address book service: local:FOLDER (a folder of .vcf files), carddav:URL (a CardDAV "
+        "server) or ole:PROGID (the mail client's class)")));
+    auto* address = new QLineEdit(current);
+    address->setObjectName(QStringLiteral("ServiceAddress"));
+    layout->addWidget(address);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    auto* folder = buttons->addButton(QStringLiteral("Folder..."), QDialogButtonBox::ActionRole);
+    QObject::connect(folder, &QPushButton::clicked, &dialog, [&] {
+        const QString chosen = QFileDialog::getExistingDirectory(&dialog);
+        if (!chosen.isEmpty()) address->setText(QStringLiteral("local:") + chosen);
+    });
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    dialog.resize(560, dialog.sizeHint().height());
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return address->text().trimmed();
+}
+
+std::optional<QString> QtDialogs::AskPassword(QWidget* parent, const QString& question) {
+    if (Headless()) {
+        PrintHeadless(question);
+        return std::nullopt;
+    }
+    bool ok = false;
+    const QString password = QInputDialog::getText(
+        parent, QGuiApplication::applicationDisplayName(), question, QLineEdit::Password, {}, &ok);
+    if (!ok) return std::nullopt;
+    return password;
 }

@@ -23,6 +23,12 @@ class Dialogs {
     // The instruction file the user picked, or nothing when the dialog was cancelled.
     [[nodiscard]] virtual std::optional<QString> ChooseInstructionFile(QWidget* parent,
                                                                        const QString& folder) = 0;
+    // The service address the user gave, starting from current; nothing when cancelled.
+    [[nodiscard]] virtual std::optional<QString> ChooseService(QWidget* parent,
+                                                               const QString& current) = 0;
+    // A password typed as dots; nothing when cancelled.
+    [[nodiscard]] virtual std::optional<QString> AskPassword(QWidget* parent,
+                                                             const QString& question) = 0;
 };
 
 // The box that shows a message or asks a question. Its text is plain: names and addresses
@@ -39,4 +45,7 @@ class QtDialogs : public Dialogs {
     bool AskYesNo(QWidget* parent, const QString& text) override;
     bool AskOkCancel(QWidget* parent, const QString& text) override;
     std::optional<QString> ChooseInstructionFile(QWidget* parent, const QString& folder) override;
+    // A box with the address, a button that picks a folder (local:DIR), OK and Cancel.
+    std::optional<QString> ChooseService(QWidget* parent, const QString& current) override;
+    std::optional<QString> AskPassword(QWidget* parent, const QString& question) override;
 };

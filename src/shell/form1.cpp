@@ -69,6 +69,11 @@ void TForm1::BuildLayout() {
     BitBtn1 = Named(new QToolButton, "BitBtn1");
     BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
     BitBtn1->setFixedSize(kButtonSize, kButtonSize);
+    Edit1->setReadOnly(true);  // the browse button is the way to another file
+    Label4 = Named(new QLabel(QStringLiteral("Address Book Service:")), "Label4");
+    Edit2 = Named(new QLineEdit, "Edit2");
+    Edit2->setReadOnly(true);
+    Button3 = Named(new QPushButton(QStringLiteral("Change...")), "Button3");
     Label1 = Named(new QLabel(QStringLiteral("Address Books:")), "Label1");
     ListBox2 = Named(new QListWidget, "ListBox2");
     ListBox2->setSelectionMode(QAbstractItemView::ExtendedSelection);
@@ -85,21 +90,24 @@ void TForm1::BuildLayout() {
     Button2 = Named(new QPushButton(QStringLiteral("Exit")), "Button2");
     CheckBox1 =
         Named(new QCheckBox(QStringLiteral("Prompt on changes to eMail addresses")), "CheckBox1");
-    for (QPushButton* button : {Button1, Button2})
+    for (QPushButton* button : {Button1, Button2, Button3})
         button->setMinimumWidth(button->sizeHint().width());
 
     grid->addWidget(Label3, 0, 0);
     grid->addWidget(Edit1, 1, 0);
     grid->addWidget(BitBtn1, 1, 1, Qt::AlignTop | Qt::AlignLeft);
-    grid->addWidget(Label1, 2, 0);
-    grid->addWidget(ListBox2, 3, 0);
-    grid->addWidget(Button1, 3, 1, Qt::AlignTop);
-    grid->addWidget(Label2, 4, 0);
-    grid->addWidget(ListBox1, 5, 0);
-    grid->addWidget(Button2, 5, 1, Qt::AlignTop);
-    grid->addWidget(CheckBox1, 6, 0);
-    grid->setRowStretch(3, 1);
-    grid->setRowStretch(5, 4);
+    grid->addWidget(Label4, 2, 0);
+    grid->addWidget(Edit2, 3, 0);
+    grid->addWidget(Button3, 3, 1, Qt::AlignTop);
+    grid->addWidget(Label1, 4, 0);
+    grid->addWidget(ListBox2, 5, 0);
+    grid->addWidget(Button1, 5, 1, Qt::AlignTop);
+    grid->addWidget(Label2, 6, 0);
+    grid->addWidget(ListBox1, 7, 0);
+    grid->addWidget(Button2, 7, 1, Qt::AlignTop);
+    grid->addWidget(CheckBox1, 8, 0);
+    grid->setRowStretch(5, 1);
+    grid->setRowStretch(7, 4);
     grid->setColumnStretch(0, 1);
     setCentralWidget(central);
     statusBar()->setSizeGripEnabled(true);
@@ -111,11 +119,14 @@ void TForm1::BuildLayout() {
     setTabOrder(Button2, ListBox1);
     setTabOrder(ListBox1, Edit1);
     setTabOrder(Edit1, BitBtn1);
-    setTabOrder(BitBtn1, CheckBox1);
+    setTabOrder(BitBtn1, Edit2);
+    setTabOrder(Edit2, Button3);
+    setTabOrder(Button3, CheckBox1);
 
     connect(Button1, &QPushButton::clicked, this, [this] { form_->Button1Click(); });
     connect(Button2, &QPushButton::clicked, this, [this] { form_->Button2Click(); });
     connect(BitBtn1, &QToolButton::clicked, this, [this] { form_->BitBtn1Click(); });
+    connect(Button3, &QPushButton::clicked, this, [this] { form_->Button3Click(); });
     connect(ListBox1, &QListView::doubleClicked, this, [this] { form_->ListBox1DblClick(); });
 }
 
@@ -139,6 +150,10 @@ void TForm1::closeEvent(QCloseEvent* event) {
 }
 
 void TForm1::AddBook(const std::string& name) { ListBox2->addItem(Text(name)); }
+
+void TForm1::ClearBooks() { ListBox2->clear(); }
+
+void TForm1::ShowService(const std::string& text) { Edit2->setText(Text(text)); }
 
 int TForm1::BookCount() { return ListBox2->count(); }
 
@@ -183,11 +198,12 @@ void TForm1::Refresh() { display_->Refresh(); }
 void TForm1::EnableRunControls(bool enabled) {
     BitBtn1->setEnabled(enabled);
     Button1->setEnabled(enabled);
+    Button3->setEnabled(enabled);
 }
 
 void TForm1::DisableAllControls() {
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{BitBtn1, CheckBox1, Button1, Button2, ListBox2, Edit1}) {
+    for (QWidget* control : std::initializer_list<QWidget*>{BitBtn1, CheckBox1, Button1, Button2,
+                                                            ListBox2, Edit1, Edit2, Button3}) {
         control->setEnabled(false);
     }
 }
@@ -204,6 +220,18 @@ std::optional<std::string> TForm1::ChooseInstructionFile(const std::string& fold
     const auto chosen = dialogs_.ChooseInstructionFile(this, Text(folder));
     if (!chosen) return std::nullopt;
     return chosen->toStdString();
+}
+
+std::optional<std::string> TForm1::ChooseService(const std::string& current) {
+    const auto chosen = dialogs_.ChooseService(this, Text(current));
+    if (!chosen) return std::nullopt;
+    return chosen->toStdString();
+}
+
+std::optional<std::string> TForm1::AskPassword(const std::string& question) {
+    const auto password = dialogs_.AskPassword(this, Text(question));
+    if (!password) return std::nullopt;
+    return password->toStdString();
 }
 
 void TForm1::ProcessPendingEvents() { QCoreApplication::processEvents(); }

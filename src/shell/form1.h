@@ -22,7 +22,7 @@ class QToolButton;
 
 // What the window takes from its surroundings; tests hand in their own.
 struct ShellEnvironment {
-    std::function<std::shared_ptr<orvantis::Session>()> createSession;
+    decltype(orvantis::form::FormEnvironment::createSession) createSession;
     QStringList arguments;  // the command line, the program first
     std::function<std::filesystem::path()> programHome;
     Dialogs* dialogs = nullptr;
@@ -41,6 +41,8 @@ class TForm1 : public QMainWindow, public orvantis::form::FormView {
 
     // FormView
     void AddBook(const std::string& name) override;
+    void ClearBooks() override;
+    void ShowService(const std::string& text) override;
     int BookCount() override;
     bool BookSelected(int row) override;
     void SelectAllBooks() override;
@@ -61,6 +63,8 @@ class TForm1 : public QMainWindow, public orvantis::form::FormView {
     bool AskYesNo(const std::string& text) override;
     bool AskOkCancel(const std::string& text) override;
     std::optional<std::string> ChooseInstructionFile(const std::string& folder) override;
+    std::optional<std::string> ChooseService(const std::string& current) override;
+    std::optional<std::string> AskPassword(const std::string& question) override;
     void ProcessPendingEvents() override;
     void Close() override { close(); }
     void Quit(int status) override;
@@ -78,6 +82,9 @@ class TForm1 : public QMainWindow, public orvantis::form::FormView {
     QLabel* Label3;
     QLineEdit* Edit1;
     QToolButton* BitBtn1;
+    QLabel* Label4;
+    QLineEdit* Edit2;
+    QPushButton* Button3;
     QLabel* Label1;
     QListWidget* ListBox2;
     QPushButton* Button1;

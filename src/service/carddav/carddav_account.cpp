@@ -39,9 +39,11 @@ std::string LastSegment(std::string path) {
 
 }  // namespace
 
-CardDavAccount::CardDavAccount(std::string url, Credentials credentials, std::filesystem::path home)
+CardDavAccount::CardDavAccount(std::string url, Credentials credentials, std::filesystem::path home,
+                               int keepBackups)
     : http_(std::move(credentials)),
       home_(std::move(home)),
+      keepBackups_(keepBackups),
       system_(std::make_unique<EmptyBook>()) {
     if (!url.ends_with('/')) url += '/';
     const HttpResponse response =
@@ -57,7 +59,7 @@ CardDavAccount::CardDavAccount(std::string url, Credentials credentials, std::fi
         const std::string name =
             resource.displayName.empty() ? LastSegment(path) : resource.displayName;
         books_.push_back(std::make_unique<CardDavBook>(
-            http_, address.ends_with('/') ? address : address + "/", name, home_));
+            http_, address.ends_with('/') ? address : address + "/", name, home_, keepBackups_));
     };
     const auto resources = ReadMultistatus(response.body, ShownUrl(url));
     const auto own = std::find_if(resources.begin(), resources.end(), [&](const auto& resource) {

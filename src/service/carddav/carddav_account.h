@@ -18,7 +18,9 @@ namespace orvantis::carddav {
 class CardDavAccount : public vcard_book::BookSet {
   public:
     // Lists the books; throws ServiceError when the server cannot be reached or refuses.
-    CardDavAccount(std::string url, Credentials credentials, std::filesystem::path home);
+    // Each book keeps the newest keepBackups of its backups under home.
+    CardDavAccount(std::string url, Credentials credentials, std::filesystem::path home,
+                   int keepBackups);
 
     [[nodiscard]] std::size_t BookCount() const override { return books_.size() + 1; }
     [[nodiscard]] vcard_book::StoredBook& Book(std::size_t index) override {
@@ -28,6 +30,7 @@ class CardDavAccount : public vcard_book::BookSet {
   private:
     HttpSession http_;
     std::filesystem::path home_;
+    int keepBackups_;
     std::unique_ptr<vcard_book::StoredBook> system_;   // empty: a server has none
     std::vector<std::unique_ptr<CardDavBook>> books_;  // by name
 };

@@ -6,6 +6,7 @@
 
 #include "base/durable_file.h"
 #include "base/path_text.h"
+#include "base/timestamped_files.h"
 #include "base/utf8.h"
 #include "service/carddav/multistatus.h"
 #include "service/carddav/server_status.h"
@@ -59,8 +60,12 @@ bool RefersToAny(const Card& group, const std::vector<const Card*>& cards) {
 }  // namespace
 
 CardDavBook::CardDavBook(HttpSession& http, std::string url, std::string name,
-                         std::filesystem::path home)
-    : http_(http), url_(std::move(url)), name_(std::move(name)), home_(std::move(home)) {}
+                         std::filesystem::path home, int keepBackups)
+    : http_(http),
+      url_(std::move(url)),
+      name_(std::move(name)),
+      home_(std::move(home)),
+      keepBackups_(keepBackups) {}
 
 std::vector<CardDavBook::Resource> CardDavBook::LoadByReport() {
     const HttpResponse response =
@@ -150,6 +155,7 @@ bool CardDavBook::WriteBack() {
     }
     if (!backedUp_) {
         WriteNewTimestampedFile(home_ / "backup", FileNamePart(name_), ".vcf", text_);
+        KeepNewestTimestampedFiles(home_ / "backup", FileNamePart(name_), ".vcf", keepBackups_);
         backedUp_ = true;
     }
     std::vector<std::string> failures;

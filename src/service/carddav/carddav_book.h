@@ -28,7 +28,9 @@ class CardDavBook : public vcard_book::StoredBook {
   public:
     // url: the collection's address, ending with "/"; backups and the texts of cards that could
     // not be written go under home.
-    CardDavBook(HttpSession& http, std::string url, std::string name, std::filesystem::path home);
+    // The newest keepBackups backups of the book are kept.
+    CardDavBook(HttpSession& http, std::string url, std::string name, std::filesystem::path home,
+                int keepBackups);
 
     [[nodiscard]] const std::string& Name() const override { return name_; }
     [[nodiscard]] std::string Location() const override { return ShownUrl(url_); }
@@ -39,6 +41,7 @@ class CardDavBook : public vcard_book::StoredBook {
     // the book as loaded is kept as home/backup/NAME-YYYYMMDD-HHMMSS.vcf; a card not written
     // goes to home/unsaved/NAME-UID-YYYYMMDD-HHMMSS.vcf.
     bool WriteBack() override;
+    [[nodiscard]] bool HasChanges() const override { return cards_ && cards_->Changed(); }
 
   private:
     // Requests sent at once in a write back: a few, as servers take one connection's requests
@@ -82,6 +85,7 @@ class CardDavBook : public vcard_book::StoredBook {
     std::string url_;
     std::string name_;
     std::filesystem::path home_;
+    int keepBackups_;
     std::string text_;  // every card as loaded, one after the other; the book views it
     std::vector<Resource> resources_;
     std::unordered_map<const vcard_book::Card*, std::size_t> resourceOf_;

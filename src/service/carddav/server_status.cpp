@@ -22,8 +22,10 @@ void RequireSuccess(const HttpResponse& response, const std::string& doing,
     } else {
         why = "the server refused it";
     }
-    throw ServiceError("Cannot " + doing + " at " + ShownUrl(url) + ": HTTP " +
-                       std::to_string(status) + ", " + why);
+    const std::string text = "Cannot " + doing + " at " + ShownUrl(url) + ": HTTP " +
+                             std::to_string(status) + ", " + why;
+    if (status == 401) throw CredentialsRefused(text);
+    throw ServiceError(text);
 }
 
 }  // namespace orvantis::carddav

@@ -30,11 +30,11 @@ std::vector<std::filesystem::path> BookFiles(const std::filesystem::path& folder
 
 }  // namespace
 
-LocalAccount::LocalAccount(std::filesystem::path folder,
+LocalAccount::LocalAccount(std::filesystem::path folder, int keepBackups,
                            const LocalBook::BeforeReplace& beforeReplace)
     : folder_(std::move(folder)) {
     const auto files = BookFiles(folder_);
-    const auto backups = folder_ / ".backup";
+    const LocalBook::Backups backups{folder_ / kBackupFolderName, keepBackups};
     books_.push_back(
         std::make_unique<LocalBook>(folder_ / ".system.vcf", kSystemBookName, true, backups));
     for (const auto& file : files) {

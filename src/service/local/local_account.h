@@ -15,7 +15,8 @@ namespace orvantis::local {
 //
 // Changes stay in memory until WriteBack, which stores each changed book durably (see
 // DurableFile), first keeping a copy of the bytes it was read from under
-// .backup/NAME-YYYYMMDD-HHMMSS.vcf (once per session, never overwriting). A book that changed
+// .backup/NAME-YYYYMMDD-HHMMSS.vcf (once per session, never overwriting; the
+// newest few are kept). A book that changed
 // on disk since it was read, or that its owner may not write, is not written: its new content
 // goes to NAME.vcf.unsaved-YYYYMMDD-HHMMSS beside it. The new file is swapped with the book in
 // one step; when another program wrote to the book in the moment before, its version is kept
@@ -23,11 +24,13 @@ namespace orvantis::local {
 class LocalAccount : public vcard_book::BookSet {
   public:
     static constexpr const char* kSystemBookName = "System Address Book";
+    static constexpr const char* kBackupFolderName = ".backup";
 
     // Lists the books and removes the temporary files of write-backs that never ended;
     // throws ServiceError when the folder cannot be read. The caller holds the account's lock.
-    explicit LocalAccount(std::filesystem::path folder,
-                          const LocalBook::BeforeReplace& beforeReplace = {});
+    // Each book keeps the newest keepBackups of its backups.
+    LocalAccount(std::filesystem::path folder, int keepBackups,
+                 const LocalBook::BeforeReplace& beforeReplace = {});
 
     [[nodiscard]] std::size_t BookCount() const override { return books_.size(); }
     [[nodiscard]] LocalBook& Book(std::size_t index) override { return *books_.at(index); }

@@ -2,6 +2,7 @@
 
 #include "base/file_error.h"
 #include "base/path_text.h"
+#include "base/timestamped_files.h"
 #include "base/write_permission.h"
 #include "service/service_error.h"
 
@@ -15,12 +16,12 @@ constexpr const char* kChangedOnDisk =
 
 }  // namespace
 
-LocalBook::LocalBook(std::filesystem::path path, std::string name, bool readOnly,
-                     std::filesystem::path backupFolder, BeforeReplace beforeReplace)
+LocalBook::LocalBook(std::filesystem::path path, std::string name, bool readOnly, Backups backups,
+                     BeforeReplace beforeReplace)
     : path_(std::move(path)),
       name_(std::move(name)),
       readOnly_(readOnly),
-      backupFolder_(std::move(backupFolder)),
+      backups_(std::move(backups)),
       beforeReplace_(std::move(beforeReplace)) {}
 
 vcard_book::VCardBook& LocalBook::Cards() {
@@ -59,8 +60,10 @@ bool LocalBook::WriteBack() {
     if (error) throw ServiceError("Cannot write " + PathText(path_) + ": " + error.message());
     if (!rewritten_) {
         // A copy of the bytes as they were read, on disk before the book is first replaced.
-        WriteNewTimestampedFile(backupFolder_, PathText(path_.stem()), PathText(path_.extension()),
-                                bytes_.View());
+        const std::string stem = PathText(path_.stem());
+        const std::string extension = PathText(path_.extension());
+        WriteNewTimestampedFile(backups_.folder, stem, extension, bytes_.View());
+        KeepNewestTimestampedFiles(backups_.folder, stem, extension, backups_.keep);
         rewritten_ = true;
     }
     DurableFile file(target);

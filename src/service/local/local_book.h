@@ -22,9 +22,13 @@ class LocalBook : public vcard_book::StoredBook {
     // the book's place, where another program might write to the book.
     using BeforeReplace = std::function<void(const std::filesystem::path&)>;
 
-    // Backups go to backupFolder.
-    LocalBook(std::filesystem::path path, std::string name, bool readOnly,
-              std::filesystem::path backupFolder, BeforeReplace beforeReplace = {});
+    // Where the book's backups go, and how many of the newest are kept.
+    struct Backups {
+        std::filesystem::path folder;
+        int keep;
+    };
+    LocalBook(std::filesystem::path path, std::string name, bool readOnly, Backups backups,
+              BeforeReplace beforeReplace = {});
 
     [[nodiscard]] const std::string& Name() const override { return name_; }
     [[nodiscard]] std::string Location() const override { return PathText(path_); }
@@ -34,6 +38,7 @@ class LocalBook : public vcard_book::StoredBook {
     // Stores the changes (see the account's documentation for the guarantees); true when the
     // file was written.
     bool WriteBack() override;
+    [[nodiscard]] bool HasChanges() const override { return cards_ && cards_->Changed(); }
 
   private:
     // Writes the changes to NAME.vcf.unsaved-... beside the book and throws, naming both and
@@ -43,7 +48,7 @@ class LocalBook : public vcard_book::StoredBook {
     std::filesystem::path path_;
     std::string name_;
     bool readOnly_;
-    std::filesystem::path backupFolder_;
+    Backups backups_;
     BeforeReplace beforeReplace_;
     bool rewritten_ = false;  // written in this session, its original backed up first
 

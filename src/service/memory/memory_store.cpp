@@ -48,9 +48,11 @@ class MemoryBooks : public vcard_book::BookSet {
 }  // namespace
 
 std::shared_ptr<Session> CreateMemorySession(std::shared_ptr<BookTexts> books) {
-    return vcard_book::CreateVCardSession([books]() -> vcard_book::OpenedStore {
-        return {std::make_shared<MemoryBooks>(books), nullptr};
-    });
+    return vcard_book::CreateVCardSession(
+        [books]() -> vcard_book::OpenedStore {
+            return {std::make_shared<MemoryBooks>(books), nullptr};
+        },
+        {});
 }
 
 }  // namespace orvantis::memory

@@ -223,6 +223,10 @@ class OleSession : public Session {
     }
     std::vector<std::string> WriteBack() override { return {}; }
     bool StoresAsItGoes() const override { return true; }
+    std::string Location() const override { return "ole:" + progId_; }
+    std::string NoBooksText() const override {
+        return "No address books in the mail client's account (ole:" + progId_ + ")";
+    }
     void SetBusyNotice(std::function<void(const std::string& call)> notice) override {
         busyNotice_ = std::move(notice);
         if (apartment_) apartment_->SetWaitNotice(busyNotice_);

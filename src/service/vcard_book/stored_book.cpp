@@ -4,11 +4,15 @@
 
 namespace orvantis::vcard_book {
 
-std::vector<std::string> BookSet::WriteBack() {
+std::vector<std::string> BookSet::WriteBack(const WriteBackNotice& notice) {
+    int count = 0;
+    for (std::size_t index = 0; index < BookCount(); ++index) count += Book(index).HasChanges();
     std::vector<std::string> written;
     std::string failures;
+    int told = 0;
     for (std::size_t index = 0; index < BookCount(); ++index) {
         StoredBook& book = Book(index);
+        if (notice && book.HasChanges()) notice(book.Name(), ++told, count);
         try {
             if (book.WriteBack()) written.push_back(book.Name());
         } catch (const std::runtime_error& error) {  // the service's, or a file's

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -30,6 +31,8 @@ class StoredBook {
     // true when anything was stored. Throws ServiceError (or FileError) when it cannot. A book
     // that is never stored (read-only, or held in memory only) keeps this default.
     virtual bool WriteBack() { return false; }
+    // Whether WriteBack has changes to store.
+    [[nodiscard]] virtual bool HasChanges() const { return false; }
 };
 
 // The books of an account, in list order: position 1 is the system address book.
@@ -39,9 +42,13 @@ class BookSet {
     [[nodiscard]] virtual std::size_t BookCount() const = 0;
     [[nodiscard]] virtual StoredBook& Book(std::size_t index) = 0;
 
+    // Told, before each book with changes is stored, its name and that it is book index of
+    // count.
+    using WriteBackNotice = std::function<void(const std::string& book, int index, int count)>;
+
     // Writes back every book and gives the names of those written; after all were tried, one
     // ServiceError names every failure.
-    std::vector<std::string> WriteBack();
+    std::vector<std::string> WriteBack(const WriteBackNotice& notice = {});
 
     struct Resolved {
         VCardBook* book;

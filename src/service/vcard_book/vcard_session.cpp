@@ -9,7 +9,8 @@ namespace {
 
 class VCardSession : public Session {
   public:
-    explicit VCardSession(OpenStore open) : open_(std::move(open)) {}
+    VCardSession(OpenStore open, StorePlace place)
+        : open_(std::move(open)), place_(std::move(place)) {}
 
     void Login() override {
         store_ = {};  // what the store held for an earlier login goes first
@@ -20,18 +21,27 @@ class VCardSession : public Session {
         return MakeAccount(store_.books);
     }
     std::vector<std::string> WriteBack() override {
-        return store_.books ? store_.books->WriteBack() : std::vector<std::string>();
+        return store_.books ? store_.books->WriteBack(writeBackNotice_)
+                            : std::vector<std::string>();
     }
+    void SetWriteBackNotice(BookSet::WriteBackNotice notice) override {
+        writeBackNotice_ = std::move(notice);
+    }
+    std::string Location() const override { return place_.location; }
+    std::string NoBooksText() const override { return place_.noBooksText; }
+    std::string BackupLocation() const override { return place_.backupLocation; }
 
   private:
     OpenStore open_;
+    StorePlace place_;
     OpenedStore store_;
+    BookSet::WriteBackNotice writeBackNotice_;
 };
 
 }  // namespace
 
-std::shared_ptr<Session> CreateVCardSession(OpenStore open) {
-    return std::make_shared<VCardSession>(std::move(open));
+std::shared_ptr<Session> CreateVCardSession(OpenStore open, StorePlace place) {
+    return std::make_shared<VCardSession>(std::move(open), std::move(place));
 }
 
 }  // namespace orvantis::vcard_book

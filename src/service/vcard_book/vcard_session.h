@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "service/address_book_service.h"
 #include "service/vcard_book/stored_book.h"
@@ -19,9 +20,17 @@ struct OpenedStore {
 // Throws ServiceError when it cannot.
 using OpenStore = std::function<OpenedStore()>;
 
+// Where a store is, as the session tells the user (Session::Location, NoBooksText,
+// BackupLocation); known before Login.
+struct StorePlace {
+    std::string location;
+    std::string noBooksText;
+    std::string backupLocation;
+};
+
 // The session on an account of vCard books, whatever their store: Login opens the store,
 // RootAccount serves its books (MakeAccount), and WriteBack stores every changed book
 // (BookSet::WriteBack).
-[[nodiscard]] std::shared_ptr<Session> CreateVCardSession(OpenStore open);
+[[nodiscard]] std::shared_ptr<Session> CreateVCardSession(OpenStore open, StorePlace place);
 
 }  // namespace orvantis::vcard_book

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <string>
+
+namespace orvantis {
+
+// What the user set for a session beyond its address.
+struct SessionOptions {
+    static constexpr int kDefaultKeepBackups = 10;
+    // How many backups of each book are kept: when a book is written, all but the newest this
+    // many of its backups are removed.
+    int keepBackups = kDefaultKeepBackups;
+    // A server's password as the user typed it for this session (never stored); empty: the
+    // service takes it from the usual places.
+    std::string password;
+};
+
+}  // namespace orvantis
