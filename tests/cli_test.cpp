@@ -248,6 +248,79 @@ TEST_F(CliRun, run_on_the_example_account_prints_and_saves_the_log) {
     EXPECT_NE(result.err.find("; log: "), std::string::npos);
 }
 
+TEST_F(CliRun, a_run_ends_with_its_summary) {
+    const auto result = Invoke(
+        {"run", "--account", Folder().string(), "--rules", ORVANTIS_EXAMPLES "/ORVANTIS.SRI"});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.err,
+              "orvantis-cli: Done: 3 addresses changed, 5 members repointed, 2 entries "
+              "created, 1 entry deleted; 2 books written (Friends, Work); log: " +
+                  (Folder() / "ORVANTIS.LOG").string() + "; backups in " +
+                  (Folder() / ".backup").string() + "\n");
+    const auto dry = Invoke({"run", "--dry-run", "--account", Folder().string()});
+    EXPECT_EQ(dry.err.substr(dry.err.rfind("orvantis-cli: ")),
+              "orvantis-cli: Dry run: 0 addresses changed, 5 members repointed, 0 entries "
+              "created, 0 entries deleted; nothing was written\n");
+}
+
+// The window's chooser writes the service to the settings file; the CLI takes it from there,
+// after ORVANTIS_SERVICE and --service.
+TEST_F(CliRun, the_settings_file_names_the_service_and_the_backups_kept) {
+    const auto other = Folder() / "other";
+    std::filesystem::create_directories(other);
+    Write("other/Solo.vcf", "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Sol\r\nEND:VCARD\r\n");
+    Write("ORVANTIS.INI", "[Settings]\nService=local:" + other.string() + "\nKeepBackups=2\n");
+    EXPECT_NE(Invoke({"books"}).out.find("\"Solo\""), std::string::npos);
+    EXPECT_NE(Invoke({"books", "--account", Folder().string()}).out.find("\"Work\""),
+              std::string::npos);
+    ::setenv("ORVANTIS_SERVICE", ("local:" + Folder().string()).c_str(), 1);
+    const auto fromEnvironment = Invoke({"books"});
+    ::unsetenv("ORVANTIS_SERVICE");
+    EXPECT_NE(fromEnvironment.out.find("\"Work\""), std::string::npos);
+
+    // Backups: the newest KeepBackups, or --keep-backups, of each book; older ones go.
+    std::filesystem::create_directories(other / ".backup");
+    for (int day = 1; day <= 12; ++day) {
+        Write("other/.backup/Solo-202001" + std::string(day < 10 ? "0" : "") + std::to_string(day) +
+                  "-000000.vcf",
+              "old");
+    }
+    const auto BackupCount = [&] {
+        return std::distance(std::filesystem::directory_iterator(other / ".backup"),
+                             std::filesystem::directory_iterator());
+    };
+    const auto Rewrite = [&](const std::string& from, const std::string& to,
+                             std::vector<std::string> extra) {
+        Write("other/Solo.vcf",
+              "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Sol\r\nEMAIL:sol@" + from + "\r\nEND:VCARD\r\n");
+        Write("r.sri", "[A]\nENDS=@" + from + "\nUSER=START TO `@`\nEMAILADDR=%USER%@" + to + "\n");
+        std::vector<std::string> args{"run", "--rules", (Folder() / "r.sri").string()};
+        args.insert(args.end(), extra.begin(), extra.end());
+        const auto result = Invoke(args);
+        ASSERT_EQ(result.status, 0) << result.err;
+    };
+    Rewrite("a.example", "b.example", {});
+    EXPECT_EQ(BackupCount(), 2);
+    EXPECT_TRUE(std::filesystem::exists(other / ".backup/Solo-20200112-000000.vcf"));
+    Rewrite("b.example", "c.example", {"--keep-backups", "1"});
+    EXPECT_EQ(BackupCount(), 1);
+    EXPECT_FALSE(std::filesystem::exists(other / ".backup/Solo-20200112-000000.vcf"));
+    EXPECT_EQ(Invoke({"run", "--keep-backups", "0"}).status, 2);
+}
+
+TEST_F(CliRun, an_account_without_books_says_what_to_do) {
+    const auto empty = Folder() / "empty";
+    std::filesystem::create_directories(empty);
+    for (const char* command : {"run", "books"}) {
+        const auto result = Invoke({command, "--account", empty.string()});
+        EXPECT_EQ(result.status, 0) << command;
+        EXPECT_EQ(result.err.substr(0, result.err.find('\n') + 1),
+                  "orvantis-cli: No address books in " + empty.string() +
+                      ": put .vcf files there or choose another folder\n")
+            << command;
+    }
+}
+
 TEST_F(CliRun, books_lists_the_example_account) {
     const std::string folder = Folder().string();
     const auto result = Invoke({"books", "--account", folder});

@@ -7,7 +7,10 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
+
+#include "base/timestamped_files.h"
 
 namespace {
 
@@ -55,6 +58,27 @@ TEST_F(DurableFileTest, new_files_follow_the_umask_and_replaced_files_keep_their
         std::ifstream in(path);
         EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "after");
     }
+}
+
+// Only the stem's own backups count, newest by the stamp and then by the -n of the same second.
+TEST_F(DurableFileTest, only_the_newest_timestamped_files_of_a_stem_are_kept) {
+    const char* names[] = {"Work-20240101-000000.vcf",
+                           "Work-20250101-000000.vcf",
+                           "Work-20250101-000000-2.vcf",
+                           "Work-20250101-000000-10.vcf",
+                           "Work-20260101-000000.vcf",
+                           "Work-Old-20200101-000000.vcf",
+                           "Work-2026.vcf",
+                           "Work-20260101-000000.txt",
+                           "Workshop-20200101-000000.vcf"};
+    for (const char* name : names) std::ofstream(folder_ / name) << name;
+    orvantis::KeepNewestTimestampedFiles(folder_, "Work", ".vcf", 3);
+    std::set<std::string> left;
+    for (const auto& item : fs::directory_iterator(folder_)) left.insert(item.path().filename());
+    EXPECT_EQ(left, (std::set<std::string>{
+                        "Work-20250101-000000-10.vcf", "Work-20250101-000000-2.vcf",
+                        "Work-20260101-000000.vcf", "Work-Old-20200101-000000.vcf", "Work-2026.vcf",
+                        "Work-20260101-000000.txt", "Workshop-20200101-000000.vcf"}));
 }
 
 }  // namespace

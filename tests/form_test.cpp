@@ -186,6 +186,28 @@ TEST_F(FormTest, the_chooser_lists_another_service_and_remembers_it) {
     EXPECT_EQ(addresses_, std::vector<std::string>{other});
 }
 
+// Pass 2 counts the groups, with the total pass 1 saw; then each book written back is told.
+TEST_F(FormTest, progress_counts_groups_and_the_books_written_back) {
+    for (const char* book : {"Friends.vcf", "Work.vcf"}) {
+        std::filesystem::copy_file(std::filesystem::path(ORVANTIS_EXAMPLES) / "account" / book,
+                                   Folder() / "account" / book);
+    }
+    std::filesystem::copy_file(std::filesystem::path(ORVANTIS_EXAMPLES) / "ORVANTIS.SRI",
+                               Folder() / "ORVANTIS.SRI",
+                               std::filesystem::copy_options::overwrite_existing);
+    Form& form = Start();
+    ASSERT_THAT(view_.books, ElementsAre("A", "B", "Friends", "Work"));
+    view_.selected = {false, false, true, true};
+    form.Button1Click();
+    std::vector<std::string> groupsAndWrites;
+    for (const auto& shown : view_.progressShown) {
+        if (shown.find(" 1 ") == std::string::npos) groupsAndWrites.push_back(shown);
+    }
+    EXPECT_THAT(groupsAndWrites, ElementsAre("Friends 2 1/1", "Work 2 1/2", "Work 2 2/2",
+                                             "Friends 3 1/2", "Work 3 2/2"));
+    EXPECT_EQ(view_.progress, "");
+}
+
 TEST_F(FormTest, a_refused_password_is_asked_for_once_and_kept_for_the_session_only) {
     refusedUnless_ = "secret";
     view_.passwords = {std::string("wrong"), std::string("secret")};
