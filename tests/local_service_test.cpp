@@ -10,6 +10,7 @@
 
 #include "account_fixture.h"
 #include "base/file_clock.h"
+#include "base/utf16_text.h"
 #include "service/local/local_session.h"
 #include "service/service_error.h"
 #include "service/session_factory.h"
@@ -601,6 +602,31 @@ TEST_F(LocalService, unchanged_books_are_never_rewritten_and_changed_ones_are_ba
     changed->SetEmailAddress("c@x");
     session->WriteBack();
     EXPECT_EQ(Read("Changed.vcf"), original);
+}
+
+// A book saved as UTF-16 with its mark is read as its text, and written back in the same
+// order with the mark: every byte outside the changed line as it was.
+TEST_F(LocalService, utf16_books_are_read_and_written_in_their_own_encoding) {
+    const std::string before = Card4("u1", "Zoë", "zoe@old.example") + Card4("u2", "Ω 𝄞", "o@x");
+    const std::string after = Card4("u1", "Zoë", "zoe@new.example") + Card4("u2", "Ω 𝄞", "o@x");
+    for (const auto order : {Utf16Order::LittleEndian, Utf16Order::BigEndian}) {
+        SCOPED_TRACE(order == Utf16Order::LittleEndian ? "LE" : "BE");
+        std::filesystem::remove_all(Folder() / ".backup");
+        Write("Wide.vcf", MarkedUtf16FromUtf8(before, order));
+        const std::string original = Read("Wide.vcf");
+        ChangeAndWriteBack([](EntryCollection& entries) {
+            ASSERT_EQ(entries.Item(2)->DisplayName(), "Ω 𝄞");
+            entries.Item(1)->SetEmailAddress("zoe@new.example");
+        });
+        EXPECT_EQ(Read("Wide.vcf"), MarkedUtf16FromUtf8(after, order));
+        EXPECT_EQ(ReadFile(Folder() / ".backup" / (std::string("Wide-") + kStamp + ".vcf")),
+                  original);
+    }
+    // Text that is not UTF-16 behind the mark is not guessed at: the book is not opened.
+    Write("Wide.vcf", std::string("\xFF\xFE\x00\xD8 \x00", 6));
+    auto session = Open();
+    EXPECT_THAT([&] { (void)Entries(session)->Count(); },
+                testing::ThrowsMessage<ServiceError>(HasSubstr("is not valid UTF-16")));
 }
 
 // Changes that cancel out before the book is written (a member removed and added again, an

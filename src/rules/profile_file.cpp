@@ -5,8 +5,8 @@
 #include <system_error>
 
 #include "base/text.h"
+#include "base/utf16_text.h"
 #include "base/utf8.h"
-#include "utf16_text.h"
 
 namespace orvantis {
 

@@ -37,7 +37,19 @@ vcard_book::VCardBook& LocalBook::Cards() {
         throw ServiceError(error.what());
     }
     BookBytes bytes = BookBytes::Read(path_, kMaxBookSize);
-    cards_.emplace(name_, readOnly_, bytes.View(), PathText(path_));
+    std::string_view text = bytes.View();
+    if (const auto order = Utf16OrderOf(text)) {
+        auto utf8 = Utf8FromMarkedUtf16Exactly(text);
+        if (!utf8) {
+            throw ServiceError("Cannot read " + PathText(path_) +
+                               ": it is marked as UTF-16 but is not valid UTF-16 (an odd length "
+                               "or a surrogate without its partner)");
+        }
+        utf8FromUtf16_ = std::move(*utf8);
+        utf16Order_ = order;
+        text = utf8FromUtf16_;
+    }
+    cards_.emplace(name_, readOnly_, text, PathText(path_));
     bytes_ = std::move(bytes);  // the buffer stays where it is
     stamp_ = stamp;
     return *cards_;
@@ -67,10 +79,14 @@ bool LocalBook::WriteBack() {
         rewritten_ = true;
     }
     DurableFile file(target);
-    cards_->Serialize([&](std::string_view bytes) {
-        file.Append(bytes);
-        return true;
-    });
+    if (utf16Order_) {
+        file.Append(Encoded(cards_->Serialized()));
+    } else {
+        cards_->Serialize([&](std::string_view bytes) {
+            file.Append(bytes);
+            return true;
+        });
+    }
     file.Sync();
     // Checked again right before the new file takes the book's place.
     if (StampOf(path_) != stamp_) DivertToSideFile(kChangedOnDisk);
@@ -94,11 +110,16 @@ bool LocalBook::WriteBack() {
 }
 
 void LocalBook::DivertToSideFile(const std::string& why) {
-    const auto side = WriteNewTimestampedFile(
-        path_.parent_path(), PathText(path_.filename()) + ".unsaved", "", cards_->Serialized());
+    const auto side =
+        WriteNewTimestampedFile(path_.parent_path(), PathText(path_.filename()) + ".unsaved", "",
+                                Encoded(cards_->Serialized()));
     cards_->MarkStored();  // the changes are stored, beside the book
     throw ServiceError(PathText(path_) + " " + why + "; the changes were saved to " +
                        PathText(side));
+}
+
+std::string LocalBook::Encoded(std::string_view text) const {
+    return utf16Order_ ? MarkedUtf16FromUtf8(text, *utf16Order_) : std::string(text);
 }
 
 }  // namespace orvantis::local

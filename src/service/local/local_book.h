@@ -7,6 +7,7 @@
 
 #include "base/durable_file.h"
 #include "base/path_text.h"
+#include "base/utf16_text.h"
 #include "service/local/book_bytes.h"
 #include "service/vcard_book/stored_book.h"
 #include "service/vcard_book/vcard_book.h"
@@ -15,7 +16,8 @@ namespace orvantis::local {
 
 // One address book of a local account: one vCard file, read on first use and kept in memory
 // as a VCardBook over the bytes read. WriteBack stores the changes, touching no byte of what
-// did not change.
+// did not change. A file in UTF-16 with a byte-order mark (either order) is read as its text
+// made UTF-8 and written back in UTF-16 of the same order, mark first.
 class LocalBook : public vcard_book::StoredBook {
   public:
     // A test seam: called with the book's path in write-back right before the new file takes
@@ -44,6 +46,8 @@ class LocalBook : public vcard_book::StoredBook {
     // Writes the changes to NAME.vcf.unsaved-... beside the book and throws, naming both and
     // saying why the book was not written.
     [[noreturn]] void DivertToSideFile(const std::string& why);
+    // The cards' text as the file holds it: UTF-8, or UTF-16 as the file was read.
+    [[nodiscard]] std::string Encoded(std::string_view text) const;
 
     std::filesystem::path path_;
     std::string name_;
@@ -52,7 +56,9 @@ class LocalBook : public vcard_book::StoredBook {
     BeforeReplace beforeReplace_;
     bool rewritten_ = false;  // written in this session, its original backed up first
 
-    BookBytes bytes_;  // the file as read; the cards view it
+    BookBytes bytes_;            // the file as read; the cards view it, or its UTF-8 text
+    std::string utf8FromUtf16_;  // a UTF-16 file's text, which the cards view
+    std::optional<Utf16Order> utf16Order_;  // set for a file read as UTF-16
     FileStamp stamp_;
     std::optional<vcard_book::VCardBook> cards_;  // once read
 };
