@@ -1,6 +1,8 @@
 // window-driver EXE HOME ACCOUNT SCRIPT: starts the window (EXE) on the account folder, with HOME
 // as the program's home, and drives it with window messages as a user would, by SCRIPT:
-//   start      checks what start-up shows: the books, the instruction file, the captions
+//   start      checks what start-up shows: the books, the instruction file, the service, the
+//              captions
+//   choose D   picks the account folder D in the service chooser, then lists its books
 //   go         selects every book, presses Go!, waits for the run's end, presses Exit
 //   prompt A   the same with the prompt box ticked, answering each question from A (y or n,
 //              in order; n once A is used up)
@@ -132,6 +134,10 @@ class Driver {
             [this]() -> HWND { return ::IsWindowEnabled(Control(kButton1)) ? window_ : nullptr; },
             "end of the run");
     }
+    // The next dialog of the window (a message box or one of its own).
+    HWND WaitForDialog() const {
+        return WaitFor([this] { return TopWindow(process_.dwProcessId, L"#32770"); }, "dialog");
+    }
     // Whether a message box is up now.
     bool BoxShown() const { return TopWindow(process_.dwProcessId, L"#32770") != nullptr; }
 
@@ -156,7 +162,16 @@ void Expect(bool condition, const std::string& what) {
     if (!condition) Fail(what);
 }
 
-void Start(Driver& driver, const std::wstring& home) {
+void PrintBooks(Driver& driver) {
+    const auto books = ::SendMessageW(driver.Control(kListBox2), LB_GETCOUNT, 0, 0);
+    for (int row = 0; row < books; ++row) {
+        wchar_t name[256] = {};
+        ::SendMessageW(driver.Control(kListBox2), LB_GETTEXT, row, reinterpret_cast<LPARAM>(name));
+        std::printf("book %s\n", Narrow(name).c_str());
+    }
+}
+
+void Start(Driver& driver, const std::wstring& home, const std::wstring& account) {
     Expect(TextOf(::GetParent(driver.Control(kButton1))) == L"ORVANTIS", "the window's title");
     Expect(TextOf(driver.Control(kButton1)) == L"Go!", "Go!'s caption");
     Expect(TextOf(driver.Control(kButton2)) == L"Exit", "Exit's caption");
@@ -165,12 +180,28 @@ void Start(Driver& driver, const std::wstring& home) {
     Expect(TextOf(driver.Control(kLabel3)) == L"Search/Replace Instruction File:", "Label3");
     Expect(TextOf(driver.Control(kEdit1)) == home + L"\\ORVANTIS.SRI",
            "the instruction file shown: " + Narrow(TextOf(driver.Control(kEdit1))));
-    const auto books = ::SendMessageW(driver.Control(kListBox2), LB_GETCOUNT, 0, 0);
-    for (int row = 0; row < books; ++row) {
-        wchar_t name[256] = {};
-        ::SendMessageW(driver.Control(kListBox2), LB_GETTEXT, row, reinterpret_cast<LPARAM>(name));
-        std::printf("book %s\n", Narrow(name).c_str());
-    }
+    Expect((::GetWindowLongW(driver.Control(kEdit1), GWL_STYLE) & ES_READONLY) != 0,
+           "the instruction file's box is read-only");
+    Expect(TextOf(driver.Control(kLabel4)) == L"Address Book Service:", "Label4");
+    Expect(TextOf(driver.Control(kEdit2)) == account,
+           "the service shown: " + Narrow(TextOf(driver.Control(kEdit2))));
+    Expect(TextOf(driver.Control(kButton3)) == L"Change...", "Button3's caption");
+    Expect(TextOf(driver.Control(kStatusBar)) ==
+               L"Instruction file in use: " + home + L"\\ORVANTIS.SRI",
+           "the status line: " + Narrow(TextOf(driver.Control(kStatusBar))));
+    PrintBooks(driver);
+    driver.Click(kButton2);
+}
+
+void Choose(Driver& driver, const std::wstring& folder) {
+    driver.Click(kButton3);
+    HWND dialog = driver.WaitForDialog();
+    if (dialog == nullptr) return;
+    ::SetDlgItemTextW(dialog, ORVANTIS_SERVICE_ADDRESS, (L"local:" + folder).c_str());
+    ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    WaitFor([&]() -> HWND { return TextOf(driver.Control(kEdit2)) == folder ? dialog : nullptr; },
+            "the chosen folder in the service's box");
+    PrintBooks(driver);
     driver.Click(kButton2);
 }
 
@@ -241,7 +272,8 @@ int wmain(int argc, wchar_t** argv) {
     const std::wstring script = argv[4];
     Driver driver(argv[1], argv[2], argv[3]);
     if (!driver.Started()) return 1;
-    if (script == L"start") Start(driver, argv[2]);
+    if (script == L"start") Start(driver, argv[2], argv[3]);
+    if (script == L"choose" && argc > 5) Choose(driver, argv[5]);
     if (script == L"go") Go(driver, false, "");
     if (script == L"prompt") Go(driver, true, argc > 5 ? Narrow(argv[5]) : "");
     if (script == L"exit") ExitDuringRun(driver);

@@ -2,7 +2,9 @@
 
 // The main window's class name and the control IDs of its controls, which a program that drives
 // the window (its tests) reaches them by. Go! is IDOK and Exit is IDCANCEL, so that Enter and Esc
-// press them.
+// press them. The IDs of its dialogs are in dialog_ids.h.
+#include "shell/win32/dialog_ids.h"
+
 namespace orvantis::win32 {
 
 inline constexpr const wchar_t* kWindowClass = L"OrvantisForm1";
@@ -15,9 +17,12 @@ enum ControlId : int {
     kListBox2 = 103,
     kListBox1 = 104,
     kCheckBox1 = 105,
+    kEdit2 = 106,
+    kButton3 = 107,
     kLabel1 = 111,
     kLabel2 = 112,
     kLabel3 = 113,
+    kLabel4 = 114,
     kStatusBar = 120,
 };
 

@@ -3,6 +3,7 @@
 #include <commctrl.h>
 #include <commdlg.h>
 #include <shellapi.h>
+#include <shlobj.h>
 
 #include <algorithm>
 
@@ -108,8 +109,8 @@ void Form1Window::CreateControls() {
             ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), 0);
         return control;
     };
-    // Made in the tab order (ListBox2, Button1, Button2, ListBox1, Edit1, BitBtn1, CheckBox1),
-    // which is the order Tab goes through the controls.
+    // Made in the tab order (ListBox2, Button1, Button2, ListBox1, Edit1, BitBtn1, Edit2, Button3,
+    // CheckBox1), which is the order Tab goes through the controls.
     make(L"STATIC", L"Address Books:", 0, kLabel1);
     make(L"LISTBOX", L"",
          WS_TABSTOP | WS_VSCROLL | LBS_EXTENDEDSEL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, kListBox2,
@@ -120,7 +121,8 @@ void Form1Window::CreateControls() {
     make(L"LISTBOX", L"", WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
          kListBox1, WS_EX_CLIENTEDGE);
     make(L"STATIC", L"Search/Replace Instruction File:", 0, kLabel3);
-    make(L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL, kEdit1, WS_EX_CLIENTEDGE);
+    // The browse button is the way to another instruction file.
+    make(L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL | ES_READONLY, kEdit1, WS_EX_CLIENTEDGE);
     // The browse button shows the system's open folder (the fifth icon of shell32.dll where
     // the stock icon is not known), else "...".
     SHSTOCKICONINFO folder{};
@@ -136,6 +138,9 @@ void Form1Window::CreateControls() {
              kBitBtn1);
     if (folderIcon_ != nullptr)
         ::SendMessageW(browse, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(folderIcon_));
+    make(L"STATIC", L"Address Book Service:", 0, kLabel4);
+    make(L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL | ES_READONLY, kEdit2, WS_EX_CLIENTEDGE);
+    make(L"BUTTON", L"Change...", WS_TABSTOP | BS_PUSHBUTTON, kButton3);
     make(L"BUTTON", L"Prompt on changes to eMail addresses", WS_TABSTOP | BS_AUTOCHECKBOX,
          kCheckBox1);
     make(STATUSCLASSNAMEW, L"", SBARS_SIZEGRIP, kStatusBar);
@@ -162,6 +167,11 @@ void Form1Window::Layout() {
     y += label + gap / 2;
     place(kEdit1, margin, y, width, edit);
     place(kBitBtn1, right, y - (browse - edit) / 2, browse, browse);
+    y += edit + gap;
+    place(kLabel4, margin, y, width, label);
+    y += label + gap / 2;
+    place(kEdit2, margin, y, width, edit);
+    place(kButton3, right, y - (buttonHeight - edit) / 2, buttonWidth, buttonHeight);
     y += edit + gap;
     place(kLabel1, margin, y, width, label);
     y += label + gap / 2;
@@ -217,6 +227,7 @@ LRESULT Form1Window::Handle(UINT message, WPARAM w, LPARAM l) {
             if (id == kButton1 && clicked) form_->Button1Click();
             if (id == kButton2 && clicked) form_->Button2Click();
             if (id == kBitBtn1 && clicked) form_->BitBtn1Click();
+            if (id == kButton3 && clicked) form_->Button3Click();
             if (id == kListBox1 && code == LBN_DBLCLK) form_->ListBox1DblClick();
             return 0;
         }
@@ -232,6 +243,12 @@ LRESULT Form1Window::Handle(UINT message, WPARAM w, LPARAM l) {
 void Form1Window::AddBook(const std::string& name) {
     ::SendMessageW(Control(kListBox2), LB_ADDSTRING, 0,
                    reinterpret_cast<LPARAM>(Wide(name).c_str()));
+}
+
+void Form1Window::ClearBooks() { ::SendMessageW(Control(kListBox2), LB_RESETCONTENT, 0, 0); }
+
+void Form1Window::ShowService(const std::string& text) {
+    ::SetWindowTextW(Control(kEdit2), Wide(text).c_str());
 }
 
 int Form1Window::BookCount() {
@@ -325,12 +342,12 @@ void Form1Window::Refresh() {
 }
 
 void Form1Window::EnableRunControls(bool enabled) {
-    ::EnableWindow(Control(kButton1), enabled);
-    ::EnableWindow(Control(kBitBtn1), enabled);
+    for (const int id : {kButton1, kBitBtn1, kButton3}) ::EnableWindow(Control(id), enabled);
 }
 
 void Form1Window::DisableAllControls() {
-    for (const int id : {kBitBtn1, kCheckBox1, kButton1, kButton2, kListBox2, kEdit1})
+    for (const int id :
+         {kBitBtn1, kCheckBox1, kButton1, kButton2, kListBox2, kEdit1, kEdit2, kButton3})
         ::EnableWindow(Control(id), FALSE);
 }
 
@@ -361,6 +378,98 @@ std::optional<std::string> Form1Window::ChooseInstructionFile(const std::string&
     if (!::GetOpenFileNameW(&dialog)) return std::nullopt;
     file.resize(std::wcslen(file.c_str()));
     return Utf8(file);
+}
+
+namespace {
+
+// What a dialog starts with and what it gives back.
+struct DialogText {
+    std::wstring shown;   // the address, or the password question
+    std::wstring result;  // the address, or the password, once OK was pressed
+};
+
+// A folder picked with the shell's folder dialog, as "local:FOLDER"; empty when cancelled.
+std::wstring PickFolder(HWND owner) {
+    BROWSEINFOW browse{};
+    browse.hwndOwner = owner;
+    browse.lpszTitle = L"Folder of the address books (.vcf files)";
+    browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
+    // The dialog is made of COM objects, which need the thread in an apartment.
+    const HRESULT apartment = ::CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
+    std::wstring path;
+    if (PIDLIST_ABSOLUTE chosen = ::SHBrowseForFolderW(&browse)) {
+        path.assign(32768, L'\0');
+        if (::SHGetPathFromIDListEx(chosen, path.data(), static_cast<DWORD>(path.size()),
+                                    GPFIDL_DEFAULT)) {
+            path.resize(std::wcslen(path.c_str()));
+        } else {
+            path.clear();
+        }
+        ::CoTaskMemFree(chosen);
+    }
+    if (SUCCEEDED(apartment)) ::CoUninitialize();
+    return path.empty() ? path : L"local:" + path;
+}
+
+// Runs both dialogs: the first control of each takes dialog.shown, and OK hands back what the
+// text box holds.
+INT_PTR CALLBACK TextDialogProcedure(HWND dialog, UINT message, WPARAM w, LPARAM l) {
+    auto* text = reinterpret_cast<DialogText*>(::GetWindowLongPtrW(dialog, DWLP_USER));
+    switch (message) {
+        case WM_INITDIALOG: {
+            ::SetWindowLongPtrW(dialog, DWLP_USER, l);
+            text = reinterpret_cast<DialogText*>(l);
+            const bool password = ::GetDlgItem(dialog, ORVANTIS_PASSWORD_TEXT) != nullptr;
+            ::SetDlgItemTextW(dialog,
+                              password ? ORVANTIS_PASSWORD_QUESTION : ORVANTIS_SERVICE_ADDRESS,
+                              text->shown.c_str());
+            return TRUE;
+        }
+        case WM_COMMAND:
+            switch (LOWORD(w)) {
+                case ORVANTIS_SERVICE_FOLDER: {
+                    const std::wstring folder = PickFolder(dialog);
+                    if (!folder.empty())
+                        ::SetDlgItemTextW(dialog, ORVANTIS_SERVICE_ADDRESS, folder.c_str());
+                    return TRUE;
+                }
+                case IDOK: {
+                    HWND box = ::GetDlgItem(dialog, ORVANTIS_PASSWORD_TEXT);
+                    if (box == nullptr) box = ::GetDlgItem(dialog, ORVANTIS_SERVICE_ADDRESS);
+                    text->result = TextOf(box);
+                    ::EndDialog(dialog, IDOK);
+                    return TRUE;
+                }
+                case IDCANCEL:
+                    ::EndDialog(dialog, IDCANCEL);
+                    return TRUE;
+                default:
+                    return FALSE;
+            }
+        default:
+            return FALSE;
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> Form1Window::ChooseService(const std::string& current) {
+    DialogText text{Wide(current), {}};
+    if (::DialogBoxParamW(instance_, MAKEINTRESOURCEW(ORVANTIS_SERVICE_DIALOG), window_,
+                          TextDialogProcedure, reinterpret_cast<LPARAM>(&text)) != IDOK)
+        return std::nullopt;
+    return Utf8(text.result);
+}
+
+std::optional<std::string> Form1Window::AskPassword(const std::string& question) {
+    DialogText text{Wide(question), {}};
+    const INT_PTR answer =
+        ::DialogBoxParamW(instance_, MAKEINTRESOURCEW(ORVANTIS_PASSWORD_DIALOG), window_,
+                          TextDialogProcedure, reinterpret_cast<LPARAM>(&text));
+    std::string password = Utf8(text.result);
+    ::SecureZeroMemory(text.result.data(), text.result.size() * sizeof(wchar_t));
+    if (answer != IDOK) return std::nullopt;
+    return password;
 }
 
 bool Form1Window::Dispatch(MSG& message) {

@@ -30,6 +30,8 @@ class Form1Window : public form::FormView {
 
     // FormView
     void AddBook(const std::string& name) override;
+    void ClearBooks() override;
+    void ShowService(const std::string& text) override;
     int BookCount() override;
     bool BookSelected(int row) override;
     void SelectAllBooks() override;
@@ -50,6 +52,8 @@ class Form1Window : public form::FormView {
     bool AskYesNo(const std::string& text) override;
     bool AskOkCancel(const std::string& text) override;
     std::optional<std::string> ChooseInstructionFile(const std::string& folder) override;
+    std::optional<std::string> ChooseService(const std::string& current) override;
+    std::optional<std::string> AskPassword(const std::string& question) override;
     void ProcessPendingEvents() override;
     void Close() override;
     void Quit(int status) override;

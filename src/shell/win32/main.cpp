@@ -24,8 +24,10 @@ std::vector<std::string> Arguments() {
 
 int WINAPI WinMain(HINSTANCE instance, HINSTANCE, LPSTR, int showCommand) {
     orvantis::form::FormEnvironment environment{
-        [] { return orvantis::CreateSession(orvantis::ConfiguredServiceAddress()); }, Arguments(),
-        [] { return orvantis::ProgramHome(); }};
+        [](const std::string& address, const orvantis::SessionOptions& options) {
+            return orvantis::CreateSession(address, options);
+        },
+        Arguments(), [] { return orvantis::ProgramHome(); }};
     orvantis::win32::Form1Window window(instance, std::move(environment));
     window.Show(showCommand);
     return window.Run();

@@ -1,0 +1,14 @@
+// The IDs of the window's two small dialogs and of their controls, shared by the resource
+// script that lays them out, the window that shows them and the tests that drive them. Plain
+// macros, as the resource compiler reads this file too.
+#pragma once
+
+// The service chooser: the address, a folder button, OK and Cancel.
+#define ORVANTIS_SERVICE_DIALOG 200
+#define ORVANTIS_SERVICE_ADDRESS 201
+#define ORVANTIS_SERVICE_FOLDER 202
+
+// The password question: its text and the password box.
+#define ORVANTIS_PASSWORD_DIALOG 300
+#define ORVANTIS_PASSWORD_QUESTION 301
+#define ORVANTIS_PASSWORD_TEXT 302
