@@ -4,7 +4,7 @@
 # `cpack -G NSIS` makes of them, with a Start-menu entry for the window.
 if(WIN32)
   install(TARGETS orvantis orvantis-cli RUNTIME DESTINATION .)
-  install(FILES README.md DESTINATION .)
+  install(FILES docs/user-guide.md DESTINATION . RENAME README.md)
   install(DIRECTORY examples/ DESTINATION examples)
   if(CMAKE_SYSTEM_PROCESSOR STREQUAL i686)
     set(width win32)
@@ -43,7 +43,9 @@ if(ORVANTIS_BUILD_SHELL)
   install(FILES data/orvantis.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
   install(FILES data/orvantis.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 endif()
-install(FILES README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The user guide is the package's README: the project's README is about building it.
+install(FILES docs/user-guide.md DESTINATION ${CMAKE_INSTALL_DOCDIR} RENAME README.md)
+install(FILES data/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY examples/ DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
 
 set(CPACK_PACKAGE_NAME orvantis)

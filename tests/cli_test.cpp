@@ -6,6 +6,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <set>
 #include <sstream>
 
 #include "account_fixture.h"
@@ -679,5 +680,84 @@ TEST(ManPages, list_every_service_address) {
             if (!service.platform.empty()) entry += " (" + std::string(service.platform) + " only)";
             EXPECT_NE(text.find(entry + "\n"), std::string::npos) << page << " lacks " << entry;
         }
+    }
+}
+
+namespace {
+
+using FieldSet = std::set<std::string>;
+
+// The keys of every object in value, nested ones included.
+void CollectKeys(const nlohmann::json& value, FieldSet& keys) {
+    if (value.is_object()) {
+        for (const auto& [key, inner] : value.items()) {
+            keys.insert(key);
+            CollectKeys(inner, keys);
+        }
+    } else if (value.is_array()) {
+        for (const auto& inner : value) CollectKeys(inner, keys);
+    }
+}
+
+// The field names that the user guide gives in the `backquoted` names of the command's bullet.
+FieldSet GuideFields(const std::string& guide, const std::string& command) {
+    const std::string start = "- `" + command + " --json`";
+    const auto at = guide.find(start);
+    if (at == std::string::npos) return {};
+    const std::string part = guide.substr(at, guide.find("\n- ", at + 1) - at);
+    const std::regex name("`([a-z][A-Za-z]*)`");
+    FieldSet fields;
+    for (auto it = std::sregex_iterator(part.begin(), part.end(), name);
+         it != std::sregex_iterator(); ++it)
+        fields.insert((*it)[1]);
+    return fields;
+}
+
+// The field names that the man page gives for the command under --json: the paragraph after
+// ".B COMMAND", after its last colon, names separated by commas and parentheses.
+FieldSet ManPageFields(const std::string& page, const std::string& command) {
+    const auto json = page.find("Prints JSON");
+    const auto at = page.find(".B " + command + "\n", json);
+    if (json == std::string::npos || at == std::string::npos) return {};
+    std::string part = page.substr(at, page.find("\n.", at + 1) - at);
+    part = part.substr(part.rfind(':') + 1);
+    FieldSet fields;
+    const std::regex name("[^,()\\s][^,()]*");
+    for (auto it = std::sregex_iterator(part.begin(), part.end(), name);
+         it != std::sregex_iterator(); ++it) {
+        std::string field = it->str();
+        while (!field.empty() && std::isspace(static_cast<unsigned char>(field.back())))
+            field.pop_back();
+        fields.insert(field);
+    }
+    return fields;
+}
+
+}  // namespace
+
+// Every field that the JSON outputs print is documented, in the user guide and the man page,
+// and nothing documented is missing from what they print.
+TEST_F(CliRun, the_json_outputs_print_the_documented_fields) {
+    Write("rules.sri", "[A]\nENDS=@olddomain.example\nUSER=START TO `@`\nEMAILADDR=%USER%x\n");
+    const std::string rules = (Folder() / "rules.sri").string();
+    Write("Broken.vcf", "BEGIN:VCARD\r\n");
+    std::map<std::string, FieldSet> printed;
+    CollectKeys(nlohmann::json::parse(Invoke({"rules", "--json", rules}).out), printed["rules"]);
+    const auto rewritten =
+        Invoke({"rewrite", "--json", rules, "ann@olddomain.example", "bo@else.example"});
+    std::istringstream lines(rewritten.out);
+    for (std::string line; std::getline(lines, line);)
+        CollectKeys(nlohmann::json::parse(line), printed["rewrite"]);
+    CollectKeys(
+        nlohmann::json::parse(Invoke({"books", "--json", "--account", Folder().string()}).out),
+        printed["books"]);
+    const std::string guide = ReadFile(ORVANTIS_SOURCE "/docs/user-guide.md");
+    const std::string page = ReadFile(ORVANTIS_SOURCE "/data/orvantis-cli.1");
+    // "problems" is printed only for a book with unreadable parts: it is documented as such.
+    printed["books"].insert("problems");
+    for (const auto& [command, fields] : printed) {
+        SCOPED_TRACE(command);
+        EXPECT_EQ(GuideFields(guide, command), fields);
+        EXPECT_EQ(ManPageFields(page, command), fields);
     }
 }
