@@ -163,6 +163,12 @@ class ShellTest : public QObject {
         return std::make_unique<TForm1>(std::move(environment));
     }
 
+    // What the status bar shows: a run's progress while it goes, else the form's text.
+    static QString Status(TForm1& form) {
+        const QString message = form.statusBar()->currentMessage();
+        return message.isEmpty() ? Find<QLabel>(form, "StatusText")->text() : message;
+    }
+
     template <typename Widget>
     static Widget* Find(TForm1& form, const char* name) {
         auto* widget = form.findChild<Widget*>(QLatin1String(name));
@@ -219,14 +225,12 @@ class ShellTest : public QObject {
         QFile::remove(Home("ORVANTIS.SRI"));
         auto form = MakeForm();
         form->Form().FormActivate();
-        QCOMPARE(form->statusBar()->currentMessage(),
-                 QStringLiteral("No instruction file at ") + Home("ORVANTIS.SRI") +
-                     QStringLiteral(": the run rewrites no address"));
+        QCOMPARE(Status(*form), QStringLiteral("No instruction file at ") + Home("ORVANTIS.SRI") +
+                                    QStringLiteral(": the run rewrites no address"));
         WriteFile(Home("Other.SRI"), kRules);
         dialogs_.chosenFile = Home("Other.SRI");
         Find<QToolButton>(*form, "BitBtn1")->click();
-        QCOMPARE(form->statusBar()->currentMessage(),
-                 QStringLiteral("Instruction file in use: ") + Home("Other.SRI"));
+        QCOMPARE(Status(*form), QStringLiteral("Instruction file in use: ") + Home("Other.SRI"));
     }
 
     void start_up_fills_the_controls() {
@@ -276,7 +280,7 @@ class ShellTest : public QObject {
         Find<QPushButton>(*form, "Button1")->click();
         QVERIFY(disabledDuringRun);
         QCOMPARE(statusDuringRun, QStringLiteral("B: pass 1 of 2 (user entries), entry 1 of 1"));
-        QCOMPARE(form->statusBar()->currentMessage(),
+        QCOMPARE(Status(*form),
                  QStringLiteral("Done: 1 address changed, 0 members repointed, 0 entries created, "
                                 "0 entries deleted; 1 book written (B); log: ") +
                      Home("ORVANTIS.LOG") + QStringLiteral("; backups in ") +
@@ -356,7 +360,7 @@ class ShellTest : public QObject {
         Find<QListWidget>(*form, "ListBox2")->selectAll();
         form->Form().Button1Click();
         QCOMPARE(dialogs_.shown.size(), 0u);
-        const QString status = form->statusBar()->currentMessage();
+        const QString status = Status(*form);
         QVERIFY2(status.startsWith(QStringLiteral("Done: ")), qPrintable(status));
         QVERIFY2(status.endsWith(QStringLiteral(
                      ". Not read, left as it was: https://server/u/B/broken.vcf, line 3: "

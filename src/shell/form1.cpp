@@ -111,6 +111,12 @@ void TForm1::BuildLayout() {
     grid->setColumnStretch(0, 1);
     setCentralWidget(central);
     statusBar()->setSizeGripEnabled(true);
+    // The form's own texts (a run's summary with its paths) wrap rather than being cut off; a
+    // run's progress is shown over them while it goes.
+    statusText_ = Named(new QLabel, "StatusText");
+    statusText_->setWordWrap(true);
+    statusText_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    statusBar()->addWidget(statusText_, 1);
     display_ = std::make_unique<RunDisplay>(*log_, *statusBar());
     resize(680, 540);
 
@@ -179,13 +185,7 @@ void TForm1::SetInstructionFile(const std::string& path) { Edit1->setText(Text(p
 
 bool TForm1::PromptTicked() { return CheckBox1->isChecked(); }
 
-void TForm1::ShowStatus(const std::string& text) {
-    if (text.empty()) {
-        statusBar()->clearMessage();
-    } else {
-        statusBar()->showMessage(Text(text));
-    }
-}
+void TForm1::ShowStatus(const std::string& text) { statusText_->setText(Text(text)); }
 
 void TForm1::ShowProgress(const std::string& bookName, int pass, int entry, int count) {
     display_->ShowProgress(bookName, pass, entry, count);

@@ -92,6 +92,7 @@ class TForm1 : public QMainWindow, public orvantis::form::FormView {
     QListView* ListBox1;
     QPushButton* Button2;
     QCheckBox* CheckBox1;
+    QLabel* statusText_;
     LogModel* log_;
     std::unique_ptr<RunDisplay> display_;
     std::unique_ptr<orvantis::form::Form> form_;

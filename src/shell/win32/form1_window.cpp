@@ -143,7 +143,8 @@ void Form1Window::CreateControls() {
     make(L"BUTTON", L"Change...", WS_TABSTOP | BS_PUSHBUTTON, kButton3);
     make(L"BUTTON", L"Prompt on changes to eMail addresses", WS_TABSTOP | BS_AUTOCHECKBOX,
          kCheckBox1);
-    make(STATUSCLASSNAMEW, L"", SBARS_SIZEGRIP, kStatusBar);
+    // A text cut off at the window's edge (a run's summary) shows whole in the tooltip.
+    make(STATUSCLASSNAMEW, L"", SBARS_SIZEGRIP | SBARS_TOOLTIPS, kStatusBar);
 }
 
 void Form1Window::Layout() {
@@ -291,7 +292,9 @@ bool Form1Window::PromptTicked() {
 }
 
 void Form1Window::ShowStatus(const std::string& text) {
-    ::SetWindowTextW(Control(kStatusBar), Wide(text).c_str());
+    const std::wstring wide = Wide(text);
+    ::SetWindowTextW(Control(kStatusBar), wide.c_str());
+    ::SendMessageW(Control(kStatusBar), SB_SETTIPTEXTW, 0, reinterpret_cast<LPARAM>(wide.c_str()));
 }
 
 void Form1Window::ShowProgress(const std::string& bookName, int pass, int entry, int count) {
