@@ -53,13 +53,15 @@ TEST_F(CliTest, rules_json_shows_rules_in_the_order_tried) {
         "[Sales moves to the new domain]\nENDS=@sales.olddomain.example\nUSER=START TO `@`\n"
         "DEPT=Dept. `@` TO `.` office\nREST=`olddomain` TO END\n"
         "EMAILADDR=%USER%newdomain%REST%\nDISPLAYNAME=%DEPT%\nODD=abc TO xyz\n"
-        "[Bytes \xFF]\nCONTAINS=\xC3\xA9\n");
+        "[Bytes \xFF]\nCONTAINS=\xE9\n");
     const auto result = Invoke({"rules", "--json", file.string()});
     ASSERT_EQ(result.status, 0) << result.err;
     const auto rules = nlohmann::json::parse(result.out);
     ASSERT_EQ(rules.size(), 3u);
-    EXPECT_EQ(rules[0]["section"], "Bytes \\xFF");
+    // Not UTF-8: the file is read as Windows-1252, and says so.
+    EXPECT_EQ(rules[0]["section"], "Bytes \xC3\xBF");
     EXPECT_EQ(rules[0]["matchText"], "\xC3\xA9");
+    EXPECT_NE(result.err.find(":11: not UTF-8"), std::string::npos) << result.err;
     EXPECT_EQ(rules[2]["section"], "First");
     EXPECT_EQ(rules[1], nlohmann::json::parse(R"({
         "section": "Sales moves to the new domain", "matchKind": "ENDS",
@@ -307,6 +309,39 @@ TEST_F(CliRun, the_settings_file_names_the_service_and_the_backups_kept) {
     EXPECT_EQ(BackupCount(), 1);
     EXPECT_FALSE(std::filesystem::exists(other / ".backup/Solo-20200112-000000.vcf"));
     EXPECT_EQ(Invoke({"run", "--keep-backups", "0"}).status, 2);
+}
+
+// The issue's case: one missing backquote would make every matching address the domain alone.
+TEST_F(CliRun, rules_warns_of_mistakes_and_strict_fails_on_them) {
+    Write("typo.sri",
+          "[Sales]\nENDS=@sales.olddomain.example\nUSER=START TO `@\n"
+          "EMAILADDR=%USER%newdomain.example\n");
+    const std::string file = (Folder() / "typo.sri").string();
+    const std::string warning =
+        "orvantis-cli: warning: " + file + ":3: unbalanced backquote in USER=START TO `@\n";
+    const auto plain = Invoke({"rules", file});
+    EXPECT_EQ(plain.status, 0);
+    EXPECT_EQ(plain.err, warning);
+    const auto strict = Invoke({"rules", "--strict", file});
+    EXPECT_EQ(strict.status, 1);
+    EXPECT_EQ(strict.err, warning);
+    const auto run = Invoke({"run", "--dry-run", "--rules", file, "--account", Folder().string()});
+    EXPECT_EQ(run.err.substr(0, warning.size()), warning);
+    EXPECT_EQ(Invoke({"rules", "--strict", ORVANTIS_EXAMPLES "/ORVANTIS.SRI"}).status, 0);
+}
+
+// An instruction file saved in Windows-1252 puts UTF-8 into the book, never the raw byte.
+TEST_F(CliRun, a_windows_1252_instruction_file_writes_utf8) {
+    Write("ansi.sri",
+          "[Sales]\nENDS=@sales.olddomain.example\nUSER=START TO `@`\n"
+          "EMAILADDR=%USER%caf\xE9.example\n");
+    const auto result = Invoke(
+        {"run", "--rules", (Folder() / "ansi.sri").string(), "--account", Folder().string()});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.err.find(":4: not UTF-8"), std::string::npos) << result.err;
+    const std::string work = Read("Work.vcf");
+    EXPECT_NE(work.find("desk@caf\xC3\xA9.example"), std::string::npos) << work;
+    EXPECT_EQ(work.find("\xE9."), std::string::npos);
 }
 
 TEST_F(CliRun, an_account_without_books_says_what_to_do) {

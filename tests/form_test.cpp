@@ -118,6 +118,14 @@ TEST_F(FormTest, a_missing_instruction_file_is_told_in_the_status_line) {
     EXPECT_EQ(view_.status, "Instruction file in use: " + (Folder() / "Other.SRI").string());
 }
 
+TEST_F(FormTest, a_mistake_in_the_instruction_file_is_told_in_the_status_line) {
+    Write("ORVANTIS.SRI", "[A]\nENDS=@x\nU=START TO `@\nEMAILADDR=%U%%V%\n");
+    Start();
+    EXPECT_EQ(view_.status, "Instruction file in use: " + (Folder() / "ORVANTIS.SRI").string() +
+                                ". Line 3: unbalanced backquote in U=START TO `@ (and 1 more: "
+                                "orvantis-cli rules FILE lists them)");
+}
+
 // The box gives the window's own words and then the service's reason, as the CLI does.
 TEST_F(FormTest, a_login_failure_tells_why_and_ends_the_program) {
     const std::string folder = (Folder() / "account").string();

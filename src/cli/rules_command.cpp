@@ -49,22 +49,26 @@ RulesCommand::RulesCommand(CLI::App& app)
           "rules", "Show how an instruction file is read, in the order its rules are tried")) {
     command_->add_option("FILE", file_, "Instruction file (*.SRI)")->required();
     command_->add_flag("--json", json_, "Print one JSON array, one object per rule");
+    command_->add_flag("--strict", strict_,
+                       "Exit with status 1 when the file holds what is almost surely a mistake");
 }
 
 int RulesCommand::Run(const Streams& streams) const {
     if (!CanOpenInstructionFile(file_, streams)) return kExitUsage;
     RuleList rules;
     LoadRules(Utf8Path(file_), rules);
+    const bool warned = WarnOfMistakes(Utf8Path(file_), streams);
+    const int status = strict_ && warned ? kExitFailed : kExitOk;
     if (json_) {
         nlohmann::json array = nlohmann::json::array();
         for (const auto& rule : rules) array.push_back(RuleJson(rule));
         streams.out << array.dump(2) << '\n';
-        return kExitOk;
+        return status;
     }
     std::size_t position = 0;
     for (const auto& rule : rules) PrintRule(streams.out, ++position, rule);
     if (position == 0) streams.out << "No rules: every address stays unchanged.\n";
-    return kExitOk;
+    return status;
 }
 
 }  // namespace orvantis::cli

@@ -7,8 +7,9 @@
 
 namespace orvantis::cli {
 
-// orvantis-cli rules [--json] FILE: how an instruction file is read, rule by rule, in the
-// order the rules are tried.
+// orvantis-cli rules [--json] [--strict] FILE: how an instruction file is read, rule by rule,
+// in the order the rules are tried, with what in it is almost surely a mistake on standard
+// error (--strict: such a file fails).
 class RulesCommand {
   public:
     explicit RulesCommand(CLI::App& app);
@@ -19,6 +20,7 @@ class RulesCommand {
     CLI::App* command_;
     std::string file_;
     bool json_ = false;
+    bool strict_ = false;
 };
 
 }  // namespace orvantis::cli

@@ -47,8 +47,8 @@ int RunCommand::Run(const Streams& streams) const {
     if (!rules_.empty() && !CanOpenInstructionFile(rules_, streams)) return kExitUsage;
     const auto home = ProgramHome();
     RuleList rules;
-    const std::string missingRules = ReadInstructionFile(
-        rules_.empty() ? home / kDefaultRulesFileName : Utf8Path(rules_), rules);
+    const auto rulesFile = rules_.empty() ? home / kDefaultRulesFileName : Utf8Path(rules_);
+    const std::string missingRules = ReadInstructionFile(rulesFile, rules);
     AddressRewriter rewriter(rules);
 
     OpenedService opened;
@@ -71,6 +71,7 @@ int RunCommand::Run(const Streams& streams) const {
     }
 
     if (!missingRules.empty()) streams.err << "orvantis-cli: warning: " << missingRules << '\n';
+    (void)WarnOfMistakes(rulesFile, streams);
     const auto isSelected = [&](int row) {
         return selected.empty() || selected.contains(names[static_cast<std::size_t>(row)]);
     };

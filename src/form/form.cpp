@@ -5,6 +5,7 @@
 #include "processing/address_book_processor.h"
 #include "processing/run_files.h"
 #include "processing/run_summary.h"
+#include "rules/rule_checks.h"
 #include "service/service_error.h"
 #include "service/session_factory.h"
 
@@ -95,7 +96,17 @@ void Form::ShowService() {
 void Form::LoadRules() {
     const std::string file = view_.InstructionFile();
     const std::string missing = ReadInstructionFile(Utf8Path(file), ruleList_);
-    view_.ShowStatus(missing.empty() ? "Instruction file in use: " + file : missing);
+    std::string status = missing.empty() ? "Instruction file in use: " + file : missing;
+    // The first mistake the file almost surely holds, and how many more there are.
+    const auto warnings = CheckInstructionFile(Utf8Path(file));
+    if (!warnings.empty()) {
+        status += ". Line " + std::to_string(warnings[0].line) + ": " + warnings[0].text;
+        if (warnings.size() > 1) {
+            status += " (and " + std::to_string(warnings.size() - 1) +
+                      " more: orvantis-cli rules FILE lists them)";
+        }
+    }
+    view_.ShowStatus(status);
 }
 
 void Form::Button3Click() {

@@ -7,6 +7,7 @@
 #include "base/text.h"
 #include "base/utf16_text.h"
 #include "base/utf8.h"
+#include "base/windows1252.h"
 
 namespace orvantis {
 
@@ -44,6 +45,7 @@ std::vector<std::string> ThroughNameBlock(const std::vector<std::string_view>& n
 ProfileFile ProfileFile::Parse(std::string_view bytes) {
     if (const auto text = Utf8FromMarkedUtf16(bytes)) return Parse(*text);
     if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
+    if (!IsUtf8(bytes)) return Parse(Utf8FromWindows1252(bytes));
     ProfileFile file;
     Section* current = nullptr;
     while (!bytes.empty()) {

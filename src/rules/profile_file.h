@@ -16,7 +16,8 @@ namespace orvantis {
 //
 // Dialect:
 // - Lines end at CR, LF, CR LF or a NUL byte. A UTF-8 byte-order mark at the start is skipped;
-//   a file that starts with a UTF-16 one is read as that UTF-16 text made UTF-8.
+//   a file that starts with a UTF-16 one is read as that UTF-16 text made UTF-8, and a file
+//   that is not UTF-8 throughout as Windows-1252 made UTF-8: only UTF-8 reaches a rule.
 // - "[name]" opens a section; the name is the text up to the first "]" (the rest of the line
 //   when there is none), blanks and tabs around it dropped. Text after "]" is ignored.
 // - "key=value" is an entry: the key is the text before the first "=", the value the text

@@ -1,0 +1,204 @@
+#include "rules/rule_checks.h"
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+
+#include "base/text.h"
+#include "base/utf16_text.h"
+#include "base/windows1252.h"
+#include "rules/definition.h"
+#include "rules/profile_file.h"
+#include "rules/rule_list.h"
+
+namespace orvantis {
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr const char* kLeavesUnchanged = ": the rule leaves the address unchanged";
+
+struct Line {
+    std::size_t number;
+    std::string_view text;
+};
+
+// The lines as the reader splits them, numbered as an editor shows them (CR LF is one end).
+std::vector<Line> SplitLines(std::string_view text) {
+    std::vector<Line> lines;
+    std::size_t number = 1;
+    while (!text.empty()) {
+        const auto end = text.find_first_of(std::string_view("\r\n\0", 3));
+        lines.push_back({number, text.substr(0, end)});
+        if (end == std::string_view::npos) break;
+        const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
+        text.remove_prefix(end + (crlf ? 2 : 1));
+        ++number;
+    }
+    return lines;
+}
+
+// The line of the first byte that is not UTF-8.
+std::size_t FirstNonUtf8Line(std::string_view bytes) {
+    for (const Line& line : SplitLines(bytes)) {
+        if (!IsUtf8(line.text)) return line.number;
+    }
+    return 1;
+}
+
+// One section, with every part of it the file gives (a repeated section adds to the first).
+struct SectionSeen {
+    std::string name;
+    std::size_t line;
+    std::optional<std::string> matchKey;  // the first match key with a value
+    std::optional<Line> emailTemplate;
+    std::optional<Line> displayNameTemplate;
+    std::vector<std::string> variables;  // upper-cased
+};
+
+bool IsMatchKey(std::string_view key) {
+    return AsciiEqualsIgnoreCase(key, "STARTS") || AsciiEqualsIgnoreCase(key, "ENDS") ||
+           AsciiEqualsIgnoreCase(key, "CONTAINS");
+}
+
+void CheckTemplate(const SectionSeen& section, const char* key, const Line& line,
+                   std::vector<RuleWarning>& warnings) {
+    const std::string_view text = line.text;
+    for (std::size_t at = text.find('%'); at != std::string_view::npos;) {
+        const auto close = text.find('%', at + 1);
+        if (close == std::string_view::npos) {
+            warnings.push_back({line.number, std::string("a lone % in ") + key + " of [" +
+                                                 section.name + "]" + kLeavesUnchanged});
+            return;
+        }
+        const std::string name = AsciiUpperCopy(text.substr(at + 1, close - at - 1));
+        const auto& variables = section.variables;
+        if (!name.empty() &&
+            std::find(variables.begin(), variables.end(), name) == variables.end() &&
+            std::find(variables.begin(), variables.end(), "*" + name) == variables.end()) {
+            warnings.push_back({line.number, "%" + std::string(text.substr(at + 1, close - at - 1)) +
+                                                 "% in " + key + " names no variable of [" +
+                                                 section.name + "]" + kLeavesUnchanged});
+        }
+        at = text.find('%', close + 1);
+    }
+}
+
+class Checker {
+  public:
+    void Line(const struct Line& line) {
+        const std::string_view text = TrimBlanks(line.text);
+        if (text.empty() || text.front() == ';' || text.front() == '#') return;
+        if (text.front() == '[') {
+            Section(line.number, TrimBlanks(text.substr(1, text.find(']') - 1)));
+            return;
+        }
+        const auto equals = text.find('=');
+        if (current_ == nullptr || equals == std::string_view::npos) return;
+        const auto key = TrimBlanks(text.substr(0, equals));
+        const auto value = TrimBlanks(text.substr(equals + 1));
+        if (key.empty()) return;
+        Entry(line.number, key, value);
+    }
+
+    std::vector<RuleWarning> Finish() {
+        for (const SectionSeen& section : sections_) {
+            if (section.matchKey && !section.emailTemplate) {
+                warnings_.push_back({section.line, "[" + section.name + "] has " +
+                                                       *section.matchKey +
+                                                       " but no EMAILADDR: every address it fits "
+                                                       "becomes empty"});
+            }
+            if (section.emailTemplate)
+                CheckTemplate(section, "EMAILADDR", *section.emailTemplate, warnings_);
+            if (section.displayNameTemplate)
+                CheckTemplate(section, "DISPLAYNAME", *section.displayNameTemplate, warnings_);
+        }
+        std::stable_sort(warnings_.begin(), warnings_.end(),
+                         [](const RuleWarning& a, const RuleWarning& b) { return a.line < b.line; });
+        return std::move(warnings_);
+    }
+
+    void Warn(std::size_t line, std::string text) { warnings_.push_back({line, std::move(text)}); }
+
+  private:
+    void Section(std::size_t number, std::string_view name) {
+        current_ = nullptr;
+        if (name.empty()) return;
+        const auto [it, added] = byUpperName_.try_emplace(AsciiUpperCopy(name), sections_.size());
+        if (added) {
+            sections_.push_back(SectionSeen{std::string(name), number, {}, {}, {}, {}});
+        } else {
+            Warn(number, "[" + std::string(name) + "] repeats the section of line " +
+                             std::to_string(sections_[it->second].line) +
+                             ": its keys go to that section");
+        }
+        current_ = &sections_[it->second];
+    }
+
+    void Entry(std::size_t number, std::string_view key, std::string_view value) {
+        SectionSeen& section = *current_;
+        if (IsMatchKey(key)) {
+            if (!section.matchKey && !value.empty()) section.matchKey = AsciiUpperCopy(key);
+            return;
+        }
+        if (AsciiEqualsIgnoreCase(key, "EMAILADDR")) {
+            if (!section.emailTemplate) section.emailTemplate = {number, value};
+            return;
+        }
+        if (AsciiEqualsIgnoreCase(key, "DISPLAYNAME")) {
+            if (!section.displayNameTemplate) section.displayNameTemplate = {number, value};
+            return;
+        }
+        section.variables.push_back(AsciiUpperCopy(key));
+        const std::string definition = NormalizeDefinition(value);
+        if (definition.find(" TO ") == std::string::npos) {
+            Warn(number, "unknown key " + std::string(key) +
+                             ": not STARTS, ENDS, CONTAINS, EMAILADDR or DISPLAYNAME, and its "
+                             "value is no variable definition (START TO `end`, `start` TO END, "
+                             "`start` TO `end`)");
+        } else if (std::count(value.begin(), value.end(), '`') % 2 != 0) {
+            Warn(number, "unbalanced backquote in " + std::string(key) + "=" + std::string(value));
+        }
+    }
+
+    std::vector<SectionSeen> sections_;
+    std::map<std::string, std::size_t> byUpperName_;
+    SectionSeen* current_ = nullptr;
+    std::vector<RuleWarning> warnings_;
+};
+
+}  // namespace
+
+std::vector<RuleWarning> CheckInstructionText(std::string_view bytes) {
+    Checker checker;
+    std::string decoded;
+    if (auto text = Utf8FromMarkedUtf16(bytes)) {
+        decoded = std::move(*text);
+    } else {
+        if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
+        if (IsUtf8(bytes)) {
+            decoded = std::string(bytes);
+        } else {
+            checker.Warn(FirstNonUtf8Line(bytes),
+                         "not UTF-8 (the first such byte is on this line): read as Windows-1252");
+            decoded = Utf8FromWindows1252(bytes);
+        }
+    }
+    for (const struct Line& line : SplitLines(decoded)) checker.Line(line);
+    return checker.Finish();
+}
+
+std::vector<RuleWarning> CheckInstructionFile(const std::filesystem::path& path) {
+    std::error_code error;
+    const auto size = std::filesystem::file_size(path, error);
+    if (error || size > ProfileFile::kMaxFileSize) return {};
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    return CheckInstructionText(bytes);
+}
+
+}  // namespace orvantis
