@@ -13,6 +13,7 @@
 #include "cli/cli_app.h"
 #include "cli/terminal_run_host.h"
 #include "old_mail_example.h"
+#include "processing/email_address_check.h"
 #include "processing/run_progress.h"
 #include "service/session_factory.h"
 
@@ -296,7 +297,7 @@ TEST_F(CliRun, the_settings_file_names_the_service_and_the_backups_kept) {
                              std::vector<std::string> extra) {
         Write("other/Solo.vcf",
               "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Sol\r\nEMAIL:sol@" + from + "\r\nEND:VCARD\r\n");
-        Write("r.sri", "[A]\nENDS=@" + from + "\nUSER=START TO `@`\nEMAILADDR=%USER%@" + to + "\n");
+        Write("r.sri", "[A]\nENDS=@" + from + "\nUSER=START TO `@`\nEMAILADDR=%USER%" + to + "\n");
         std::vector<std::string> args{"run", "--rules", (Folder() / "r.sri").string()};
         args.insert(args.end(), extra.begin(), extra.end());
         const auto result = Invoke(args);
@@ -328,6 +329,37 @@ TEST_F(CliRun, rules_warns_of_mistakes_and_strict_fails_on_them) {
     const auto run = Invoke({"run", "--dry-run", "--rules", file, "--account", Folder().string()});
     EXPECT_EQ(run.err.substr(0, warning.size()), warning);
     EXPECT_EQ(Invoke({"rules", "--strict", ORVANTIS_EXAMPLES "/ORVANTIS.SRI"}).status, 0);
+}
+
+// A rule that makes no e-mail address stores nothing: each entry stays as it was, and the log
+// says why, for user entries and group members alike.
+TEST_F(CliRun, a_rewrite_that_is_no_email_address_is_never_stored) {
+    Write("typo.sri",
+          "[Sales]\nENDS=@sales.olddomain.example\nUSER=START TO `@\n"
+          "EMAILADDR=%USER%newdomain.example\n");
+    const auto before = Books();
+    const auto result = Invoke(
+        {"run", "--rules", (Folder() / "typo.sri").string(), "--account", Folder().string()});
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(Books(), before);
+    const std::string log = Read("ORVANTIS.LOG");
+    for (const char* line :
+         {"Desk Sales is desk@sales.olddomain.example (unchanged).\r\n   not changed: "
+          "desk@sales.olddomain.example would become newdomain.example, which is not an e-mail "
+          "address\r\n",
+          "   not changed: dan.ortiz@sales.olddomain.example would become newdomain.example, which "
+          "is not an e-mail address\r\n"}) {
+        EXPECT_NE(log.find(line), std::string::npos) << line << "\n" << log;
+    }
+    EXPECT_NE(result.err.find("rewrites not stored (no e-mail address)"), std::string::npos);
+}
+
+TEST(email_address, what_may_be_stored) {
+    for (const char* good : {"a@b", "ann.lee@new.example", "zo\xC3\xAB@caf\xC3\xA9.example"})
+        EXPECT_TRUE(orvantis::IsEmailAddress(good)) << good;
+    for (const char* bad : {"", "new.example", "@new.example", "ann@", "a@@b", "a@b@c", "a b@c",
+                            "a@b\tc", "a@b\x7F", "a@\xE9.example", "\x01a@b"})
+        EXPECT_FALSE(orvantis::IsEmailAddress(bad)) << bad;
 }
 
 // An instruction file saved in Windows-1252 puts UTF-8 into the book, never the raw byte.

@@ -95,6 +95,9 @@ class AddressBookProcessor {
     // The position of an entry just added: as the service tells it, else found by name.
     [[nodiscard]] int PositionOfAdded(EntryCollection& entries, Entry& added,
                                       const std::string& name);
+    // Whether newAddress, the rules' rewrite of oldAddress, may be stored: when it is not an
+    // e-mail address (IsEmailAddress), the log says so and nothing is changed.
+    [[nodiscard]] bool MayStore(const std::string& oldAddress, const std::string& newAddress);
     // Asks when the prompt box is ticked; true when the step may go ahead. The question is
     // made of its pieces only when it is asked.
     [[nodiscard]] bool ConfirmIfTicked(std::initializer_list<std::string_view> question);

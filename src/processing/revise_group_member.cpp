@@ -77,12 +77,13 @@ void AddressBookProcessor::ReplaceGroup(EntryCollection& entries, Entry& group, 
     const std::string memberAddress = state_.CurrentMember->EmailAddress();
     const std::string newAddress = RevisedMemberAddress(memberAddress, refersToEntry);
     if (memberFound) {
+        if (!MayStore(memberAddress, newAddress)) return;
         if (!ConfirmIfTicked({"Create new user ", name, " at ", memberAddress,
                               " in place of existing group ", name, "?"})) {
             return;
         }
     } else {
-        if (newAddress == memberAddress) return;
+        if (newAddress == memberAddress || !MayStore(memberAddress, newAddress)) return;
         if (!ConfirmIfTicked({"Revise group member ", memberName, " from ", memberAddress, " to ",
                               newAddress, "?"})) {
             return;
@@ -126,7 +127,7 @@ void AddressBookProcessor::NewUserFromListMember(EntryCollection& entries,
                                                  const std::string& memberName, int searchCount) {
     const std::string memberAddress = state_.CurrentMember->EmailAddress();
     const std::string newAddress = RevisedMemberAddress(memberAddress, refersToEntry);
-    if (newAddress == memberAddress) return;
+    if (newAddress == memberAddress || !MayStore(memberAddress, newAddress)) return;
     const std::string name = searchCount == -1 ? rewriter_.NewDisplayName() : memberName;
     if (!ConfirmIfTicked({"Create new user ", name, " at ", newAddress, " from list member ",
                           memberName, "?"})) {

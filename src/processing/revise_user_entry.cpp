@@ -1,4 +1,5 @@
 #include "processing/address_book_processor.h"
+#include "processing/email_address_check.h"
 
 namespace orvantis {
 
@@ -6,8 +7,9 @@ void AddressBookProcessor::ReviseUserEntry(const std::string& prefix, Entry& ent
     const std::string oldAddress = entry.EmailAddress();
     const std::string newAddress = rewriter_.RewriteAddress(oldAddress);
     const std::string displayName = entry.DisplayName();
+    const bool storable = newAddress == oldAddress || IsEmailAddress(newAddress);
     const bool changes =
-        newAddress != oldAddress &&
+        newAddress != oldAddress && storable &&
         ConfirmIfTicked({"Change ", displayName, " from ", oldAddress, " to ", newAddress, "?"});
     if (changes) {
         Log({prefix, displayName, " was ", oldAddress, " now ", newAddress});
@@ -15,6 +17,7 @@ void AddressBookProcessor::ReviseUserEntry(const std::string& prefix, Entry& ent
         ++summary_.addressesChanged;
     } else {
         Log({prefix, displayName, " is ", oldAddress, " (unchanged)."});
+        if (!storable) (void)MayStore(oldAddress, newAddress);
     }
     ReviseOtherAddresses(prefix, entry, displayName);
 }
@@ -25,14 +28,23 @@ void AddressBookProcessor::ReviseOtherAddresses(const std::string& prefix, Entry
     for (std::size_t index = 0; index < others.size(); ++index) {
         const std::string& oldAddress = others[index];
         const std::string newAddress = rewriter_.RewriteAddress(oldAddress);
-        if (newAddress == oldAddress || !ConfirmIfTicked({"Change ", displayName, " from ",
-                                                          oldAddress, " to ", newAddress, "?"})) {
+        if (newAddress == oldAddress || !MayStore(oldAddress, newAddress) ||
+            !ConfirmIfTicked(
+                {"Change ", displayName, " from ", oldAddress, " to ", newAddress, "?"})) {
             continue;
         }
         Log({prefix, displayName, " was ", oldAddress, " now ", newAddress});
         entry.SetOtherEmailAddress(index, newAddress);
         ++summary_.addressesChanged;
     }
+}
+
+bool AddressBookProcessor::MayStore(const std::string& oldAddress, const std::string& newAddress) {
+    if (newAddress == oldAddress || IsEmailAddress(newAddress)) return true;
+    Log({"   not changed: ", oldAddress, " would become ", newAddress,
+         ", which is not an e-mail address"});
+    ++summary_.addressesRefused;
+    return false;
 }
 
 }  // namespace orvantis

@@ -16,6 +16,10 @@ std::string SummaryText(const RunSummary& summary, bool dryRun, const RunPlaces&
             Counted(summary.membersRepointed, "member repointed", "members repointed") + ", " +
             Counted(summary.entriesCreated, "entry created", "entries created") + ", " +
             Counted(summary.entriesDeleted, "entry deleted", "entries deleted");
+    if (summary.addressesRefused != 0) {
+        text += ", " + Counted(summary.addressesRefused, "rewrite", "rewrites") +
+                " not stored (no e-mail address)";
+    }
     if (dryRun) return text + "; nothing was written";
     const auto& books = summary.booksWritten;
     text += "; " + Counted(static_cast<int>(books.size()), "book written", "books written");

@@ -11,7 +11,8 @@ struct RunSummary {
     int addressesChanged = 0;  // of user entries, every address of an entry counted
     int membersRepointed = 0;  // group members pointed at another entry
     int entriesCreated = 0;
-    int entriesDeleted = 0;  // groups replaced by a user entry
+    int entriesDeleted = 0;    // groups replaced by a user entry
+    int addressesRefused = 0;  // rewrites that were no e-mail address, and so not stored
     std::vector<std::string> booksWritten;
 };
 
