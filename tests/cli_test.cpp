@@ -688,8 +688,10 @@ TEST_F(CliRun, ctrl_c_at_a_question) {
          {"Friends"},
          {"^C", "y\n"},
          130,
-         "Ann Lee is ann.lee@sales.olddomain.example (unchanged).\n",
-         "the changes so far were written back and no log file was written"},
+         "Ann Lee is ann.lee@sales.olddomain.example (unchanged).\n"
+         "STOPPED--> by the user after Ann Lee in Friends; the rest of the run was not done\n",
+         "the changes so far were written back, and the log, whose last line says where the run "
+         "stopped, to "},
         {"at a group member of the last book: the run goes on to its end",
          {"Friends"},
          {"y\n", "^C", "y\n"},
@@ -706,7 +708,8 @@ TEST_F(CliRun, ctrl_c_at_a_question) {
          "Ann Lee is ann.lee@sales.olddomain.example (unchanged).\n"
          "Jin Park is jin@olddomain.example (unchanged).\n"
          "GROUP--> Book Club\n"
-         "Ann Lee was ann.lee@sales.olddomain.example now ann.lee@newdomain.example\n",
+         "Ann Lee was ann.lee@sales.olddomain.example now ann.lee@newdomain.example\n"
+         "STOPPED--> by the user after Ann Lee in Work; the rest of the run was not done\n",
          "Exit this application before completion? OK (Ctrl-C)"},
     };
     for (const auto& c : cases) {
@@ -727,7 +730,10 @@ TEST_F(CliRun, ctrl_c_at_a_question) {
         EXPECT_EQ(orvantis::cli::RunCli(args, {in, out, err}), c.status) << err.str();
         EXPECT_EQ(out.str(), c.out);
         EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
-        EXPECT_EQ(std::filesystem::exists(Folder() / "ORVANTIS.LOG"), c.status == 0);
+        // The log file holds what the run printed, stopped or not.
+        std::string printed = ReadFile(Folder() / "ORVANTIS.LOG");
+        std::erase(printed, '\r');
+        EXPECT_EQ(printed, c.out);
     }
 }
 

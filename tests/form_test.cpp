@@ -333,7 +333,8 @@ TEST_F(FormTest, exit_during_a_run_asks_and_exit_when_idle_ends) {
     EXPECT_TRUE(view_.closed);
 }
 
-TEST_F(FormTest, exit_answered_ok_ends_without_a_log) {
+// The stopped run's log is saved, ending with where it stopped, before the program ends.
+TEST_F(FormTest, exit_answered_ok_saves_the_log_so_far_and_ends) {
     Write("ORVANTIS.LOG", "earlier\r\n");
     Form& form = Start();
     view_.SelectAllBooks();
@@ -343,8 +344,23 @@ TEST_F(FormTest, exit_answered_ok_ends_without_a_log) {
     view_.stopAnswers = {true};
     form.Button1Click();
     EXPECT_TRUE(form.Ended());
-    EXPECT_EQ(LogFile(), "earlier\r\n");
+    EXPECT_EQ(LogFile(),
+              "Ann was ann@sales.olddomain.example now ann@newdomain.example\r\n"
+              "STOPPED--> by the user after Ann in A; the rest of the run was not done\r\n");
     EXPECT_NE(Read("account/A.vcf").find("ann@newdomain.example"), std::string::npos);
+}
+
+TEST_F(FormTest, go_with_no_book_selected_runs_nothing_and_keeps_the_log) {
+    Write("ORVANTIS.LOG", "earlier\r\n");
+    Form& form = Start();
+    view_.log = {"shown before"};
+    form.Button1Click();
+    EXPECT_EQ(LogFile(), "earlier\r\n");
+    EXPECT_EQ(view_.status,
+              "No address book is selected: select the books to process. Nothing was run, and "
+              "the log of the last run was left as it was");
+    EXPECT_TRUE(view_.runControlsEnabled);
+    EXPECT_EQ(view_.log, std::vector<std::string>{"shown before"});
 }
 
 TEST_F(FormTest, a_close_during_a_run_lets_it_finish_and_declines_later_questions) {

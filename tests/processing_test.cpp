@@ -114,15 +114,16 @@ TEST_F(Processing, example_account_run_logs_and_stores_every_change) {
                     "group Sales Team: Desk Sales Ann Lee Dan Ortiz eve@partner.example"));
 }
 
-TEST_F(Processing, no_selected_row_writes_an_empty_log) {
+// With no book selected there is no run: the last run's log, its only record, stays.
+TEST_F(Processing, no_selected_row_runs_nothing_and_keeps_the_last_log) {
     CopyExamples();
+    Write("ORVANTIS.LOG", "earlier\r\n");
     Login();
     host_.rows.assign(host_.rows.size(), false);
-    ASSERT_EQ(Run(), RunOutcome::Completed);
+    ASSERT_EQ(Run(), RunOutcome::NothingSelected);
     EXPECT_TRUE(host_.log.empty());
     EXPECT_EQ(host_.events, 0);
-    EXPECT_TRUE(std::filesystem::exists(LogPath()));
-    EXPECT_EQ(std::filesystem::file_size(LogPath()), 0u);
+    EXPECT_EQ(ReadFile(LogPath()), "earlier\r\n");
     EXPECT_FALSE(std::filesystem::exists(Folder() / ".backup"));
 }
 
@@ -152,7 +153,7 @@ TEST_F(Processing, stop_requests) {
     // Book A: users u1, u2 and the group G; book B: user u3. Events: A pass 1 (1-3),
     // A pass 2 (4-6, 7 for G's member), B pass 1 (8), B pass 2 (9).
     const Case cases[] = {
-        {"OK during pass 1 ends the program", {1}, {true}, RunOutcome::Stopped, 1, 1},
+        {"OK during pass 1 ends the program", {1}, {true}, RunOutcome::Stopped, 1, 2},
         {"Cancel goes on", {1}, {false}, RunOutcome::Completed, 1, 4},
         {"Cancel, then Exit again: asked again",
          {1, 2},
@@ -191,7 +192,13 @@ TEST_F(Processing, stop_requests) {
         }
         EXPECT_EQ(host_.log.size(), c.logLines);
         EXPECT_EQ(host_.ended, c.outcome == RunOutcome::Stopped);
-        EXPECT_EQ(ReadFile(LogPath()) == "earlier\r\n", c.outcome == RunOutcome::Stopped);
+        // A stopped run saves what it did, ending with where it stopped.
+        if (c.outcome == RunOutcome::Stopped) {
+            EXPECT_EQ(ReadFile(LogPath()),
+                      "One is 1@x (unchanged).\r\nSTOPPED--> by the user after One in A; the rest "
+                      "of the run was not done\r\n");
+        }
+        EXPECT_NE(ReadFile(LogPath()), "earlier\r\n");
         if (std::string(c.name).starts_with("several clicks")) {
             // asked right after "Three", the first user entry of book B
             EXPECT_EQ(host_.log.back(), "Three is 3@x (unchanged).");

@@ -91,12 +91,18 @@ int RunCommand::Run(const Streams& streams) const {
     AddressBookProcessor processor(state, host, rewriter, opened.session.get(), opened.bookList,
                                    {logFile, dryRun_});
     try {
-        if (processor.ProcessAddressBooks() == RunOutcome::Stopped) {
-            if (!dryRun_) opened.session->WriteBack();
+        const RunOutcome outcome = processor.ProcessAddressBooks();
+        if (outcome == RunOutcome::NothingSelected) {
+            ReportFailure(streams, kNothingSelected);
+            return kExitOk;
+        }
+        if (outcome == RunOutcome::Stopped) {
             streams.err << "orvantis-cli: stopped by Ctrl-C; "
-                        << (dryRun_ ? "nothing was changed"
-                                    : "the changes so far were written back")
-                        << " and no log file was written\n";
+                        << (dryRun_ ? "nothing was changed and no log file was written"
+                                    : "the changes so far were written back, and the log, "
+                                      "whose last line says where the run stopped, to " +
+                                          PathText(logFile))
+                        << '\n';
             return kExitInterrupted;
         }
     } catch (const std::exception& error) {

@@ -167,6 +167,14 @@ void Form::UnattendedRun() {
 }
 
 void Form::Button1Click() {
+    // Without a book selected there is no run: the log on screen and on disk stay.
+    bool anySelected = false;
+    for (int row = 0; row < view_.BookCount() && !anySelected; ++row)
+        anySelected = view_.BookSelected(row);
+    if (!anySelected) {
+        view_.ShowStatus(kNothingSelected);
+        return;
+    }
     view_.ClearLog();
     view_.EnableRunControls(false);
     Guarded([this] { RunProcessing(); });
@@ -179,7 +187,10 @@ void Form::RunProcessing() {
     const auto home = WinDir.empty() ? environment_.programHome() : WinDir;
     const auto logFile = home / kLogFileName;
     AddressBookProcessor processor(state_, *this, rewriter_, Session.get(), BookList, {logFile});
-    processor.ProcessAddressBooks();
+    if (processor.ProcessAddressBooks() == RunOutcome::NothingSelected) {
+        view_.ShowStatus(kNothingSelected);
+        return;
+    }
     if (ended_) return;  // the run ended the program: the books are released
     view_.ShowStatus(SummaryText(processor.Summary(), false,
                                  {PathText(logFile), Session ? Session->BackupLocation() : ""}) +

@@ -25,8 +25,18 @@ struct RunSettings {
 
 enum class RunOutcome {
     Completed,  // every selected book done, changes written back, log saved
-    Stopped,    // the user confirmed the stop question; the host was told to end the program
+    // The user confirmed the stop question: the changes so far were written back and the log
+    // saved, ending with the line that says where the run stopped; the host was told to end
+    // the program.
+    Stopped,
+    // No book was selected: nothing was run, and an earlier log file was left as it was.
+    NothingSelected,
 };
+
+// What the window and the command line say when no book is selected.
+inline constexpr const char* kNothingSelected =
+    "No address book is selected: select the books to process. Nothing was run, and the log "
+    "of the last run was left as it was";
 
 // The processing run over the selected address books: pass 1 rewrites the address of every
 // user entry, pass 2 revises every group's members. Service failures pass to the caller

@@ -54,6 +54,11 @@ AddressBookProcessor::AddressBookProcessor(RunState& state, RunHost& host,
       settings_(std::move(settings)) {}
 
 RunOutcome AddressBookProcessor::ProcessAddressBooks() {
+    // A run over no book would only replace the last run's log, its only record, with nothing.
+    bool anySelected = false;
+    for (int row = 0; row < host_.BookRowCount() && !anySelected; ++row)
+        anySelected = host_.BookRowSelected(row);
+    if (!anySelected) return RunOutcome::NothingSelected;
     OpenLogFile();
     const RunNotices notices(session_, host_, programEnded_);
     state_.ExitRequested = false;
@@ -110,6 +115,11 @@ bool AddressBookProcessor::RunPass1(const std::string& bookName, int& groupCount
         ReviseUserEntry({}, *state_.CurrentEntry);
         if (!state_.ExitRequested) continue;
         if (host_.ConfirmStop(kStopQuestion)) {
+            // What was done is stored and its log saved, ending with where the run stopped,
+            // before the program ends.
+            Log({"STOPPED--> by the user after ", state_.CurrentEntry->DisplayName(), " in ",
+                 bookName, "; the rest of the run was not done"});
+            FinishRun();
             programEnded_ = true;
             host_.EndProgram();
             return false;
