@@ -2,10 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 
 #include "account_fixture.h"
 #include "processing/address_book_processor.h"
 #include "processing/run_log_file.h"
+#include "processing/run_setup.h"
 #include "scripted_host.h"
 #include "service/memory/memory_copy.h"
 #include "service/name_filter.h"
@@ -639,5 +641,59 @@ TEST(name_filter, quotes_and_backslashes_are_escaped) {
     for (const auto& [name, expected] : cases) {
         WriteNameFilter(name, filter);
         EXPECT_EQ(filter, expected) << name;
+    }
+}
+
+namespace {
+
+// A run over every book of the account folder by the rules file, recording its changes: on a
+// preview's copy (dry) or on the session itself.
+std::vector<RunChange> RecordedRun(const OpenedService& opened, const std::filesystem::path& rules,
+                                   const std::filesystem::path& log, bool dry) {
+    RuleList ruleList;
+    LoadRules(rules, ruleList);
+    AddressRewriter rewriter(ruleList);
+    RunState state;
+    ScriptedHost host;
+    host.rows.assign(opened.bookNames.size(), true);
+    std::vector<RunChange> changes;
+    AddressBookProcessor(state, host, rewriter, opened.session.get(), opened.bookList,
+                         {log, dry, &changes})
+        .ProcessAddressBooks();
+    return changes;
+}
+
+}  // namespace
+
+// The preview runs on a copy of the books: it changes nothing, and it shows exactly the changes
+// that the real run then makes, on the example and on every scenario.
+TEST_F(Processing, a_preview_shows_the_changes_the_real_run_makes) {
+    std::vector<std::pair<std::filesystem::path, std::filesystem::path>> cases{
+        {ORVANTIS_EXAMPLES "/account", ORVANTIS_EXAMPLES "/ORVANTIS.SRI"}};
+    for (const auto& scenario :
+         std::filesystem::directory_iterator(ORVANTIS_TEST_DATA "/scenarios"))
+        cases.emplace_back(scenario.path() / "account", scenario.path() / "rules.sri");
+    for (const auto& [account, rules] : cases) {
+        SCOPED_TRACE(account.string());
+        std::filesystem::remove_all(Folder());
+        std::filesystem::copy(account, Folder(), std::filesystem::copy_options::recursive);
+        std::map<std::string, std::string> before;
+        for (const auto& file : std::filesystem::directory_iterator(Folder()))
+            before[file.path().filename().string()] = ReadFile(file.path());
+        const OpenedService opened = OpenService(CreateSession("local:" + Folder().string()));
+        const auto all = [](int) { return true; };
+        const OpenedService preview =
+            ForPreview(opened, static_cast<int>(opened.bookNames.size()), all);
+        const auto previewed = RecordedRun(preview, rules, LogPath(), true);
+        std::map<std::string, std::string> after;
+        for (const auto& file : std::filesystem::directory_iterator(Folder()))
+            after[file.path().filename().string()] = ReadFile(file.path());
+        after.erase(".orvantis.lock");
+        before.erase(".orvantis.lock");
+        EXPECT_EQ(after, before);
+        if (account == cases.front().first) {
+            EXPECT_EQ(previewed.size(), 11u);
+        }
+        EXPECT_EQ(RecordedRun(opened, rules, LogPath(), false), previewed);
     }
 }

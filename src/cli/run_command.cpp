@@ -5,6 +5,7 @@
 #include <set>
 
 #include "base/path_text.h"
+#include "cli/display_text.h"
 #include "cli/instruction_file.h"
 #include "cli/terminal_run_host.h"
 #include "processing/address_book_processor.h"
@@ -31,8 +32,14 @@ RunCommand::RunCommand(CLI::App& app)
     command_->add_option("--book", books_,
                          "Process this address book (repeatable; default: every book)");
     command_->add_flag("--prompt", prompt_, "Confirm each change on the terminal (y/N)");
-    command_->add_flag("--dry-run", dryRun_,
-                       "Change nothing and write no log file; print the log the run would write");
+    auto* dryRun = command_->add_flag(
+        "--dry-run", dryRun_,
+        "Change nothing and write no log file; print the log the run would write");
+    command_
+        ->add_flag("--diff", diff_,
+                   "After the log, print each change the run would make, book by book "
+                   "(old -> new)")
+        ->needs(dryRun);
     command_->add_option("--log", log_,
                          "Run log file (default: ORVANTIS.LOG in the program's home)");
     command_
@@ -88,8 +95,9 @@ int RunCommand::Run(const Streams& streams) const {
     RunState state;
     TerminalRunHost host(streams, state, names, selected, prompt_);
     const auto logFile = log_.empty() ? home / kLogFileName : Utf8Path(log_);
+    std::vector<RunChange> changes;
     AddressBookProcessor processor(state, host, rewriter, opened.session.get(), opened.bookList,
-                                   {logFile, dryRun_});
+                                   {logFile, dryRun_, diff_ ? &changes : nullptr});
     try {
         const RunOutcome outcome = processor.ProcessAddressBooks();
         if (outcome == RunOutcome::NothingSelected) {
@@ -113,6 +121,7 @@ int RunCommand::Run(const Streams& streams) const {
         streams.err << "orvantis-cli: Ctrl-C came after the run's last user entry; a run stops "
                        "only after a user entry, so it went on to its end\n";
     }
+    if (diff_) streams.out << '\n' << ForStream(ChangesText(changes), streams.outputIsTerminal);
     streams.err << "orvantis-cli: "
                 << SummaryText(processor.Summary(), dryRun_,
                                {PathText(logFile), opened.session->BackupLocation()})

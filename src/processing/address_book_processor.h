@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 
+#include "processing/run_changes.h"
 #include "processing/run_host.h"
 #include "processing/run_log_file.h"
 #include "processing/run_state.h"
@@ -21,6 +22,8 @@ struct RunSettings {
     // Nothing is written back and no log file is written; the run works on the session's
     // in-memory state only.
     bool dryRun = false;
+    // Where the run records each change it makes (a preview's list); null: not recorded.
+    std::vector<RunChange>* changes = nullptr;
 };
 
 enum class RunOutcome {
@@ -108,6 +111,12 @@ class AddressBookProcessor {
     // Whether newAddress, the rules' rewrite of oldAddress, may be stored: when it is not an
     // e-mail address (IsEmailAddress), the log says so and nothing is changed.
     [[nodiscard]] bool MayStore(const std::string& oldAddress, const std::string& newAddress);
+    // Records a change of the current book, when the run records them.
+    void Record(RunChange::Kind kind, const std::string& name, const std::string& before,
+                const std::string& after);
+    // The same for a member of the current group repointed from before to after.
+    void RecordMember(const std::string& memberName, const std::string& before,
+                      const std::string& after);
     // Asks when the prompt box is ticked; true when the step may go ahead. The question is
     // made of its pieces only when it is asked.
     [[nodiscard]] bool ConfirmIfTicked(std::initializer_list<std::string_view> question);

@@ -60,9 +60,12 @@ void AddressBookProcessor::RepointToExistingUser(MemberCollection& members, int 
                           " to existing address book user of the same name?"})) {
         return;
     }
+    const std::string before =
+        settings_.changes != nullptr ? state_.CurrentMember->EmailAddress() : std::string();
     members.Replace(j, target);
     Log({"   updated ", memberName, " to reflect new eMail Address"});
     ++summary_.membersRepointed;
+    if (settings_.changes != nullptr) RecordMember(memberName, before, target->EmailAddress());
 }
 
 std::string AddressBookProcessor::RevisedMemberAddress(const std::string& memberAddress,
@@ -104,6 +107,7 @@ void AddressBookProcessor::ReplaceGroupWithUser(EntryCollection& entries, Entry&
         Log({"   deleting group ", name, " from address book"});
         Log({"   replacement user entry ", name, " is ", newAddress, " already there"});
         ++summary_.entriesDeleted;
+        Record(RunChange::Kind::Deleted, name, {}, {});
         --groupPosition;
         return;
     }
@@ -115,6 +119,8 @@ void AddressBookProcessor::ReplaceGroupWithUser(EntryCollection& entries, Entry&
     Log({"   creating replacement user entry ", name, " is ", newAddress});
     ++summary_.entriesDeleted;
     ++summary_.entriesCreated;
+    Record(RunChange::Kind::Deleted, name, {}, {});
+    Record(RunChange::Kind::Created, name, {}, newAddress);
     // The group left its position. Unless the new entry took a place before it, the entry
     // that followed the group now stands there, and the pass must go on from it.
     const int landed = PositionOfAdded(entries, *added, name);
@@ -136,6 +142,7 @@ void AddressBookProcessor::NewUserFromListMember(EntryCollection& entries,
     const auto added = entries.Add(name, newAddress, "", kUserEntry);
     Log({"   created new user entry ", name, " is ", newAddress});
     ++summary_.entriesCreated;
+    Record(RunChange::Kind::Created, name, {}, newAddress);
     // Looked up and read before the member is replaced, so that a failing read never loses the
     // member. A service that stored the name otherwise is asked for the name it stored.
     int found = FindEntryByName(name);
@@ -148,6 +155,7 @@ void AddressBookProcessor::NewUserFromListMember(EntryCollection& entries,
     members.Replace(j, entry);
     Log({"   updated list members to reflect new eMail Address"});
     ++summary_.membersRepointed;
+    RecordMember(memberName, memberAddress, newAddress);
 }
 
 }  // namespace orvantis

@@ -15,6 +15,7 @@ void AddressBookProcessor::ReviseUserEntry(const std::string& prefix, Entry& ent
         Log({prefix, displayName, " was ", oldAddress, " now ", newAddress});
         entry.SetEmailAddress(newAddress);
         ++summary_.addressesChanged;
+        Record(RunChange::Kind::Address, displayName, oldAddress, newAddress);
     } else {
         Log({prefix, displayName, " is ", oldAddress, " (unchanged)."});
         if (!storable) (void)MayStore(oldAddress, newAddress);
@@ -36,6 +37,7 @@ void AddressBookProcessor::ReviseOtherAddresses(const std::string& prefix, Entry
         Log({prefix, displayName, " was ", oldAddress, " now ", newAddress});
         entry.SetOtherEmailAddress(index, newAddress);
         ++summary_.addressesChanged;
+        Record(RunChange::Kind::Address, displayName, oldAddress, newAddress);
     }
 }
 
@@ -45,6 +47,19 @@ bool AddressBookProcessor::MayStore(const std::string& oldAddress, const std::st
          ", which is not an e-mail address"});
     ++summary_.addressesRefused;
     return false;
+}
+
+void AddressBookProcessor::Record(RunChange::Kind kind, const std::string& name,
+                                  const std::string& before, const std::string& after) {
+    if (settings_.changes == nullptr) return;
+    settings_.changes->push_back({kind, state_.CurrentBook->Name(), name, before, after});
+}
+
+void AddressBookProcessor::RecordMember(const std::string& memberName, const std::string& before,
+                                        const std::string& after) {
+    if (settings_.changes == nullptr) return;
+    Record(RunChange::Kind::Member, state_.CurrentEntry->DisplayName() + " / " + memberName, before,
+           after);
 }
 
 }  // namespace orvantis

@@ -23,6 +23,22 @@ OpenedService ForDryRun(const OpenedService& opened, const std::function<bool(in
         *opened.bookList, [&](int position) { return position >= 2 && selected(position - 2); })));
 }
 
+OpenedService ForPreview(const OpenedService& opened, int rows,
+                         const std::function<bool(int row)>& selected) {
+    for (int row = 0; row < rows; ++row) {
+        if (selected(row)) (void)opened.bookList->Item(row + 2)->AddressBookEntries();
+    }
+    std::shared_ptr<memory::BookTexts> books;
+    if (auto texts = opened.session->BookTextsForCopy()) {
+        books = std::make_shared<memory::BookTexts>(std::move(*texts));
+    } else {
+        books = memory::CopyIntoMemory(*opened.bookList, [&](int position) {
+            return position >= 2 && selected(position - 2);
+        });
+    }
+    return OpenService(memory::CreateMemorySession(books));
+}
+
 std::vector<std::string> UnreadParts(Collection<AddressBook>& bookList, int rows,
                                      const std::function<bool(int row)>& selected) {
     std::vector<std::string> unread;

@@ -33,6 +33,13 @@ struct OpenedService {
 [[nodiscard]] OpenedService ForDryRun(const OpenedService& opened,
                                       const std::function<bool(int row)>& selected);
 
+// A preview's service: a copy in memory of the account's books as the session has them
+// (Session::BookTextsForCopy, else copied through the service's calls with the selected books
+// in full), so that the session in use keeps no trace of the preview. Every selected book is
+// opened first, so that one that cannot be read fails the preview as it would fail the run.
+[[nodiscard]] OpenedService ForPreview(const OpenedService& opened, int rows,
+                                       const std::function<bool(int row)>& selected);
+
 // What the service could not read of the books at the selected rows (row r stands for
 // position r + 2), each book opened first; a book that cannot be opened at all is passed over,
 // as the run says why.

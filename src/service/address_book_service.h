@@ -118,6 +118,13 @@ class Account {
     [[nodiscard]] virtual std::shared_ptr<Collection<AddressBook>> AddressBooks() = 0;
 };
 
+// A book as vCard text, for a copy in memory (see Session::BookTextsForCopy).
+struct BookCopy {
+    std::string name;
+    bool readOnly = false;
+    std::string text;
+};
+
 class Session {
   public:
     virtual ~Session() = default;
@@ -138,6 +145,14 @@ class Session {
     // book index of count books to store. An empty notice tells no one.
     virtual void SetWriteBackNotice(
         std::function<void(const std::string& book, int index, int count)> /*notice*/) {}
+
+    // The texts of the account's books as they stand in this session, changes included, for
+    // a copy in memory (a preview's); nothing for a service that cannot give them, whose
+    // books are then copied through its calls (CopyIntoMemory). A book that cannot be read
+    // is copied empty.
+    [[nodiscard]] virtual std::optional<std::vector<BookCopy>> BookTextsForCopy() {
+        return std::nullopt;
+    }
 
     // Where the account is, for the user: a folder, a server's address, "ole:PROGID"; empty
     // when the service cannot say.

@@ -10,11 +10,7 @@ namespace orvantis::memory {
 
 // A book of a memory store: its name, whether it is read-only, and its vCard text as last
 // written back.
-struct BookText {
-    std::string name;
-    bool readOnly = false;
-    std::string text;
-};
+using BookText = BookCopy;
 
 // The books of a memory store, in list order: position 1 is the system address book.
 using BookTexts = std::vector<BookText>;

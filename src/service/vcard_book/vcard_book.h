@@ -90,6 +90,7 @@ class VCardBook {
     void Serialize(const std::function<bool(std::string_view)>& sink) const;
     // The book's bytes in one text.
     [[nodiscard]] std::string Serialized() const;
+    [[nodiscard]] bool ReadOnly() const { return readOnly_; }
 
     // For a store that keeps each card on its own: every card in the order read, then in the
     // order created, deleted ones too (card.deleted), and the text of one card.

@@ -27,6 +27,23 @@ class VCardSession : public Session {
     void SetWriteBackNotice(BookSet::WriteBackNotice notice) override {
         writeBackNotice_ = std::move(notice);
     }
+    std::optional<std::vector<BookCopy>> BookTextsForCopy() override {
+        if (!store_.books) return std::nullopt;
+        std::vector<BookCopy> copies;
+        for (std::size_t index = 0; index < store_.books->BookCount(); ++index) {
+            StoredBook& book = store_.books->Book(index);
+            BookCopy copy{book.Name(), index == 0, {}};
+            try {
+                const VCardBook& cards = book.Cards();
+                copy.readOnly = cards.ReadOnly();
+                copy.text = cards.Serialized();
+            } catch (const ServiceError&) {
+                // copied empty: the copy's run passes over a book the service cannot read
+            }
+            copies.push_back(std::move(copy));
+        }
+        return copies;
+    }
     std::string Location() const override { return place_.location; }
     std::string NoBooksText() const override { return place_.noBooksText; }
     std::string BackupLocation() const override { return place_.backupLocation; }
