@@ -59,7 +59,8 @@ class FormTest : public AccountFolder {
                 if (failCreation_) throw orvantis::ServiceError("Unknown address book service: x");
                 if (!refusedUnless_.empty() && options.password != refusedUnless_)
                     return std::make_shared<RefusingSession>();
-                return orvantis::CreateSession(address, options);
+                sessions_.push_back(orvantis::CreateSession(address, options));
+                return sessions_.back();
             },
             std::move(arguments), [this] { return Folder(); }};
         form_ = std::make_unique<Form>(view_, std::move(environment));
@@ -79,6 +80,7 @@ class FormTest : public AccountFolder {
     std::unique_ptr<Form> form_;
     int sessionsCreated_ = 0;
     std::vector<std::string> addresses_;
+    std::vector<std::shared_ptr<orvantis::Session>> sessions_;
     std::string refusedUnless_;  // when set, a login without this password is refused (401)
     std::shared_ptr<orvantis::Session> other_;
     bool failCreation_ = false;
@@ -214,6 +216,55 @@ TEST_F(FormTest, progress_counts_groups_and_the_books_written_back) {
     EXPECT_THAT(groupsAndWrites, ElementsAre("Friends 2 1/1", "Work 2 1/2", "Work 2 2/2",
                                              "Friends 3 1/2", "Work 3 2/2"));
     EXPECT_EQ(view_.progress, "");
+}
+
+TEST_F(FormTest, preview_shows_the_run_and_writes_nothing_until_applied) {
+    Write("ORVANTIS.LOG", "earlier\r\n");
+    const std::string bookA = Read("account/A.vcf");
+    Form& form = Start();
+    view_.selected = {true, false};
+    form.Button4Click();
+    ASSERT_EQ(view_.previews.size(), 1u);
+    EXPECT_EQ(view_.previews[0].changes,
+              "A:\n  address  Ann: ann@sales.olddomain.example -> ann@newdomain.example\n");
+    EXPECT_EQ(view_.previews[0].log,
+              "Ann was ann@sales.olddomain.example now ann@newdomain.example\n"
+              "Bo is bo@else.example (unchanged).\n");
+    EXPECT_EQ(Read("account/A.vcf"), bookA);
+    EXPECT_EQ(LogFile(), "earlier\r\n");
+    EXPECT_TRUE(view_.runControlsEnabled);
+
+    // Apply: the real run does what the preview showed.
+    view_.previewAnswers = {true};
+    form.Button4Click();
+    EXPECT_EQ(view_.previews.size(), 2u);
+    EXPECT_EQ(LogFile(),
+              "Ann was ann@sales.olddomain.example now ann@newdomain.example\r\n"
+              "Bo is bo@else.example (unchanged).\r\n");
+    EXPECT_NE(Read("account/A.vcf").find("ann@newdomain.example"), std::string::npos);
+}
+
+// A book that changes between the preview and Apply is previewed again, and nothing is run
+// until the new preview is applied.
+TEST_F(FormTest, a_book_changed_since_the_preview_is_previewed_again) {
+    Form& form = Start();
+    view_.selected = {true, false};
+    view_.previewAnswers = {true, false};
+    view_.onPreview = [&] {
+        if (view_.previews.size() != 1) return;
+        auto entries =
+            sessions_.back()->RootAccount()->AddressBooks()->Item(2)->AddressBookEntries();
+        entries->Item(2)->SetEmailAddress("bo@sales.olddomain.example");
+    };
+    form.Button4Click();
+    ASSERT_EQ(view_.previews.size(), 2u);
+    EXPECT_NE(
+        view_.previews[1].changes.find("Bo: bo@sales.olddomain.example -> bo@newdomain.example"),
+        std::string::npos);
+    EXPECT_EQ(view_.status,
+              "What the run would do changed since the preview (the books or their selection): "
+              "here is a new preview");
+    EXPECT_FALSE(LogExists());
 }
 
 TEST_F(FormTest, a_refused_password_is_asked_for_once_and_kept_for_the_session_only) {

@@ -42,6 +42,13 @@ class ScriptedView : public orvantis::form::FormView {
     std::deque<std::optional<std::string>> chosenServices;  // cancelled when empty
     std::deque<std::optional<std::string>> passwords;       // cancelled when empty
     std::vector<std::string> passwordQuestions;
+    struct Previewed {
+        std::string changes;
+        std::string log;
+    };
+    std::vector<Previewed> previews;
+    std::deque<bool> previewAnswers;  // "Apply" or not; not when empty
+    std::function<void()> onPreview;
     std::function<void()> onQuestion;
     bool closed = false;
     std::optional<int> quitStatus;
@@ -96,6 +103,11 @@ class ScriptedView : public orvantis::form::FormView {
     }
     std::optional<std::string> ChooseService(const std::string&) override {
         return Next(chosenServices);
+    }
+    bool ShowPreview(const std::string& changes, const std::string& log) override {
+        previews.push_back({changes, log});
+        if (onPreview) onPreview();
+        return NextAnswer(previewAnswers);
     }
     std::optional<std::string> AskPassword(const std::string& question) override {
         passwordQuestions.push_back(question);

@@ -53,6 +53,11 @@ class FakeDialogs : public Dialogs {
         return chosenService;
     }
     std::optional<QString> AskPassword(QWidget*, const QString&) override { return std::nullopt; }
+    bool ShowPreview(QWidget*, const QString& changes, const QString&) override {
+        previews.push_back(changes);
+        return false;
+    }
+    std::vector<QString> previews;
     std::optional<QString> chosenService;
 };
 
@@ -209,10 +214,10 @@ class ShellTest : public QObject {
         QCOMPARE(Find<QPushButton>(*form, "Button3")->text(), QStringLiteral("Change..."));
         QCOMPARE(Find<QListWidget>(*form, "ListBox2")->selectionMode(),
                  QAbstractItemView::ExtendedSelection);
-        // Tab order: ListBox2, Button1, Button2, ListBox1, Edit1, BitBtn1, Edit2, Button3,
-        // CheckBox1.
-        const char* order[] = {"ListBox2", "Button1", "Button2", "ListBox1", "Edit1",
-                               "BitBtn1",  "Edit2",   "Button3", "CheckBox1"};
+        // Tab order: ListBox2, Button1, Button4, Button2, ListBox1, Edit1, BitBtn1, Edit2,
+        // Button3, CheckBox1.
+        const char* order[] = {"ListBox2", "Button1", "Button4", "Button2", "ListBox1",
+                               "Edit1",    "BitBtn1", "Edit2",   "Button3", "CheckBox1"};
         QWidget* widget = Find<QWidget>(*form, order[0]);
         for (std::size_t i = 1; i < std::size(order); ++i) {
             widget = widget->nextInFocusChain();

@@ -2,6 +2,7 @@
 
 #include "base/path_text.h"
 #include "base/text.h"
+#include "form/preview_host.h"
 #include "processing/address_book_processor.h"
 #include "processing/run_files.h"
 #include "processing/run_summary.h"
@@ -166,12 +167,16 @@ void Form::UnattendedRun() {
     view_.Close();
 }
 
+bool Form::AnyBookSelected() {
+    for (int row = 0; row < view_.BookCount(); ++row) {
+        if (view_.BookSelected(row)) return true;
+    }
+    return false;
+}
+
 void Form::Button1Click() {
     // Without a book selected there is no run: the log on screen and on disk stay.
-    bool anySelected = false;
-    for (int row = 0; row < view_.BookCount() && !anySelected; ++row)
-        anySelected = view_.BookSelected(row);
-    if (!anySelected) {
+    if (!AnyBookSelected()) {
         view_.ShowStatus(kNothingSelected);
         return;
     }
@@ -180,6 +185,48 @@ void Form::Button1Click() {
     Guarded([this] { RunProcessing(); });
     view_.EnableRunControls(true);
     if (closeRequested_ && !ended_) view_.Close();
+}
+
+void Form::Button4Click() {
+    if (!AnyBookSelected()) {
+        view_.ShowStatus(kNothingSelected);
+        return;
+    }
+    view_.EnableRunControls(false);
+    Guarded([this] {
+        PreviewResult preview = Preview();
+        while (view_.ShowPreview(ChangesText(preview.changes), preview.log)) {
+            // The books are previewed again right before the run: what changed since the
+            // preview the user saw is shown first.
+            PreviewResult again = Preview();
+            if (again == preview) {
+                view_.ClearLog();
+                RunProcessing();
+                return;
+            }
+            view_.ShowStatus(
+                "What the run would do changed since the preview (the books or their selection): "
+                "here is a new preview");
+            preview = std::move(again);
+        }
+    });
+    if (!ended_) view_.EnableRunControls(true);
+    if (closeRequested_ && !ended_) view_.Close();
+}
+
+Form::PreviewResult Form::Preview() {
+    const auto selected = [this](int row) { return view_.BookSelected(row); };
+    const OpenedService copy =
+        ForPreview(OpenedService{Session, Account, BookList, {}}, view_.BookCount(), selected);
+    PreviewHost host(view_);
+    RunState state;
+    AddressRewriter rewriter(ruleList_);
+    PreviewResult result;
+    AddressBookProcessor(state, host, rewriter, copy.session.get(), copy.bookList,
+                         {{}, true, &result.changes})
+        .ProcessAddressBooks();
+    result.log = host.Log();
+    return result;
 }
 
 void Form::RunProcessing() {

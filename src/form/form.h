@@ -10,6 +10,7 @@
 
 #include "form/form_view.h"
 #include "processing/program_settings.h"
+#include "processing/run_changes.h"
 #include "processing/run_host.h"
 #include "processing/run_setup.h"
 #include "processing/run_state.h"
@@ -43,6 +44,9 @@ class Form : public RunHost {
     // The start-up sequence, the first time the window becomes active only.
     void FormActivate();
     void Button1Click();
+    // "Preview": the run on a copy of the books, shown before anything is written; "Apply" in
+    // the preview runs it for real, unless the books changed since, which previews again.
+    void Button4Click();
     void Button2Click();
     void BitBtn1Click();
     // The service chooser: another folder, server or mail client class, remembered in the
@@ -87,6 +91,14 @@ class Form : public RunHost {
     void LoadRules();
     void UnattendedRun();
     void RunProcessing();
+    // What a run over the selected books would do: its changes and its log.
+    struct PreviewResult {
+        std::vector<RunChange> changes;
+        std::string log;
+        bool operator==(const PreviewResult&) const = default;
+    };
+    [[nodiscard]] PreviewResult Preview();
+    [[nodiscard]] bool AnyBookSelected();
     // Back to the service at address after another could not be opened; the window is left
     // without one when that fails too.
     void Reconnect(const std::string& address);

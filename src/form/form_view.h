@@ -46,8 +46,8 @@ class FormView {
     virtual void ShowWaiting(const std::string& call) = 0;
     virtual void Refresh() = 0;
 
-    // "Go!" (Button1), the browse button (BitBtn1) and the service chooser (Button3) take
-    // clicks or not; the unattended run turns every control off.
+    // "Go!" (Button1), "Preview" (Button4), the browse button (BitBtn1) and the service chooser
+    // (Button3) take clicks or not; the unattended run turns every control off.
     virtual void EnableRunControls(bool enabled) = 0;
     virtual void DisableAllControls() = 0;
 
@@ -61,6 +61,10 @@ class FormView {
     // The service chooser: a service address ("local:DIR", "carddav:URL", "ole:PROGID"),
     // starting from current; nothing when cancelled.
     [[nodiscard]] virtual std::optional<std::string> ChooseService(const std::string& current) = 0;
+    // Shows what a run would do before anything is written: the changes, book by book, and the
+    // log it would write, in a view that can be read and searched; true when the user chose
+    // to apply them.
+    [[nodiscard]] virtual bool ShowPreview(const std::string& changes, const std::string& log) = 0;
     // Asks for a password (shown as dots, never stored); nothing when cancelled.
     [[nodiscard]] virtual std::optional<std::string> AskPassword(const std::string& question) = 0;
 

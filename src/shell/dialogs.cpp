@@ -7,6 +7,7 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <cstdio>
@@ -113,4 +114,46 @@ std::optional<QString> QtDialogs::AskPassword(QWidget* parent, const QString& qu
         parent, QGuiApplication::applicationDisplayName(), question, QLineEdit::Password, {}, &ok);
     if (!ok) return std::nullopt;
     return password;
+}
+
+bool QtDialogs::ShowPreview(QWidget* parent, const QString& changes, const QString& log) {
+    if (Headless()) {
+        PrintHeadless(changes);
+        return false;
+    }
+    QDialog dialog(parent);
+    dialog.setWindowTitle(QStringLiteral("ORVANTIS: preview"));
+    auto* layout = new QVBoxLayout(&dialog);
+    layout->addWidget(new QLabel(
+        QStringLiteral("What the run would do. Nothing is written until you press Apply.")));
+    auto* search = new QLineEdit;
+    search->setObjectName(QStringLiteral("PreviewSearch"));
+    search->setPlaceholderText(QStringLiteral("Find (Enter: next)"));
+    layout->addWidget(search);
+    auto* text =
+        new QPlainTextEdit(changes + QStringLiteral("\nThe log the run would write:\n") + log);
+    text->setObjectName(QStringLiteral("PreviewText"));
+    text->setReadOnly(true);
+    text->setLineWrapMode(QPlainTextEdit::NoWrap);
+    layout->addWidget(text);
+    const auto findNext = [text, search] {
+        if (search->text().isEmpty()) return;
+        if (!text->find(search->text())) {
+            text->moveCursor(QTextCursor::Start);
+            (void)text->find(search->text());
+        }
+    };
+    QObject::connect(search, &QLineEdit::returnPressed, &dialog, findNext);
+    QObject::connect(search, &QLineEdit::textEdited, &dialog, [text, findNext] {
+        text->moveCursor(QTextCursor::Start);
+        findNext();
+    });
+    auto* buttons = new QDialogButtonBox;
+    buttons->addButton(QStringLiteral("Apply"), QDialogButtonBox::AcceptRole);
+    buttons->addButton(QDialogButtonBox::Close);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    dialog.resize(760, 520);
+    return dialog.exec() == QDialog::Accepted;
 }

@@ -29,6 +29,9 @@ class Dialogs {
     // A password typed as dots; nothing when cancelled.
     [[nodiscard]] virtual std::optional<QString> AskPassword(QWidget* parent,
                                                              const QString& question) = 0;
+    // What a run would do, to be read and searched; true for "Apply".
+    [[nodiscard]] virtual bool ShowPreview(QWidget* parent, const QString& changes,
+                                           const QString& log) = 0;
 };
 
 // The box that shows a message or asks a question. Its text is plain: names and addresses
@@ -48,4 +51,7 @@ class QtDialogs : public Dialogs {
     // A box with the address, a button that picks a folder (local:DIR), OK and Cancel.
     std::optional<QString> ChooseService(QWidget* parent, const QString& current) override;
     std::optional<QString> AskPassword(QWidget* parent, const QString& question) override;
+    // The changes and the log in one read-only text, a search box that finds the next match
+    // (from the top again at the end), "Apply" and "Close".
+    bool ShowPreview(QWidget* parent, const QString& changes, const QString& log) override;
 };

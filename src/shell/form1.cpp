@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QTimer>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 namespace {
 
@@ -79,6 +80,7 @@ void TForm1::BuildLayout() {
     ListBox2->setSelectionMode(QAbstractItemView::ExtendedSelection);
     ListBox2->setMinimumHeight(4 * ListBox2->fontMetrics().height() + 8);
     Button1 = Named(new QPushButton(QStringLiteral("Go!")), "Button1");
+    Button4 = Named(new QPushButton(QStringLiteral("Preview")), "Button4");
     Label2 = Named(new QLabel(QStringLiteral("Address Book Entries:")), "Label2");
     log_ = new LogModel(this);
     ListBox1 = Named(new QListView, "ListBox1");
@@ -90,7 +92,7 @@ void TForm1::BuildLayout() {
     Button2 = Named(new QPushButton(QStringLiteral("Exit")), "Button2");
     CheckBox1 =
         Named(new QCheckBox(QStringLiteral("Prompt on changes to eMail addresses")), "CheckBox1");
-    for (QPushButton* button : {Button1, Button2, Button3})
+    for (QPushButton* button : {Button1, Button4, Button2, Button3})
         button->setMinimumWidth(button->sizeHint().width());
 
     grid->addWidget(Label3, 0, 0);
@@ -101,7 +103,11 @@ void TForm1::BuildLayout() {
     grid->addWidget(Button3, 3, 1, Qt::AlignTop);
     grid->addWidget(Label1, 4, 0);
     grid->addWidget(ListBox2, 5, 0);
-    grid->addWidget(Button1, 5, 1, Qt::AlignTop);
+    auto* runButtons = new QVBoxLayout;
+    runButtons->addWidget(Button1);
+    runButtons->addWidget(Button4);
+    runButtons->addStretch();
+    grid->addLayout(runButtons, 5, 1);
     grid->addWidget(Label2, 6, 0);
     grid->addWidget(ListBox1, 7, 0);
     grid->addWidget(Button2, 7, 1, Qt::AlignTop);
@@ -121,7 +127,8 @@ void TForm1::BuildLayout() {
     resize(680, 540);
 
     setTabOrder(ListBox2, Button1);
-    setTabOrder(Button1, Button2);
+    setTabOrder(Button1, Button4);
+    setTabOrder(Button4, Button2);
     setTabOrder(Button2, ListBox1);
     setTabOrder(ListBox1, Edit1);
     setTabOrder(Edit1, BitBtn1);
@@ -130,6 +137,7 @@ void TForm1::BuildLayout() {
     setTabOrder(Button3, CheckBox1);
 
     connect(Button1, &QPushButton::clicked, this, [this] { form_->Button1Click(); });
+    connect(Button4, &QPushButton::clicked, this, [this] { form_->Button4Click(); });
     connect(Button2, &QPushButton::clicked, this, [this] { form_->Button2Click(); });
     connect(BitBtn1, &QToolButton::clicked, this, [this] { form_->BitBtn1Click(); });
     connect(Button3, &QPushButton::clicked, this, [this] { form_->Button3Click(); });
@@ -196,14 +204,13 @@ void TForm1::ShowWaiting(const std::string& call) { display_->ShowWaiting(call);
 void TForm1::Refresh() { display_->Refresh(); }
 
 void TForm1::EnableRunControls(bool enabled) {
-    BitBtn1->setEnabled(enabled);
-    Button1->setEnabled(enabled);
-    Button3->setEnabled(enabled);
+    for (QWidget* control : std::initializer_list<QWidget*>{BitBtn1, Button1, Button4, Button3})
+        control->setEnabled(enabled);
 }
 
 void TForm1::DisableAllControls() {
-    for (QWidget* control : std::initializer_list<QWidget*>{BitBtn1, CheckBox1, Button1, Button2,
-                                                            ListBox2, Edit1, Edit2, Button3}) {
+    for (QWidget* control : std::initializer_list<QWidget*>{
+             BitBtn1, CheckBox1, Button1, Button2, ListBox2, Edit1, Edit2, Button3, Button4}) {
         control->setEnabled(false);
     }
 }
@@ -232,6 +239,10 @@ std::optional<std::string> TForm1::AskPassword(const std::string& question) {
     const auto password = dialogs_.AskPassword(this, Text(question));
     if (!password) return std::nullopt;
     return password->toStdString();
+}
+
+bool TForm1::ShowPreview(const std::string& changes, const std::string& log) {
+    return dialogs_.ShowPreview(this, Text(changes), Text(log));
 }
 
 void TForm1::ProcessPendingEvents() { QCoreApplication::processEvents(); }

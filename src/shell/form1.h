@@ -65,6 +65,7 @@ class TForm1 : public QMainWindow, public orvantis::form::FormView {
     std::optional<std::string> ChooseInstructionFile(const std::string& folder) override;
     std::optional<std::string> ChooseService(const std::string& current) override;
     std::optional<std::string> AskPassword(const std::string& question) override;
+    bool ShowPreview(const std::string& changes, const std::string& log) override;
     void ProcessPendingEvents() override;
     void Close() override { close(); }
     void Quit(int status) override;
@@ -88,6 +89,7 @@ class TForm1 : public QMainWindow, public orvantis::form::FormView {
     QLabel* Label1;
     QListWidget* ListBox2;
     QPushButton* Button1;
+    QPushButton* Button4;
     QLabel* Label2;
     QListView* ListBox1;
     QPushButton* Button2;
