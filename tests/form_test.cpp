@@ -59,8 +59,9 @@ class FormTest : public AccountFolder {
                 if (failCreation_) throw orvantis::ServiceError("Unknown address book service: x");
                 if (!refusedUnless_.empty() && options.password != refusedUnless_)
                     return std::make_shared<RefusingSession>();
-                sessions_.push_back(orvantis::CreateSession(address, options));
-                return sessions_.back();
+                auto session = orvantis::CreateSession(address, options);
+                sessions_.push_back(session);
+                return session;
             },
             std::move(arguments), [this] { return Folder(); }};
         form_ = std::make_unique<Form>(view_, std::move(environment));
@@ -80,7 +81,7 @@ class FormTest : public AccountFolder {
     std::unique_ptr<Form> form_;
     int sessionsCreated_ = 0;
     std::vector<std::string> addresses_;
-    std::vector<std::shared_ptr<orvantis::Session>> sessions_;
+    std::vector<std::weak_ptr<orvantis::Session>> sessions_;  // the form's own hold them
     std::string refusedUnless_;  // when set, a login without this password is refused (401)
     std::shared_ptr<orvantis::Session> other_;
     bool failCreation_ = false;
@@ -253,7 +254,7 @@ TEST_F(FormTest, a_book_changed_since_the_preview_is_previewed_again) {
     view_.onPreview = [&] {
         if (view_.previews.size() != 1) return;
         auto entries =
-            sessions_.back()->RootAccount()->AddressBooks()->Item(2)->AddressBookEntries();
+            sessions_.back().lock()->RootAccount()->AddressBooks()->Item(2)->AddressBookEntries();
         entries->Item(2)->SetEmailAddress("bo@sales.olddomain.example");
     };
     form.Button4Click();
