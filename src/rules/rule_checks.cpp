@@ -69,8 +69,8 @@ void CheckTemplate(const SectionSeen& section, const char* key, const Line& line
     for (std::size_t at = text.find('%'); at != std::string_view::npos;) {
         const auto close = text.find('%', at + 1);
         if (close == std::string_view::npos) {
-            warnings.push_back({line.number, std::string("a lone % in ") + key + " of [" +
-                                                 section.name + "]" + kLeavesUnchanged});
+            warnings.push_back({line.number, Concat({"a lone % in ", key, " of [", section.name,
+                                                     "]", kLeavesUnchanged})});
             return;
         }
         const std::string name = AsciiUpperCopy(text.substr(at + 1, close - at - 1));
@@ -78,9 +78,9 @@ void CheckTemplate(const SectionSeen& section, const char* key, const Line& line
         if (!name.empty() &&
             std::find(variables.begin(), variables.end(), name) == variables.end() &&
             std::find(variables.begin(), variables.end(), "*" + name) == variables.end()) {
-            warnings.push_back({line.number, "%" + std::string(text.substr(at + 1, close - at - 1)) +
-                                                 "% in " + key + " names no variable of [" +
-                                                 section.name + "]" + kLeavesUnchanged});
+            warnings.push_back({line.number, Concat({"%", text.substr(at + 1, close - at - 1),
+                                                     "% in ", key, " names no variable of [",
+                                                     section.name, "]", kLeavesUnchanged})});
         }
         at = text.find('%', close + 1);
     }
@@ -106,18 +106,19 @@ class Checker {
     std::vector<RuleWarning> Finish() {
         for (const SectionSeen& section : sections_) {
             if (section.matchKey && !section.emailTemplate) {
-                warnings_.push_back({section.line, "[" + section.name + "] has " +
-                                                       *section.matchKey +
-                                                       " but no EMAILADDR: every address it fits "
-                                                       "becomes empty"});
+                warnings_.push_back(
+                    {section.line, Concat({"[", section.name, "] has ", *section.matchKey,
+                                           " but no EMAILADDR: every address it "
+                                           "fits becomes empty"})});
             }
             if (section.emailTemplate)
                 CheckTemplate(section, "EMAILADDR", *section.emailTemplate, warnings_);
             if (section.displayNameTemplate)
                 CheckTemplate(section, "DISPLAYNAME", *section.displayNameTemplate, warnings_);
         }
-        std::stable_sort(warnings_.begin(), warnings_.end(),
-                         [](const RuleWarning& a, const RuleWarning& b) { return a.line < b.line; });
+        std::stable_sort(
+            warnings_.begin(), warnings_.end(),
+            [](const RuleWarning& a, const RuleWarning& b) { return a.line < b.line; });
         return std::move(warnings_);
     }
 
@@ -131,9 +132,9 @@ class Checker {
         if (added) {
             sections_.push_back(SectionSeen{std::string(name), number, {}, {}, {}, {}});
         } else {
-            Warn(number, "[" + std::string(name) + "] repeats the section of line " +
-                             std::to_string(sections_[it->second].line) +
-                             ": its keys go to that section");
+            Warn(number, Concat({"[", name, "] repeats the section of line ",
+                                 std::to_string(sections_[it->second].line),
+                                 ": its keys go to that section"}));
         }
         current_ = &sections_[it->second];
     }
@@ -155,12 +156,12 @@ class Checker {
         section.variables.push_back(AsciiUpperCopy(key));
         const std::string definition = NormalizeDefinition(value);
         if (definition.find(" TO ") == std::string::npos) {
-            Warn(number, "unknown key " + std::string(key) +
-                             ": not STARTS, ENDS, CONTAINS, EMAILADDR or DISPLAYNAME, and its "
-                             "value is no variable definition (START TO `end`, `start` TO END, "
-                             "`start` TO `end`)");
+            Warn(number, Concat({"unknown key ", key,
+                                 ": not STARTS, ENDS, CONTAINS, EMAILADDR or DISPLAYNAME, and its "
+                                 "value is no variable definition (START TO `end`, `start` TO "
+                                 "END, `start` TO `end`)"}));
         } else if (std::count(value.begin(), value.end(), '`') % 2 != 0) {
-            Warn(number, "unbalanced backquote in " + std::string(key) + "=" + std::string(value));
+            Warn(number, Concat({"unbalanced backquote in ", key, "=", value}));
         }
     }
 

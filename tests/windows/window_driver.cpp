@@ -3,6 +3,8 @@
 //   start      checks what start-up shows: the books, the instruction file, the service, the
 //              captions
 //   choose D   picks the account folder D in the service chooser, then lists its books
+//   preview    selects every book, presses Preview, prints the preview's text and presses
+//              Apply, waits for the run's end, presses Exit
 //   go         selects every book, presses Go!, waits for the run's end, presses Exit
 //   prompt A   the same with the prompt box ticked, answering each question from A (y or n,
 //              in order; n once A is used up)
@@ -186,10 +188,26 @@ void Start(Driver& driver, const std::wstring& home, const std::wstring& account
     Expect(TextOf(driver.Control(kEdit2)) == account,
            "the service shown: " + Narrow(TextOf(driver.Control(kEdit2))));
     Expect(TextOf(driver.Control(kButton3)) == L"Change...", "Button3's caption");
+    Expect(TextOf(driver.Control(kButton4)) == L"Preview", "Button4's caption");
     Expect(TextOf(driver.Control(kStatusBar)) ==
                L"Instruction file in use: " + home + L"\\ORVANTIS.SRI",
            "the status line: " + Narrow(TextOf(driver.Control(kStatusBar))));
     PrintBooks(driver);
+    driver.Click(kButton2);
+}
+
+void Preview(Driver& driver) {
+    ::SendMessageW(driver.Control(kListBox2), LB_SETSEL, TRUE, -1);
+    driver.Click(kButton4);
+    HWND dialog = driver.WaitForDialog();
+    if (dialog == nullptr) return;
+    std::printf("preview:\n%s\n",
+                Narrow(TextOf(::GetDlgItem(dialog, ORVANTIS_PREVIEW_TEXT))).c_str());
+    std::fflush(stdout);
+    ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    WaitFor([&]() -> HWND { return ::IsWindow(dialog) ? nullptr : dialog; },
+            "the preview to close");
+    driver.WaitForRunEnd();
     driver.Click(kButton2);
 }
 
@@ -274,6 +292,7 @@ int wmain(int argc, wchar_t** argv) {
     if (!driver.Started()) return 1;
     if (script == L"start") Start(driver, argv[2], argv[3]);
     if (script == L"choose" && argc > 5) Choose(driver, argv[5]);
+    if (script == L"preview") Preview(driver);
     if (script == L"go") Go(driver, false, "");
     if (script == L"prompt") Go(driver, true, argc > 5 ? Narrow(argv[5]) : "");
     if (script == L"exit") ExitDuringRun(driver);

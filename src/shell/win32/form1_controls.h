@@ -19,6 +19,7 @@ enum ControlId : int {
     kCheckBox1 = 105,
     kEdit2 = 106,
     kButton3 = 107,
+    kButton4 = 108,  // "Preview"
     kLabel1 = 111,
     kLabel2 = 112,
     kLabel3 = 113,

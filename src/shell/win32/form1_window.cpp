@@ -109,13 +109,14 @@ void Form1Window::CreateControls() {
             ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), 0);
         return control;
     };
-    // Made in the tab order (ListBox2, Button1, Button2, ListBox1, Edit1, BitBtn1, Edit2, Button3,
-    // CheckBox1), which is the order Tab goes through the controls.
+    // Made in the tab order (ListBox2, Button1, Button4, Button2, ListBox1, Edit1, BitBtn1,
+    // Edit2, Button3, CheckBox1), which is the order Tab goes through the controls.
     make(L"STATIC", L"Address Books:", 0, kLabel1);
     make(L"LISTBOX", L"",
          WS_TABSTOP | WS_VSCROLL | LBS_EXTENDEDSEL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, kListBox2,
          WS_EX_CLIENTEDGE);
     make(L"BUTTON", L"Go!", WS_TABSTOP | BS_DEFPUSHBUTTON, kButton1);
+    make(L"BUTTON", L"Preview", WS_TABSTOP | BS_PUSHBUTTON, kButton4);
     make(L"BUTTON", L"Exit", WS_TABSTOP | BS_PUSHBUTTON, kButton2);
     make(L"STATIC", L"Address Book Entries:", 0, kLabel2);
     make(L"LISTBOX", L"", WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
@@ -181,6 +182,7 @@ void Form1Window::Layout() {
     const int books = lists / 5;
     place(kListBox2, margin, y, width, books);
     place(kButton1, right, y, buttonWidth, buttonHeight);
+    place(kButton4, right, y + buttonHeight + gap / 2, buttonWidth, buttonHeight);
     y += books + gap;
     place(kLabel2, margin, y, width, label);
     y += label + gap / 2;
@@ -226,6 +228,7 @@ LRESULT Form1Window::Handle(UINT message, WPARAM w, LPARAM l) {
             const bool clicked =
                 (code == BN_CLICKED || code == 0) && ::IsWindowEnabled(Control(id)) != FALSE;
             if (id == kButton1 && clicked) form_->Button1Click();
+            if (id == kButton4 && clicked) form_->Button4Click();
             if (id == kButton2 && clicked) form_->Button2Click();
             if (id == kBitBtn1 && clicked) form_->BitBtn1Click();
             if (id == kButton3 && clicked) form_->Button3Click();
@@ -345,12 +348,13 @@ void Form1Window::Refresh() {
 }
 
 void Form1Window::EnableRunControls(bool enabled) {
-    for (const int id : {kButton1, kBitBtn1, kButton3}) ::EnableWindow(Control(id), enabled);
+    for (const int id : {kButton1, kButton4, kBitBtn1, kButton3})
+        ::EnableWindow(Control(id), enabled);
 }
 
 void Form1Window::DisableAllControls() {
     for (const int id :
-         {kBitBtn1, kCheckBox1, kButton1, kButton2, kListBox2, kEdit1, kEdit2, kButton3})
+         {kBitBtn1, kCheckBox1, kButton1, kButton2, kListBox2, kEdit1, kEdit2, kButton3, kButton4})
         ::EnableWindow(Control(id), FALSE);
 }
 
@@ -454,7 +458,70 @@ INT_PTR CALLBACK TextDialogProcedure(HWND dialog, UINT message, WPARAM w, LPARAM
     }
 }
 
+// The text as an edit control shows lines: CR LF between them.
+std::wstring WithCrLf(const std::string& text) {
+    std::wstring wide;
+    for (const wchar_t c : Wide(text)) {
+        if (c == L'\n') wide += L'\r';
+        wide += c;
+    }
+    return wide;
+}
+
+// Selects the next match of the search box's text after the selection, from the top again
+// at the end; letter case is ignored.
+void FindNext(HWND dialog) {
+    HWND text = ::GetDlgItem(dialog, ORVANTIS_PREVIEW_TEXT);
+    std::wstring wanted = TextOf(::GetDlgItem(dialog, ORVANTIS_PREVIEW_SEARCH));
+    if (wanted.empty()) return;
+    std::wstring shown = TextOf(text);
+    const auto lower = [](std::wstring& s) {
+        if (!s.empty()) ::CharLowerBuffW(s.data(), static_cast<DWORD>(s.size()));
+    };
+    lower(wanted);
+    lower(shown);
+    DWORD start = 0;
+    DWORD end = 0;
+    ::SendMessageW(text, EM_GETSEL, reinterpret_cast<WPARAM>(&start),
+                   reinterpret_cast<LPARAM>(&end));
+    auto found = shown.find(wanted, end);
+    if (found == std::wstring::npos) found = shown.find(wanted);
+    if (found == std::wstring::npos) return;
+    ::SendMessageW(text, EM_SETSEL, found, found + wanted.size());
+    ::SendMessageW(text, EM_SCROLLCARET, 0, 0);
+}
+
+INT_PTR CALLBACK PreviewDialogProcedure(HWND dialog, UINT message, WPARAM w, LPARAM l) {
+    switch (message) {
+        case WM_INITDIALOG:
+            ::SetDlgItemTextW(dialog, ORVANTIS_PREVIEW_TEXT, reinterpret_cast<const wchar_t*>(l));
+            ::SetFocus(::GetDlgItem(dialog, ORVANTIS_PREVIEW_SEARCH));
+            return FALSE;  // the focus was set here
+        case WM_COMMAND:
+            switch (LOWORD(w)) {
+                case ORVANTIS_PREVIEW_FIND:
+                    FindNext(dialog);
+                    return TRUE;
+                case IDOK:
+                case IDCANCEL:
+                    ::EndDialog(dialog, LOWORD(w));
+                    return TRUE;
+                default:
+                    return FALSE;
+            }
+        default:
+            return FALSE;
+    }
+}
+
 }  // namespace
+
+bool Form1Window::ShowPreview(const std::string& changes, const std::string& log) {
+    const std::wstring text = WithCrLf(changes + "\nThe log the run would write:\n" + log);
+    return ::DialogBoxParamW(instance_, MAKEINTRESOURCEW(ORVANTIS_PREVIEW_DIALOG), window_,
+                             PreviewDialogProcedure,
+                             reinterpret_cast<LPARAM>(text.c_str())) == IDOK;
+}
 
 std::optional<std::string> Form1Window::ChooseService(const std::string& current) {
     DialogText text{Wide(current), {}};

@@ -54,6 +54,7 @@ class Form1Window : public form::FormView {
     std::optional<std::string> ChooseInstructionFile(const std::string& folder) override;
     std::optional<std::string> ChooseService(const std::string& current) override;
     std::optional<std::string> AskPassword(const std::string& question) override;
+    bool ShowPreview(const std::string& changes, const std::string& log) override;
     void ProcessPendingEvents() override;
     void Close() override;
     void Quit(int status) override;
