@@ -9,6 +9,7 @@
 #include <sstream>
 
 #include "account_fixture.h"
+#include "base/checksum.h"
 #include "base/file_clock.h"
 #include "base/utf16_text.h"
 #include "service/local/local_session.h"
@@ -577,7 +578,8 @@ TEST_F(LocalService, changes_not_written_back_are_discarded) {
     EXPECT_EQ(Read("Book.vcf"), before);
 }
 
-TEST_F(LocalService, unchanged_books_are_never_rewritten_and_changed_ones_are_backed_up_once) {
+// Each write of a book keeps what the book held before it: as read, then as last written.
+TEST_F(LocalService, unchanged_books_are_never_rewritten_and_each_write_is_backed_up) {
     Write("Same.vcf", Card4("u1", "Same", "s@x"));
     Write("Changed.vcf", Card4("u2", "Changed", "c@x"));
     const auto sameStamp = std::filesystem::last_write_time(Folder() / "Same.vcf");
@@ -594,9 +596,17 @@ TEST_F(LocalService, unchanged_books_are_never_rewritten_and_changed_ones_are_ba
     std::vector<std::filesystem::path> backups;
     for (const auto& file : std::filesystem::directory_iterator(Folder() / ".backup"))
         backups.push_back(file.path());
-    ASSERT_EQ(backups.size(), 1u);
-    EXPECT_EQ(ReadFile(backups[0]), original);
-    EXPECT_EQ(backups[0].filename().string(), std::string("Changed-") + kStamp + ".vcf");
+    ASSERT_EQ(backups.size(), 2u);
+    EXPECT_EQ(ReadFile(Folder() / ".backup" / (std::string("Changed-") + kStamp + ".vcf")),
+              original);
+    EXPECT_THAT(ReadFile(Folder() / ".backup" / (std::string("Changed-") + kStamp + "-1.vcf")),
+                HasSubstr("EMAIL:first@x"));
+    const auto written = session->WrittenBooks();
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_EQ(written[0].file, (Folder() / "Changed.vcf").string());
+    EXPECT_EQ(written[0].backup,
+              (Folder() / ".backup" / (std::string("Changed-") + kStamp + "-1.vcf")).string());
+    EXPECT_EQ(written[0].checksum, FileChecksum(Folder() / "Changed.vcf"));
     EXPECT_THAT(Read("Changed.vcf"), HasSubstr("EMAIL:second@x"));
     // Back to the bytes first read: the file holds others now, so it is written.
     changed->SetEmailAddress("c@x");

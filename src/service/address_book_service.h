@@ -125,6 +125,15 @@ struct BookCopy {
     std::string text;
 };
 
+// A book that a write back stored: where, the backup of what it held before, and the
+// checksum (Checksum) of the bytes written, by which undo tells that it is still as written.
+struct BookWritten {
+    std::string name;
+    std::string file;
+    std::string backup;
+    std::string checksum;
+};
+
 class Session {
   public:
     virtual ~Session() = default;
@@ -150,6 +159,10 @@ class Session {
     // a copy in memory (a preview's); nothing for a service that cannot give them, whose
     // books are then copied through its calls (CopyIntoMemory). A book that cannot be read
     // is copied empty.
+    // The books that the last WriteBack stored, with their backups; none for a service that
+    // keeps no backups of its own files (undo is then not possible).
+    [[nodiscard]] virtual std::vector<BookWritten> WrittenBooks() const { return {}; }
+
     [[nodiscard]] virtual std::optional<std::vector<BookCopy>> BookTextsForCopy() {
         return std::nullopt;
     }

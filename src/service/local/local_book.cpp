@@ -1,5 +1,6 @@
 #include "local_book.h"
 
+#include "base/checksum.h"
 #include "base/file_error.h"
 #include "base/path_text.h"
 #include "base/timestamped_files.h"
@@ -70,22 +71,26 @@ bool LocalBook::WriteBack() {
     // A book that is a symbolic link is written where the link points: the link stays a link.
     const auto target = std::filesystem::canonical(path_, error);
     if (error) throw ServiceError("Cannot write " + PathText(path_) + ": " + error.message());
-    if (!rewritten_) {
-        // A copy of the bytes as they were read, on disk before the book is first replaced.
-        const std::string stem = PathText(path_.stem());
-        const std::string extension = PathText(path_.extension());
-        WriteNewTimestampedFile(backups_.folder, stem, extension, bytes_.View());
-        KeepNewestTimestampedFiles(backups_.folder, stem, extension, backups_.keep);
-        rewritten_ = true;
-    }
+    // A copy of the bytes the book holds, on disk before it is replaced: as read, or as this
+    // session last wrote them, so that each write can be undone by itself.
+    const std::string stem = PathText(path_.stem());
+    const std::string extension = PathText(path_.extension());
+    const auto backup = WriteNewTimestampedFile(
+        backups_.folder, stem, extension,
+        rewritten_ ? BookBytes::Read(path_, kMaxBookSize).View() : bytes_.View());
+    KeepNewestTimestampedFiles(backups_.folder, stem, extension, backups_.keep);
+    rewritten_ = true;
     DurableFile file(target);
+    Checksum checksum;
+    const auto append = [&](std::string_view bytes) {
+        checksum.Add(bytes);
+        file.Append(bytes);
+        return true;
+    };
     if (utf16Order_) {
-        file.Append(Encoded(cards_->Serialized()));
+        append(Encoded(cards_->Serialized()));
     } else {
-        cards_->Serialize([&](std::string_view bytes) {
-            file.Append(bytes);
-            return true;
-        });
+        cards_->Serialize(append);
     }
     file.Sync();
     // Checked again right before the new file takes the book's place.
@@ -95,6 +100,7 @@ bool LocalBook::WriteBack() {
     const FileStamp checked = stamp_;
     cards_->MarkStored();
     stamp_ = StampOf(path_);
+    lastWrite_ = BookWritten{name_, PathText(path_), PathText(backup), checksum.Text()};
     if (!replaced) return true;
     // The swap left what stood at the book's name whole: unless another program wrote it
     // in the moment since the check, it is the book as checked, and goes.

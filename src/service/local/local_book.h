@@ -41,6 +41,7 @@ class LocalBook : public vcard_book::StoredBook {
     // file was written.
     bool WriteBack() override;
     [[nodiscard]] bool HasChanges() const override { return cards_ && cards_->Changed(); }
+    [[nodiscard]] std::optional<BookWritten> LastWrite() const override { return lastWrite_; }
 
   private:
     // Writes the changes to NAME.vcf.unsaved-... beside the book and throws, naming both and
@@ -54,7 +55,8 @@ class LocalBook : public vcard_book::StoredBook {
     bool readOnly_;
     Backups backups_;
     BeforeReplace beforeReplace_;
-    bool rewritten_ = false;  // written in this session, its original backed up first
+    bool rewritten_ = false;  // written in this session
+    std::optional<BookWritten> lastWrite_;
 
     BookBytes bytes_;            // the file as read; the cards view it, or its UTF-8 text
     std::string utf8FromUtf16_;  // a UTF-16 file's text, which the cards view

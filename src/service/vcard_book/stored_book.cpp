@@ -10,11 +10,15 @@ std::vector<std::string> BookSet::WriteBack(const WriteBackNotice& notice) {
     std::vector<std::string> written;
     std::string failures;
     int told = 0;
+    lastWritten_.clear();
     for (std::size_t index = 0; index < BookCount(); ++index) {
         StoredBook& book = Book(index);
         if (notice && book.HasChanges()) notice(book.Name(), ++told, count);
         try {
-            if (book.WriteBack()) written.push_back(book.Name());
+            if (book.WriteBack()) {
+                written.push_back(book.Name());
+                if (auto write = book.LastWrite()) lastWritten_.push_back(std::move(*write));
+            }
         } catch (const std::runtime_error& error) {  // the service's, or a file's
             failures += (failures.empty() ? "" : "; ") + std::string(error.what());
         }

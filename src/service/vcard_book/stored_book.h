@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "service/address_book_service.h"
 #include "service/vcard_book/vcard_book.h"
 
 namespace orvantis::vcard_book {
@@ -31,6 +32,8 @@ class StoredBook {
     // true when anything was stored. Throws ServiceError (or FileError) when it cannot. A book
     // that is never stored (read-only, or held in memory only) keeps this default.
     virtual bool WriteBack() { return false; }
+    // What the last WriteBack that stored the book wrote, for a store that can undo it.
+    [[nodiscard]] virtual std::optional<BookWritten> LastWrite() const { return std::nullopt; }
     // Whether WriteBack has changes to store.
     [[nodiscard]] virtual bool HasChanges() const { return false; }
 };
@@ -49,6 +52,8 @@ class BookSet {
     // Writes back every book and gives the names of those written; after all were tried, one
     // ServiceError names every failure.
     std::vector<std::string> WriteBack(const WriteBackNotice& notice = {});
+    // The books that the last WriteBack stored, as their LastWrite tells.
+    [[nodiscard]] std::vector<BookWritten> LastWritten() const { return lastWritten_; }
 
     struct Resolved {
         VCardBook* book;
@@ -59,6 +64,9 @@ class BookSet {
     // UidKeyHash(reference).
     [[nodiscard]] std::optional<Resolved> Resolve(VCardBook& home, std::string_view reference,
                                                   std::uint64_t keyHash);
+
+  private:
+    std::vector<BookWritten> lastWritten_;
 };
 
 }  // namespace orvantis::vcard_book

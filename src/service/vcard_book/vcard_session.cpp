@@ -44,6 +44,9 @@ class VCardSession : public Session {
         }
         return copies;
     }
+    std::vector<BookWritten> WrittenBooks() const override {
+        return store_.books ? store_.books->LastWritten() : std::vector<BookWritten>();
+    }
     std::string Location() const override { return place_.location; }
     std::string NoBooksText() const override { return place_.noBooksText; }
     std::string BackupLocation() const override { return place_.backupLocation; }
