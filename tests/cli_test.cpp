@@ -376,6 +376,38 @@ TEST_F(CliRun, a_windows_1252_instruction_file_writes_utf8) {
     EXPECT_EQ(work.find("\xE9."), std::string::npos);
 }
 
+// Undo puts the books of the last run back byte for byte, but never over a book changed since.
+TEST_F(CliRun, undo_restores_the_last_run_and_leaves_books_changed_since) {
+    const auto before = Books();
+    const std::vector<std::string> run = {"run", "--account", Folder().string(), "--rules",
+                                          ORVANTIS_EXAMPLES "/ORVANTIS.SRI"};
+    ASSERT_EQ(Invoke(run).status, 0);
+    ASSERT_NE(Books(), before);
+    const auto listed = Invoke({"runs"});
+    ASSERT_EQ(listed.status, 0);
+    EXPECT_NE(listed.out.find("\tlocal:" + Folder().string() + "\tFriends, Work\tcan be undone\n"),
+              std::string::npos)
+        << listed.out;
+    const auto undone = Invoke({"undo"});
+    EXPECT_EQ(undone.status, 0) << undone.err;
+    EXPECT_EQ(Books(), before);
+    EXPECT_EQ(Invoke({"undo"}).status, 1);  // nothing left to undo
+
+    // A second run, then Work edited by hand: only Friends goes back.
+    ASSERT_EQ(Invoke(run).status, 0);
+    const auto afterRun = Books();
+    Write("Work.vcf", Read("Work.vcf") + "\r\n");
+    const std::string id = Invoke({"runs"}).out.substr(0, Invoke({"runs"}).out.find('\t'));
+    const auto partly = Invoke({"undo", "--run", id});
+    EXPECT_EQ(partly.status, 1);
+    EXPECT_NE(partly.err.find("left alone: Work (" + (Folder() / "Work.vcf").string() +
+                              "): changed since that run, so it was left as it is"),
+              std::string::npos)
+        << partly.err;
+    EXPECT_EQ(Read("Friends.vcf"), before.at("Friends.vcf"));
+    EXPECT_EQ(Read("Work.vcf"), afterRun.at("Work.vcf") + "\r\n");
+}
+
 TEST_F(CliRun, an_account_without_books_says_what_to_do) {
     const auto empty = Folder() / "empty";
     std::filesystem::create_directories(empty);

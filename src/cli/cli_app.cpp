@@ -7,6 +7,8 @@
 #include "cli/rewrite_command.h"
 #include "cli/rules_command.h"
 #include "cli/run_command.h"
+#include "cli/runs_command.h"
+#include "cli/undo_command.h"
 
 namespace orvantis::cli {
 
@@ -20,11 +22,14 @@ int RunCli(const std::vector<std::string>& args, const Streams& streams) {
     const RewriteCommand rewrite(app);
     const BooksCommand books(app);
     const RunCommand run(app);
+    const RunsCommand runs(app);
+    const UndoCommand undo(app);
     const auto named = [&](CLI::App* command) { return command->check_name(args.front()); };
     if (!args.empty() && !args.front().starts_with('-') && app.get_subcommands(named).empty()) {
         // CLI11 would only say that a subcommand is required.
-        streams.err << "orvantis-cli: unknown command " << args.front()
-                    << "; the commands are rules, rewrite, books and run (see --help)\n";
+        streams.err
+            << "orvantis-cli: unknown command " << args.front()
+            << "; the commands are rules, rewrite, books, run, runs and undo (see --help)\n";
         return kExitUsage;
     }
     try {
@@ -37,6 +42,8 @@ int RunCli(const std::vector<std::string>& args, const Streams& streams) {
     if (rules.Selected()) return rules.Run(streams);
     if (books.Selected()) return books.Run(streams);
     if (run.Selected()) return run.Run(streams);
+    if (runs.Selected()) return runs.Run(streams);
+    if (undo.Selected()) return undo.Run(streams);
     return rewrite.Run(streams);
 }
 

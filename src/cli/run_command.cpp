@@ -96,8 +96,9 @@ int RunCommand::Run(const Streams& streams) const {
     TerminalRunHost host(streams, state, names, selected, prompt_);
     const auto logFile = log_.empty() ? home / kLogFileName : Utf8Path(log_);
     std::vector<RunChange> changes;
-    AddressBookProcessor processor(state, host, rewriter, opened.session.get(), opened.bookList,
-                                   {logFile, dryRun_, diff_ ? &changes : nullptr});
+    AddressBookProcessor processor(
+        state, host, rewriter, opened.session.get(), opened.bookList,
+        {logFile, dryRun_, diff_ ? &changes : nullptr, home, service_.Address()});
     try {
         const RunOutcome outcome = processor.ProcessAddressBooks();
         if (outcome == RunOutcome::NothingSelected) {

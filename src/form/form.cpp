@@ -233,7 +233,8 @@ void Form::RunProcessing() {
     // Before start-up has read the home folder, the log still goes to the program's home.
     const auto home = WinDir.empty() ? environment_.programHome() : WinDir;
     const auto logFile = home / kLogFileName;
-    AddressBookProcessor processor(state_, *this, rewriter_, Session.get(), BookList, {logFile});
+    AddressBookProcessor processor(state_, *this, rewriter_, Session.get(), BookList,
+                                   {logFile, false, nullptr, home, serviceAddress_});
     if (processor.ProcessAddressBooks() == RunOutcome::NothingSelected) {
         view_.ShowStatus(kNothingSelected);
         return;

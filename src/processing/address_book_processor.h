@@ -24,6 +24,10 @@ struct RunSettings {
     bool dryRun = false;
     // Where the run records each change it makes (a preview's list); null: not recorded.
     std::vector<RunChange>* changes = nullptr;
+    // The program's home, where a run that wrote books leaves its record (RunRecord) for undo,
+    // and the service address it names; an empty home: no record.
+    std::filesystem::path home{};
+    std::string service{};
 };
 
 enum class RunOutcome {
@@ -72,6 +76,8 @@ class AddressBookProcessor {
     // the books are written back, as the run's last failure.
     void OpenLogFile();
     void FinishRun();
+    // Leaves the record of the books the write back stored, for undo.
+    void LeaveRunRecord();
     // Writes back what a failed run did; gives what to add to the failure's text: the write
     // back's own failure, or (with tellWritten) which books it wrote.
     [[nodiscard]] std::string WriteBackAfterFailure(bool tellWritten);

@@ -5,6 +5,7 @@
 #include "base/text.h"
 #include "processing/address_book_processor.h"
 #include "processing/run_progress.h"
+#include "processing/run_record.h"
 #include "service/service_error.h"
 
 namespace orvantis {
@@ -185,12 +186,25 @@ void AddressBookProcessor::FinishRun() {
         throw;  // a failed write back is told before the log, as it comes first
     }
     syncLog.get();
+    LeaveRunRecord();
     try {
         if (logFailure_.empty()) logFile_->Commit();
     } catch (const std::exception& failure) {
         logFailure_ = failure.what();
     }
     if (!logFailure_.empty()) throw RunLogError(logFailure_ + kBooksWrittenBack);
+}
+
+void AddressBookProcessor::LeaveRunRecord() {
+    if (settings_.home.empty() || session_ == nullptr) return;
+    const auto written = session_->WrittenBooks();
+    if (written.empty()) return;
+    try {
+        SaveRunRecord(settings_.home, settings_.service, written);
+    } catch (const std::exception& failure) {
+        if (logFailure_.empty())
+            logFailure_ = "Cannot leave the run's record for undo: " + std::string(failure.what());
+    }
 }
 
 std::string AddressBookProcessor::WriteBackAfterFailure(bool tellWritten) {

@@ -1,0 +1,30 @@
+#include "cli/runs_command.h"
+
+#include <ostream>
+
+#include "base/program_home.h"
+#include "cli/display_text.h"
+#include "processing/run_record.h"
+
+namespace orvantis::cli {
+
+RunsCommand::RunsCommand(CLI::App& app)
+    : command_(app.add_subcommand("runs",
+                                  "List the recorded runs that changed books, newest "
+                                  "first (the IDs that undo --run takes)")) {}
+
+int RunsCommand::Run(const Streams& streams) const {
+    const auto records = ReadRunRecords(ProgramHome());
+    if (records.empty()) streams.err << "orvantis-cli: no run is recorded\n";
+    for (const RunRecord& record : records) {
+        std::string books;
+        for (const auto& book : record.books) books += (books.empty() ? "" : ", ") + book.name;
+        streams.out << ForStream(record.id + "\t" + record.service + "\t" + books + "\t" +
+                                     (record.undone ? "undone" : "can be undone"),
+                                 streams.outputIsTerminal)
+                    << '\n';
+    }
+    return kExitOk;
+}
+
+}  // namespace orvantis::cli
