@@ -177,8 +177,8 @@ TEST(cli, errors_and_usage) {
         {{}, 2, "A subcommand is required"},
         {{"bogus"},
          2,
-         "orvantis-cli: unknown command bogus; the commands are rules, rewrite, books and run (see "
-         "--help)\n"},
+         "orvantis-cli: unknown command bogus; the commands are rules, rewrite, books, run, runs "
+         "and undo (see --help)\n"},
     };
     for (const auto& c : cases) {
         const auto result = Invoke(c.args);
@@ -209,7 +209,7 @@ TEST(cli, man_page_names_every_command_and_option) {
         EXPECT_NE(page.find(escaped), std::string::npos) << it->str();
     }
     EXPECT_GE(options, 10);
-    for (const char* command : {"rules", "rewrite", "books", "run"}) {
+    for (const char* command : {"rules", "rewrite", "books", "run", "runs", "undo"}) {
         EXPECT_NE(page.find(std::string(".B orvantis-cli ") + command), std::string::npos)
             << command;
     }
