@@ -268,6 +268,25 @@ TEST_F(FormTest, a_book_changed_since_the_preview_is_previewed_again) {
     EXPECT_FALSE(LogExists());
 }
 
+TEST_F(FormTest, undo_last_run_puts_the_books_back) {
+    const std::string bookA = Read("account/A.vcf");
+    Form& form = Start();
+    form.Button5Click();  // nothing run yet
+    ASSERT_EQ(view_.shown.size(), 1u);
+    EXPECT_THAT(view_.shown[0].text, testing::StartsWith("No run to undo: "));
+    view_.selected = {true, false};
+    form.Button1Click();
+    ASSERT_NE(Read("account/A.vcf"), bookA);
+    view_.answers = {true};
+    form.Button5Click();
+    EXPECT_EQ(Read("account/A.vcf"), bookA);
+    EXPECT_THAT(view_.status, testing::StartsWith("Undo of run-"));
+    EXPECT_THAT(view_.status, testing::EndsWith(": A put back"));
+    EXPECT_THAT(view_.books, ElementsAre("A", "B"));  // the account is listed again
+    form.Button5Click();  // undone already: nothing more
+    EXPECT_THAT(view_.shown.back().text, testing::StartsWith("No run to undo: "));
+}
+
 TEST_F(FormTest, a_refused_password_is_asked_for_once_and_kept_for_the_session_only) {
     refusedUnless_ = "secret";
     view_.passwords = {std::string("wrong"), std::string("secret")};

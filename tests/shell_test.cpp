@@ -214,9 +214,9 @@ class ShellTest : public QObject {
         QCOMPARE(Find<QPushButton>(*form, "Button3")->text(), QStringLiteral("Change..."));
         QCOMPARE(Find<QListWidget>(*form, "ListBox2")->selectionMode(),
                  QAbstractItemView::ExtendedSelection);
-        // Tab order: ListBox2, Button1, Button4, Button2, ListBox1, Edit1, BitBtn1, Edit2,
-        // Button3, CheckBox1.
-        const char* order[] = {"ListBox2", "Button1", "Button4", "Button2", "ListBox1",
+        // Tab order: ListBox2, Button1, Button4, Button5, Button2, ListBox1, Edit1, BitBtn1,
+        // Edit2, Button3, CheckBox1.
+        const char* order[] = {"ListBox2", "Button1", "Button4", "Button5", "Button2",  "ListBox1",
                                "Edit1",    "BitBtn1", "Edit2",   "Button3", "CheckBox1"};
         QWidget* widget = Find<QWidget>(*form, order[0]);
         for (std::size_t i = 1; i < std::size(order); ++i) {

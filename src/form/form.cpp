@@ -1,11 +1,15 @@
 #include "form/form.h"
 
+#include <algorithm>
+
 #include "base/path_text.h"
 #include "base/text.h"
 #include "form/preview_host.h"
 #include "processing/address_book_processor.h"
 #include "processing/run_files.h"
+#include "processing/run_record.h"
 #include "processing/run_summary.h"
+#include "processing/run_undo.h"
 #include "rules/rule_checks.h"
 #include "service/service_error.h"
 #include "service/session_factory.h"
@@ -212,6 +216,51 @@ void Form::Button4Click() {
     });
     if (!ended_) view_.EnableRunControls(true);
     if (closeRequested_ && !ended_) view_.Close();
+}
+
+void Form::Button5Click() {
+    Guarded([this] {
+        const auto home = environment_.programHome();
+        auto records = ReadRunRecords(home);
+        const auto record = std::find_if(records.begin(), records.end(), [&](const auto& run) {
+            return !run.undone && run.service == serviceAddress_;
+        });
+        if (record == records.end()) {
+            view_.ShowMessage(MessageKind::Information, NothingToUndoText(home));
+            return;
+        }
+        std::string books;
+        for (const auto& book : record->books) books += (books.empty() ? "" : ", ") + book.name;
+        if (!view_.AskYesNo("Undo the run " + record->id + "? " + books +
+                            " are put back as they were before it, each only while it still "
+                            "holds what that run wrote.")) {
+            return;
+        }
+        // The undo holds the account itself: the session in use lets it go, and comes back.
+        const std::string address = serviceAddress_;
+        if (Session) (void)Session->WriteBack();
+        state_.Release();
+        BookList.reset();
+        Account.reset();
+        Session.reset();
+        view_.ClearBooks();
+        UndoResult result;
+        std::string failure;
+        try {
+            result = UndoOnItsService(*record);
+        } catch (const std::exception& error) {
+            failure = error.what();
+        }
+        Reconnect(address);
+        if (!failure.empty()) {
+            view_.ShowMessage(MessageKind::Error, "Unable to login! " + failure + ".");
+            return;
+        }
+        std::string status = "Undo of " + record->id + ": ";
+        for (const auto& book : result.restored) status += book + " put back; ";
+        for (const auto& book : result.leftAlone) status += "left alone: " + book + "; ";
+        view_.ShowStatus(status.substr(0, status.size() - 2));
+    });
 }
 
 Form::PreviewResult Form::Preview() {

@@ -47,6 +47,9 @@ class Form : public RunHost {
     // "Preview": the run on a copy of the books, shown before anything is written; "Apply" in
     // the preview runs it for real, unless the books changed since, which previews again.
     void Button4Click();
+    // "Undo last run": the books of the last recorded run on the service in use put back from
+    // their backups, after a question (see UndoRun).
+    void Button5Click();
     void Button2Click();
     void BitBtn1Click();
     // The service chooser: another folder, server or mail client class, remembered in the

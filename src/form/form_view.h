@@ -46,8 +46,9 @@ class FormView {
     virtual void ShowWaiting(const std::string& call) = 0;
     virtual void Refresh() = 0;
 
-    // "Go!" (Button1), "Preview" (Button4), the browse button (BitBtn1) and the service chooser
-    // (Button3) take clicks or not; the unattended run turns every control off.
+    // "Go!" (Button1), "Preview" (Button4), "Undo last run" (Button5), the browse button
+    // (BitBtn1) and the service chooser (Button3) take clicks or not; the unattended run turns
+    // every control off.
     virtual void EnableRunControls(bool enabled) = 0;
     virtual void DisableAllControls() = 0;
 

@@ -81,6 +81,7 @@ void TForm1::BuildLayout() {
     ListBox2->setMinimumHeight(4 * ListBox2->fontMetrics().height() + 8);
     Button1 = Named(new QPushButton(QStringLiteral("Go!")), "Button1");
     Button4 = Named(new QPushButton(QStringLiteral("Preview")), "Button4");
+    Button5 = Named(new QPushButton(QStringLiteral("Undo last run")), "Button5");
     Label2 = Named(new QLabel(QStringLiteral("Address Book Entries:")), "Label2");
     log_ = new LogModel(this);
     ListBox1 = Named(new QListView, "ListBox1");
@@ -92,7 +93,7 @@ void TForm1::BuildLayout() {
     Button2 = Named(new QPushButton(QStringLiteral("Exit")), "Button2");
     CheckBox1 =
         Named(new QCheckBox(QStringLiteral("Prompt on changes to eMail addresses")), "CheckBox1");
-    for (QPushButton* button : {Button1, Button4, Button2, Button3})
+    for (QPushButton* button : {Button1, Button4, Button5, Button2, Button3})
         button->setMinimumWidth(button->sizeHint().width());
 
     grid->addWidget(Label3, 0, 0);
@@ -106,6 +107,7 @@ void TForm1::BuildLayout() {
     auto* runButtons = new QVBoxLayout;
     runButtons->addWidget(Button1);
     runButtons->addWidget(Button4);
+    runButtons->addWidget(Button5);
     runButtons->addStretch();
     grid->addLayout(runButtons, 5, 1);
     grid->addWidget(Label2, 6, 0);
@@ -128,7 +130,8 @@ void TForm1::BuildLayout() {
 
     setTabOrder(ListBox2, Button1);
     setTabOrder(Button1, Button4);
-    setTabOrder(Button4, Button2);
+    setTabOrder(Button4, Button5);
+    setTabOrder(Button5, Button2);
     setTabOrder(Button2, ListBox1);
     setTabOrder(ListBox1, Edit1);
     setTabOrder(Edit1, BitBtn1);
@@ -138,6 +141,7 @@ void TForm1::BuildLayout() {
 
     connect(Button1, &QPushButton::clicked, this, [this] { form_->Button1Click(); });
     connect(Button4, &QPushButton::clicked, this, [this] { form_->Button4Click(); });
+    connect(Button5, &QPushButton::clicked, this, [this] { form_->Button5Click(); });
     connect(Button2, &QPushButton::clicked, this, [this] { form_->Button2Click(); });
     connect(BitBtn1, &QToolButton::clicked, this, [this] { form_->BitBtn1Click(); });
     connect(Button3, &QPushButton::clicked, this, [this] { form_->Button3Click(); });
@@ -204,13 +208,15 @@ void TForm1::ShowWaiting(const std::string& call) { display_->ShowWaiting(call);
 void TForm1::Refresh() { display_->Refresh(); }
 
 void TForm1::EnableRunControls(bool enabled) {
-    for (QWidget* control : std::initializer_list<QWidget*>{BitBtn1, Button1, Button4, Button3})
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{BitBtn1, Button1, Button4, Button5, Button3})
         control->setEnabled(enabled);
 }
 
 void TForm1::DisableAllControls() {
-    for (QWidget* control : std::initializer_list<QWidget*>{
-             BitBtn1, CheckBox1, Button1, Button2, ListBox2, Edit1, Edit2, Button3, Button4}) {
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{BitBtn1, CheckBox1, Button1, Button2, ListBox2, Edit1,
+                                         Edit2, Button3, Button4, Button5}) {
         control->setEnabled(false);
     }
 }

@@ -90,6 +90,7 @@ class TForm1 : public QMainWindow, public orvantis::form::FormView {
     QListWidget* ListBox2;
     QPushButton* Button1;
     QPushButton* Button4;
+    QPushButton* Button5;
     QLabel* Label2;
     QListView* ListBox1;
     QPushButton* Button2;

@@ -20,6 +20,7 @@ enum ControlId : int {
     kEdit2 = 106,
     kButton3 = 107,
     kButton4 = 108,  // "Preview"
+    kButton5 = 109,  // "Undo last run"
     kLabel1 = 111,
     kLabel2 = 112,
     kLabel3 = 113,

@@ -109,14 +109,15 @@ void Form1Window::CreateControls() {
             ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), 0);
         return control;
     };
-    // Made in the tab order (ListBox2, Button1, Button4, Button2, ListBox1, Edit1, BitBtn1,
-    // Edit2, Button3, CheckBox1), which is the order Tab goes through the controls.
+    // Made in the tab order (ListBox2, Button1, Button4, Button5, Button2, ListBox1, Edit1,
+    // BitBtn1, Edit2, Button3, CheckBox1), which is the order Tab goes through the controls.
     make(L"STATIC", L"Address Books:", 0, kLabel1);
     make(L"LISTBOX", L"",
          WS_TABSTOP | WS_VSCROLL | LBS_EXTENDEDSEL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, kListBox2,
          WS_EX_CLIENTEDGE);
     make(L"BUTTON", L"Go!", WS_TABSTOP | BS_DEFPUSHBUTTON, kButton1);
     make(L"BUTTON", L"Preview", WS_TABSTOP | BS_PUSHBUTTON, kButton4);
+    make(L"BUTTON", L"Undo last run", WS_TABSTOP | BS_PUSHBUTTON, kButton5);
     make(L"BUTTON", L"Exit", WS_TABSTOP | BS_PUSHBUTTON, kButton2);
     make(L"STATIC", L"Address Book Entries:", 0, kLabel2);
     make(L"LISTBOX", L"", WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
@@ -183,6 +184,7 @@ void Form1Window::Layout() {
     place(kListBox2, margin, y, width, books);
     place(kButton1, right, y, buttonWidth, buttonHeight);
     place(kButton4, right, y + buttonHeight + gap / 2, buttonWidth, buttonHeight);
+    place(kButton5, right, y + 2 * (buttonHeight + gap / 2), buttonWidth, buttonHeight);
     y += books + gap;
     place(kLabel2, margin, y, width, label);
     y += label + gap / 2;
@@ -229,6 +231,7 @@ LRESULT Form1Window::Handle(UINT message, WPARAM w, LPARAM l) {
                 (code == BN_CLICKED || code == 0) && ::IsWindowEnabled(Control(id)) != FALSE;
             if (id == kButton1 && clicked) form_->Button1Click();
             if (id == kButton4 && clicked) form_->Button4Click();
+            if (id == kButton5 && clicked) form_->Button5Click();
             if (id == kButton2 && clicked) form_->Button2Click();
             if (id == kBitBtn1 && clicked) form_->BitBtn1Click();
             if (id == kButton3 && clicked) form_->Button3Click();
@@ -348,13 +351,13 @@ void Form1Window::Refresh() {
 }
 
 void Form1Window::EnableRunControls(bool enabled) {
-    for (const int id : {kButton1, kButton4, kBitBtn1, kButton3})
+    for (const int id : {kButton1, kButton4, kButton5, kBitBtn1, kButton3})
         ::EnableWindow(Control(id), enabled);
 }
 
 void Form1Window::DisableAllControls() {
-    for (const int id :
-         {kBitBtn1, kCheckBox1, kButton1, kButton2, kListBox2, kEdit1, kEdit2, kButton3, kButton4})
+    for (const int id : {kBitBtn1, kCheckBox1, kButton1, kButton2, kListBox2, kEdit1, kEdit2,
+                         kButton3, kButton4, kButton5})
         ::EnableWindow(Control(id), FALSE);
 }
 
