@@ -283,7 +283,7 @@ TEST_F(FormTest, undo_last_run_puts_the_books_back) {
     EXPECT_THAT(view_.status, testing::StartsWith("Undo of run-"));
     EXPECT_THAT(view_.status, testing::EndsWith(": A put back"));
     EXPECT_THAT(view_.books, ElementsAre("A", "B"));  // the account is listed again
-    form.Button5Click();  // undone already: nothing more
+    form.Button5Click();                              // undone already: nothing more
     EXPECT_THAT(view_.shown.back().text, testing::StartsWith("No run to undo: "));
 }
 

@@ -8,8 +8,7 @@ namespace orvantis {
 
 std::string Checksum::Text() const {
     std::array<char, 32> digits{};
-    std::snprintf(digits.data(), digits.size(), "%016llx",
-                  static_cast<unsigned long long>(value_));
+    std::snprintf(digits.data(), digits.size(), "%016llx", static_cast<unsigned long long>(value_));
     return "fnv1a64:" + std::string(digits.data());
 }
 
