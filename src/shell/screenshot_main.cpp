@@ -1,5 +1,6 @@
-// orvantis-screenshot OUTPUT.png: opens the window on the account and rules the environment
-// names (as orvantis does), runs "Go!" over every book, and saves a picture of the window.
+// orvantis-screenshot OUTPUT.png [--preview]: opens the window on the account and rules the
+// environment names (as orvantis does), runs "Go!" over every book, and saves a picture of the
+// window; with --preview, a picture of the preview of that run instead.
 #include <QApplication>
 #include <QListWidget>
 #include <QPixmap>
@@ -22,8 +23,19 @@ int main(int argc, char** argv) {
     form.show();
     form.Form().FormActivate();
     form.findChild<QListWidget*>(QStringLiteral("ListBox2"))->selectAll();
-    form.Form().Button1Click();
     const QString output = QString::fromLocal8Bit(argv[1]);
+    if (argc > 2 && QString::fromLocal8Bit(argv[2]) == QStringLiteral("--preview")) {
+        // The preview's dialog is pictured while it is up, then closed without applying.
+        bool saved = false;
+        QTimer::singleShot(500, [&] {
+            QWidget* dialog = QApplication::activeModalWidget();
+            saved = dialog != nullptr && dialog->grab().save(output);
+            if (dialog != nullptr) dialog->close();
+        });
+        form.Form().Button4Click();
+        return saved ? 0 : 1;
+    }
+    form.Form().Button1Click();
     QTimer::singleShot(500, [&] {
         const bool saved = form.grab().save(output);
         QCoreApplication::exit(saved ? 0 : 1);
