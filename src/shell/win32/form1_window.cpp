@@ -158,7 +158,7 @@ void Form1Window::Layout() {
     ::GetWindowRect(status, &statusRect);
     const auto scale = [this](int pixels) { return ::MulDiv(pixels, dpi_, 96); };
     const int margin = scale(8), gap = scale(6), label = scale(16), edit = scale(22);
-    const int buttonWidth = scale(80), buttonHeight = scale(26), browse = scale(28);
+    const int buttonWidth = scale(96), buttonHeight = scale(26), browse = scale(28);
     const int bottom = client.bottom - (statusRect.bottom - statusRect.top) - margin;
     const int right = client.right - margin - buttonWidth;
     const int width = std::max(right - gap - margin, scale(40));
