@@ -121,12 +121,7 @@ void Form::Button3Click() {
         // The session in use goes first, so that choosing its own folder again finds the
         // folder unlocked; its changes were written back at its run's end.
         const std::string previous = serviceAddress_;
-        if (Session) (void)Session->WriteBack();
-        state_.Release();
-        BookList.reset();
-        Account.reset();
-        Session.reset();
-        view_.ClearBooks();
+        ReleaseService();
         SessionOptions options{settings_.keepBackups, {}};
         try {
             Session = environment_.createSession(*chosen, options);
@@ -144,6 +139,15 @@ void Form::Button3Click() {
         settings_.service = serviceAddress_;
         SaveProgramSettings(environment_.programHome(), settings_);
     });
+}
+
+void Form::ReleaseService() {
+    if (Session) (void)Session->WriteBack();
+    state_.Release();
+    BookList.reset();
+    Account.reset();
+    Session.reset();
+    view_.ClearBooks();
 }
 
 void Form::Reconnect(const std::string& address) {
@@ -238,12 +242,7 @@ void Form::Button5Click() {
         }
         // The undo holds the account itself: the session in use lets it go, and comes back.
         const std::string address = serviceAddress_;
-        if (Session) (void)Session->WriteBack();
-        state_.Release();
-        BookList.reset();
-        Account.reset();
-        Session.reset();
-        view_.ClearBooks();
+        ReleaseService();
         UndoResult result;
         std::string failure;
         try {

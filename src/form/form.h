@@ -102,6 +102,8 @@ class Form : public RunHost {
     };
     [[nodiscard]] PreviewResult Preview();
     [[nodiscard]] bool AnyBookSelected();
+    // Lets the service in use go (its changes written back), and empties the book list.
+    void ReleaseService();
     // Back to the service at address after another could not be opened; the window is left
     // without one when that fails too.
     void Reconnect(const std::string& address);
