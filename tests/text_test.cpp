@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/checksum.h"
+
 using orvantis::AsciiUpper;
 using orvantis::AsciiUpperBytes;
 
@@ -86,4 +88,29 @@ TEST(text, blanks_are_trimmed_and_ascii_is_told) {
     EXPECT_TRUE(orvantis::IsAscii(""));
     EXPECT_TRUE(orvantis::IsAscii("a\x7f"));
     EXPECT_FALSE(orvantis::IsAscii("a\x80"));
+}
+
+// The checksum does not depend on how the bytes come in pieces, and tells one byte changed.
+TEST(checksum, pieces_do_not_matter_and_one_byte_does) {
+    std::string bytes;
+    for (int i = 0; i < 100; ++i) bytes.push_back(static_cast<char>(i * 37));
+    orvantis::Checksum whole;
+    whole.Add(bytes);
+    for (const std::size_t piece : {1u, 3u, 7u, 8u, 9u, 64u}) {
+        orvantis::Checksum split;
+        for (std::size_t at = 0; at < bytes.size(); at += piece)
+            split.Add(std::string_view(bytes).substr(at, piece));
+        EXPECT_EQ(split.Text(), whole.Text()) << piece;
+    }
+    std::string changed = bytes;
+    changed[50] ^= 1;
+    orvantis::Checksum other;
+    other.Add(changed);
+    EXPECT_NE(other.Text(), whole.Text());
+    orvantis::Checksum shorter;
+    shorter.Add(bytes.substr(0, 99));
+    EXPECT_NE(shorter.Text(), whole.Text());
+    orvantis::Checksum padded;  // a zero byte more is not the same bytes
+    padded.Add(bytes + std::string(1, '\0'));
+    EXPECT_NE(padded.Text(), whole.Text());
 }

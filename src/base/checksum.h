@@ -8,21 +8,22 @@
 
 namespace orvantis {
 
-// A 64-bit FNV-1a checksum of bytes given piece by piece: enough to tell whether a file still
-// holds the bytes a run wrote (no defence against someone who means to forge it).
+// A 64-bit checksum of bytes given piece by piece, eight bytes a step so that it costs little
+// beside writing a large book: enough to tell whether a file still holds the bytes a run wrote
+// (no defence against someone who means to forge it).
 class Checksum {
   public:
-    void Add(std::string_view bytes) noexcept {
-        for (const char byte : bytes) {
-            value_ ^= static_cast<unsigned char>(byte);
-            value_ *= 0x100000001B3ull;
-        }
-    }
-    // "fnv1a64:" and 16 hexadecimal digits.
+    void Add(std::string_view bytes) noexcept;
+    // "mix64:" and 16 hexadecimal digits.
     [[nodiscard]] std::string Text() const;
 
   private:
-    std::uint64_t value_ = 0xCBF29CE484222325ull;
+    static std::uint64_t Mix(std::uint64_t state, std::uint64_t word) noexcept;
+
+    std::uint64_t state_ = 0x243F6A8885A308D3ull;
+    std::uint64_t length_ = 0;
+    std::uint64_t pending_ = 0;  // the bytes of a word begun, lowest first
+    unsigned pendingCount_ = 0;
 };
 
 // The checksum text of the file's bytes; nothing when it cannot be read.

@@ -18,7 +18,7 @@ namespace orvantis {
 //   Name=Work
 //   File=/home/me/contacts/Work.vcf
 //   Backup=/home/me/contacts/.backup/Work-20261218-101500.vcf
-//   Checksum=fnv1a64:...
+//   Checksum=mix64:...
 struct RunRecord {
     std::string id;
     std::string service;
