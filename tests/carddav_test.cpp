@@ -134,6 +134,36 @@ TEST_F(CardDav, the_example_run_is_the_local_run) {
                                                        std::string("Work-") + kStamp + ".vcf"));
 }
 
+// Undo puts the server's cards back as they were before the run (changed cards get their old
+// text, created ones go, a deleted group comes back), each guarded by the ETag the run left: a
+// card another client changed since is left as it is and named.
+TEST_F(CardDav, undo_puts_the_cards_back_and_leaves_a_card_changed_since) {
+    UploadExamples();
+    const auto before = DescribedBooks(Server().Address());
+    const std::vector<std::string> run = {"run", "--service", Server().Address(), "--rules",
+                                          ORVANTIS_EXAMPLES "/ORVANTIS.SRI"};
+    ASSERT_EQ(Cli(run).status, 0);
+    ASSERT_NE(DescribedBooks(Server().Address()), before);
+    const auto undone = Cli({"undo"});
+    EXPECT_EQ(undone.status, 0) << undone.err;
+    EXPECT_EQ(DescribedBooks(Server().Address()), before);
+
+    ASSERT_EQ(Cli(run).status, 0);
+    const std::string ann = Server().BookUrl("Friends") + "card-0001.vcf";
+    const std::string theirs =
+        Card("a1b2c3d4-0000-4000-8000-0000000000a1", "Ann Lee", "ann@theirs.example");
+    Server().PutCard(ann, theirs);
+    const auto partly = Cli({"undo"});
+    EXPECT_EQ(partly.status, 1);
+    EXPECT_THAT(partly.err, HasSubstr("left alone: Friends, the card at " + ann +
+                                      ": changed by another client since that run, so it was "
+                                      "left as it is"));
+    const auto now = DescribedBooks(Server().Address());
+    ASSERT_EQ(now.size(), 2u);
+    EXPECT_EQ(now[1], before[1]);  // Work, whole again
+    EXPECT_THAT(Server().Send("GET", ann).body, HasSubstr("EMAIL:ann@theirs.example"));
+}
+
 // A dry run sends nothing that changes the server.
 TEST_F(CardDav, a_dry_run_changes_nothing_on_the_server) {
     UploadExamples();

@@ -7,7 +7,6 @@
 #include <optional>
 #include <utility>
 
-#include "base/checksum.h"
 #include "base/durable_file.h"
 #include "base/file_clock.h"
 #include "base/path_text.h"
@@ -19,11 +18,23 @@ namespace {
 
 constexpr const char* kExtension = ".run";
 
+// Each value is written in quotes, which the reader takes off: an ETag keeps its own.
 void AppendKey(DurableFile& file, const char* key, const std::string& value) {
     file.Append(key);
-    file.Append("=");
+    file.Append("=\"");
     file.Append(value);
-    file.Append("\n");
+    file.Append("\"\n");
+}
+
+std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
+
+// The folder of a record's card texts.
+std::filesystem::path CardFolder(const RunRecord& record) {
+    return record.file.parent_path() / record.id;
+}
+
+std::string CardSection(std::size_t book, std::size_t card) {
+    return "Book " + std::to_string(book + 1) + " Card " + std::to_string(card + 1);
 }
 
 void Write(const RunRecord& record) {
@@ -38,8 +49,31 @@ void Write(const RunRecord& record) {
         AppendKey(file, "File", book.file);
         AppendKey(file, "Backup", book.backup);
         AppendKey(file, "Checksum", book.checksum);
+        AppendKey(file, "Cards", std::to_string(book.cards.size()));
+        for (std::size_t card = 0; card < book.cards.size(); ++card) {
+            const std::string section = CardSection(index, card);
+            file.Append("[" + section + "]\n");
+            AppendKey(file, "Url", book.cards[card].url);
+            AppendKey(file, "ETag", book.cards[card].etag);
+            if (!book.cards[card].before.empty())
+                AppendKey(file, "Before", PathText(CardFolder(record) / (section + ".vcf")));
+        }
     }
     file.Commit();
+}
+
+// Keeps the cards' texts before the run beside the record, where Write names them.
+void WriteCardTexts(const RunRecord& record) {
+    for (std::size_t index = 0; index < record.books.size(); ++index) {
+        const auto& cards = record.books[index].cards;
+        for (std::size_t card = 0; card < cards.size(); ++card) {
+            if (cards[card].before.empty()) continue;
+            std::filesystem::create_directories(CardFolder(record));
+            DurableFile text(CardFolder(record) / (CardSection(index, card) + ".vcf"));
+            text.Append(cards[card].before);
+            text.Commit();
+        }
+    }
 }
 
 RunRecord Read(const std::filesystem::path& path) {
@@ -49,11 +83,22 @@ RunRecord Read(const std::filesystem::path& path) {
                      {},
                      file.Value("Run", "Undone") == "yes",
                      path};
-    for (int index = 1;; ++index) {
-        const std::string section = "Book " + std::to_string(index);
-        if (file.Value(section, "File").empty()) break;
-        record.books.push_back({file.Value(section, "Name"), file.Value(section, "File"),
-                                file.Value(section, "Backup"), file.Value(section, "Checksum")});
+    for (std::size_t index = 0;; ++index) {
+        const std::string section = "Book " + std::to_string(index + 1);
+        if (file.Value(section, "Name").empty()) break;
+        BookWritten& book = record.books.emplace_back(BookWritten{file.Value(section, "Name"),
+                                                                  file.Value(section, "File"),
+                                                                  file.Value(section, "Backup"),
+                                                                  file.Value(section, "Checksum"),
+                                                                  {}});
+        const auto cards = std::strtoul(file.Value(section, "Cards").c_str(), nullptr, 10);
+        for (std::size_t card = 0; card < cards; ++card) {
+            const std::string name = CardSection(index, card);
+            const std::string before = file.Value(name, "Before");
+            book.cards.push_back(
+                {file.Value(name, "Url"), file.Value(name, "ETag"),
+                 before.empty() ? std::string() : ReadWholeFile(Utf8Path(before)).value_or("")});
+        }
     }
     return record;
 }
@@ -84,7 +129,9 @@ void SaveRunRecord(const std::filesystem::path& home, const std::string& service
                    const std::vector<BookWritten>& books) {
     // The record's name is taken by an empty file first, so that two runs never share one.
     const auto file = WriteNewTimestampedFile(RunRecordFolder(home), "run", kExtension, {});
-    Write({PathText(file.stem()), service, books, false, file});
+    const RunRecord record{PathText(file.stem()), service, books, false, file};
+    WriteCardTexts(record);
+    Write(record);
 }
 
 std::vector<RunRecord> ReadRunRecords(const std::filesystem::path& home) {
@@ -99,27 +146,8 @@ std::vector<RunRecord> ReadRunRecords(const std::filesystem::path& home) {
     return records;
 }
 
-UndoResult UndoRun(RunRecord& record) {
-    UndoResult result;
-    for (const BookWritten& book : record.books) {
-        const auto file = Utf8Path(book.file);
-        const auto backup = Utf8Path(book.backup);
-        if (FileChecksum(file) != book.checksum) {
-            result.leftAlone.push_back(book.name + " (" + book.file +
-                                       "): changed since that run, so it was left as it is");
-            continue;
-        }
-        const auto bytes = ReadWholeFile(backup);
-        if (!bytes) {
-            result.leftAlone.push_back(book.name + ": its backup " + book.backup +
-                                       " is gone, so it was left as it is");
-            continue;
-        }
-        DurableFile restored(file);
-        restored.Append(*bytes);
-        restored.Commit();
-        result.restored.push_back(book.name);
-    }
+UndoResult UndoRun(RunRecord& record, Session& session) {
+    UndoResult result = session.UndoWrites(record.books);
     record.undone = true;
     Write(record);
     return result;

@@ -8,9 +8,11 @@
 
 namespace orvantis {
 
-// What a run that changed books leaves in the program's home, runs/ID.run (ID is the time,
-// YYYYMMDD-HHMMSS[-n]), so that it can be undone: its service, and each book it wrote with the
-// backup of what the book held before and the checksum of what the run wrote. An INI file:
+// What a run that changed books leaves in the program's home, runs/ID.run (ID is run- and the
+// time, YYYYMMDD-HHMMSS[-n]), so that it can be undone: its service, and each book it wrote
+// with the backup of what the book held before and the checksum of what the run wrote; for a
+// server's book, each card sent, with the text it had before in runs/ID/ (an INI value cannot
+// hold a card). An INI file:
 //   [Run]
 //   Service=local:/home/me/contacts
 //   Undone=no
@@ -19,6 +21,9 @@ namespace orvantis {
 //   File=/home/me/contacts/Work.vcf
 //   Backup=/home/me/contacts/.backup/Work-20261218-101500.vcf
 //   Checksum=mix64:...
+//   Cards=0
+// and for a server's card M of book N, a section [Book N Card M] with Url=, ETag= and Before=
+// (the file of its text before; none for a card the run created).
 struct RunRecord {
     std::string id;
     std::string service;
@@ -37,16 +42,8 @@ void SaveRunRecord(const std::filesystem::path& home, const std::string& service
 // The records in home, newest first.
 [[nodiscard]] std::vector<RunRecord> ReadRunRecords(const std::filesystem::path& home);
 
-// What undoing a run did: the books put back from their backups, and each book left alone
-// with the reason.
-struct UndoResult {
-    std::vector<std::string> restored;
-    std::vector<std::string> leftAlone;
-};
-
-// Puts back, from its backup, each book of the run that still holds exactly the bytes the run
-// wrote; a book changed since, or whose backup is gone, is left alone and named. The record is
-// then marked undone. The caller holds the account (a session logged in on it).
-[[nodiscard]] UndoResult UndoRun(RunRecord& record);
+// Puts back what the run wrote, through session, logged in on the run's service
+// (Session::UndoWrites), and marks the record undone.
+[[nodiscard]] UndoResult UndoRun(RunRecord& record, Session& session);
 
 }  // namespace orvantis

@@ -8,7 +8,7 @@ namespace orvantis {
 UndoResult UndoOnItsService(RunRecord& record) {
     const auto session = CreateSession(record.service);
     session->Login();
-    return UndoRun(record);
+    return UndoRun(record, *session);
 }
 
 std::string NothingToUndoText(const std::filesystem::path& home) {

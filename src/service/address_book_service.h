@@ -127,11 +127,30 @@ struct BookCopy {
 
 // A book that a write back stored: where, the backup of what it held before, and the
 // checksum (Checksum) of the bytes written, by which undo tells that it is still as written.
+// A card that a write back sent to a server: its URL, the ETag the server gave it (empty when
+// the card was deleted), and its text before (empty when the write created it).
+struct CardWritten {
+    std::string url;
+    std::string etag;
+    std::string before;
+};
+
+// A book that a write back stored: a file with the backup of what it held before and the
+// checksum (Checksum) of the bytes written, by which undo tells that it is still as written;
+// or a server's book, with the cards sent.
 struct BookWritten {
     std::string name;
     std::string file;
     std::string backup;
     std::string checksum;
+    std::vector<CardWritten> cards;
+};
+
+// What undoing a write back did: the books put back, and each book or card left alone with
+// the reason.
+struct UndoResult {
+    std::vector<std::string> restored;
+    std::vector<std::string> leftAlone;
 };
 
 class Session {
@@ -162,6 +181,15 @@ class Session {
     // The books that the last WriteBack stored, with their backups; none for a service that
     // keeps no backups of its own files (undo is then not possible).
     [[nodiscard]] virtual std::vector<BookWritten> WrittenBooks() const { return {}; }
+    // Puts back what the write backs that gave books (WrittenBooks) stored, each book or card
+    // only while it still holds what was written then. The session must be logged in; a
+    // service that cannot undo leaves every book alone.
+    [[nodiscard]] virtual UndoResult UndoWrites(const std::vector<BookWritten>& books) {
+        UndoResult result;
+        for (const auto& book : books)
+            result.leftAlone.push_back(book.name + ": this service cannot undo a run");
+        return result;
+    }
 
     [[nodiscard]] virtual std::optional<std::vector<BookCopy>> BookTextsForCopy() {
         return std::nullopt;

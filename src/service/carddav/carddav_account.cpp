@@ -81,4 +81,38 @@ CardDavAccount::CardDavAccount(std::string url, Credentials credentials, std::fi
                      [](const auto& a, const auto& b) { return a->Name() < b->Name(); });
 }
 
+UndoResult CardDavAccount::UndoWrites(const std::vector<BookWritten>& books) {
+    UndoResult result;
+    for (const BookWritten& book : books) {
+        std::size_t leftAlone = 0;
+        for (const CardWritten& card : book.cards) {
+            HttpRequest request;
+            if (card.before.empty()) {
+                request = {"DELETE", card.url, {"If-Match: " + card.etag}, {}};
+            } else if (card.etag.empty()) {
+                request = {"PUT", card.url, {kVCardContentType, "If-None-Match: *"}, card.before};
+            } else {
+                request = {
+                    "PUT", card.url, {kVCardContentType, "If-Match: " + card.etag}, card.before};
+            }
+            const HttpResponse response = http_.Send(request);
+            const bool gone = request.method == "DELETE" && response.status == 404;
+            if ((response.status >= 200 && response.status < 300) || gone) continue;
+            ++leftAlone;
+            result.leftAlone.push_back(book.name + ", the card at " + ShownUrl(card.url) +
+                                       (response.status == 412
+                                            ? ": changed by another client since that run"
+                                            : ": HTTP " + std::to_string(response.status)) +
+                                       ", so it was left as it is");
+        }
+        if (leftAlone < book.cards.size()) {
+            result.restored.push_back(leftAlone == 0
+                                          ? book.name
+                                          : book.name + " (but the " + std::to_string(leftAlone) +
+                                                " cards left alone)");
+        }
+    }
+    return result;
+}
+
 }  // namespace orvantis::carddav

@@ -27,6 +27,12 @@ class CardDavAccount : public vcard_book::BookSet {
         return index == 0 ? *system_ : *books_.at(index - 1);
     }
 
+    // Puts back each card the books' write backs sent, guarded by the ETag the write left: a
+    // changed card gets its text before (If-Match), a created one is deleted (If-Match), a
+    // deleted one is created again (If-None-Match: *). A card another client changed since
+    // (412) is left as it is and named.
+    [[nodiscard]] UndoResult UndoWrites(const std::vector<BookWritten>& books) override;
+
   private:
     HttpSession http_;
     std::filesystem::path home_;

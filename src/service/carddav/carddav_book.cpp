@@ -21,7 +21,6 @@ namespace {
 using vcard_book::Card;
 using vcard_book::VCardBook;
 
-const std::string kVCardType = "Content-Type: text/vcard; charset=utf-8";
 const std::string kXmlType = "Content-Type: application/xml; charset=utf-8";
 
 // text as part of a file name: characters that a file name cannot hold become "_", and a text
@@ -131,6 +130,7 @@ vcard_book::VCardBook& CardDavBook::Cards() {
 
 bool CardDavBook::WriteBack() {
     if (!cards_ || !cards_->Changed()) return false;
+    lastCards_.clear();
     // New cards first, then changed ones, deletions last.
     std::vector<Change> added;
     std::vector<Change> changed;
@@ -245,13 +245,13 @@ void CardDavBook::Send(const std::vector<Change>& changes, std::vector<std::stri
             const Resource& stored = resources_[*change.resource];
             requests.push_back({"PUT",
                                 stored.url,
-                                {kVCardType, "If-Match: " + stored.etag},
+                                {kVCardContentType, "If-Match: " + stored.etag},
                                 VCardBook::TextOf(card)});
         } else {
             requests.push_back(
                 {"PUT",
                  url_ + EscapePathSegment(std::string(vcard_book::UidKey(card.uid))) + ".vcf",
-                 {kVCardType, "If-None-Match: *"},
+                 {kVCardContentType, "If-None-Match: *"},
                  VCardBook::TextOf(card)});
         }
     }
@@ -315,6 +315,7 @@ void CardDavBook::Settle(const Change& change, const HttpRequest& request,
         return;
     }
     if (remove) {
+        lastCards_.push_back({request.url, {}, resources_[*change.resource].text});
         resources_[*change.resource].gone = true;
         return;
     }
@@ -324,6 +325,8 @@ void CardDavBook::Settle(const Change& change, const HttpRequest& request,
         const HttpResponse read = http_.Send({"HEAD", request.url, {}, {}});
         if (read.status >= 200 && read.status < 300) etag = read.etag;
     }
+    lastCards_.push_back(
+        {request.url, etag, change.resource ? resources_[*change.resource].text : std::string()});
     if (change.resource) {
         resources_[*change.resource].etag = etag;
         resources_[*change.resource].text = request.body;
@@ -331,6 +334,11 @@ void CardDavBook::Settle(const Change& change, const HttpRequest& request,
         resourceOf_[&card] = resources_.size();
         resources_.push_back({request.url, etag, request.body});
     }
+}
+
+std::optional<BookWritten> CardDavBook::LastWrite() const {
+    if (lastCards_.empty()) return std::nullopt;
+    return BookWritten{name_, ShownUrl(url_), {}, {}, lastCards_};
 }
 
 std::filesystem::path CardDavBook::SaveAside(const Card& card, const std::string& text) const {

@@ -11,6 +11,9 @@
 
 namespace orvantis::carddav {
 
+// The type of a card sent to a server.
+inline constexpr const char* kVCardContentType = "Content-Type: text/vcard; charset=utf-8";
+
 // One address-book collection on a CardDAV server, loaded when first opened: its cards and
 // their ETags in one REPORT (a PROPFIND and a GET for each card where the server lacks
 // REPORT), kept in memory as one VCardBook. A card that does not parse is left out and never
@@ -42,6 +45,8 @@ class CardDavBook : public vcard_book::StoredBook {
     // goes to home/unsaved/NAME-UID-YYYYMMDD-HHMMSS.vcf.
     bool WriteBack() override;
     [[nodiscard]] bool HasChanges() const override { return cards_ && cards_->Changed(); }
+    // The cards the last write back sent, for undo: nothing when it sent none.
+    [[nodiscard]] std::optional<BookWritten> LastWrite() const override;
 
   private:
     // Requests sent at once in a write back: a few, as servers take one connection's requests
@@ -86,6 +91,7 @@ class CardDavBook : public vcard_book::StoredBook {
     std::string name_;
     std::filesystem::path home_;
     int keepBackups_;
+    std::vector<CardWritten> lastCards_;  // sent by the last write back
     std::string text_;  // every card as loaded, one after the other; the book views it
     std::vector<Resource> resources_;
     std::unordered_map<const vcard_book::Card*, std::size_t> resourceOf_;

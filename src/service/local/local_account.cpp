@@ -1,7 +1,10 @@
 #include "local_account.h"
 
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 
+#include "base/checksum.h"
 #include "base/durable_file.h"
 #include "base/path_text.h"
 #include "service/service_error.h"
@@ -45,6 +48,31 @@ LocalAccount::LocalAccount(std::filesystem::path folder, int keepBackups,
         const auto target = std::filesystem::canonical(file, error);
         RemoveAbandonedTemporaryFiles(error ? file : target);
     }
+}
+
+UndoResult LocalAccount::UndoWrites(const std::vector<BookWritten>& books) {
+    UndoResult result;
+    for (const BookWritten& book : books) {
+        const auto file = Utf8Path(book.file);
+        if (FileChecksum(file) != book.checksum) {
+            result.leftAlone.push_back(book.name + " (" + book.file +
+                                       "): changed since that run, so it was left as it is");
+            continue;
+        }
+        std::ifstream in(Utf8Path(book.backup), std::ios::binary);
+        const std::string bytes{std::istreambuf_iterator<char>(in),
+                                std::istreambuf_iterator<char>()};
+        if (!in.good() && !in.eof()) {
+            result.leftAlone.push_back(book.name + ": its backup " + book.backup +
+                                       " is gone, so it was left as it is");
+            continue;
+        }
+        DurableFile restored(file);
+        restored.Append(bytes);
+        restored.Commit();
+        result.restored.push_back(book.name);
+    }
+    return result;
 }
 
 }  // namespace orvantis::local

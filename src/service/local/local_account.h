@@ -34,6 +34,9 @@ class LocalAccount : public vcard_book::BookSet {
 
     [[nodiscard]] std::size_t BookCount() const override { return books_.size(); }
     [[nodiscard]] LocalBook& Book(std::size_t index) override { return *books_.at(index); }
+    // Puts each book back from its backup while its file still holds exactly the bytes
+    // written (by its checksum); a book changed since, or whose backup is gone, is left alone.
+    [[nodiscard]] UndoResult UndoWrites(const std::vector<BookWritten>& books) override;
 
   private:
     std::filesystem::path folder_;

@@ -100,7 +100,7 @@ bool LocalBook::WriteBack() {
     const FileStamp checked = stamp_;
     cards_->MarkStored();
     stamp_ = StampOf(path_);
-    lastWrite_ = BookWritten{name_, PathText(path_), PathText(backup), checksum.Text()};
+    lastWrite_ = BookWritten{name_, PathText(path_), PathText(backup), checksum.Text(), {}};
     if (!replaced) return true;
     // The swap left what stood at the book's name whole: unless another program wrote it
     // in the moment since the check, it is the book as checked, and goes.

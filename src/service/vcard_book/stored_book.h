@@ -52,6 +52,13 @@ class BookSet {
     // Writes back every book and gives the names of those written; after all were tried, one
     // ServiceError names every failure.
     std::vector<std::string> WriteBack(const WriteBackNotice& notice = {});
+    // Puts back what books stored (see Session::UndoWrites); a store that cannot leaves them.
+    [[nodiscard]] virtual UndoResult UndoWrites(const std::vector<BookWritten>& books) {
+        UndoResult result;
+        for (const auto& book : books)
+            result.leftAlone.push_back(book.name + ": this service cannot undo a run");
+        return result;
+    }
     // The books that the last WriteBack stored, as their LastWrite tells.
     [[nodiscard]] std::vector<BookWritten> LastWritten() const { return lastWritten_; }
 

@@ -47,6 +47,10 @@ class VCardSession : public Session {
     std::vector<BookWritten> WrittenBooks() const override {
         return store_.books ? store_.books->LastWritten() : std::vector<BookWritten>();
     }
+    UndoResult UndoWrites(const std::vector<BookWritten>& books) override {
+        if (!store_.books) throw ServiceError("Not logged in");
+        return store_.books->UndoWrites(books);
+    }
     std::string Location() const override { return place_.location; }
     std::string NoBooksText() const override { return place_.noBooksText; }
     std::string BackupLocation() const override { return place_.backupLocation; }
