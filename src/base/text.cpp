@@ -40,6 +40,15 @@ std::string Concat(std::initializer_list<std::string_view> pieces) {
     return text;
 }
 
+std::string Join(const std::vector<std::string>& texts, std::string_view separator) {
+    std::string joined;
+    for (const auto& text : texts) {
+        if (!joined.empty()) joined += separator;
+        joined += text;
+    }
+    return joined;
+}
+
 std::size_t FindQuoteOrBackslash(std::string_view text, std::size_t from) noexcept {
     for (std::size_t i = from; i < text.size(); ++i) {
         if (text[i] == '"' || text[i] == '\\') return i;

@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Byte-text helpers shared by the instruction file reader and the rewriter. Text is UTF-8
 // handled as bytes: nothing here validates it, and letter case is ASCII only.
@@ -43,6 +44,9 @@ void AssignAsciiUpper(std::string_view text, std::string& out);
 
 // The pieces one after the other, made with a single allocation.
 [[nodiscard]] std::string Concat(std::initializer_list<std::string_view> pieces);
+
+// The texts with separator between them ("Work, Friends").
+[[nodiscard]] std::string Join(const std::vector<std::string>& texts, std::string_view separator);
 // The size of the pieces together.
 [[nodiscard]] std::size_t TotalSize(std::initializer_list<std::string_view> pieces) noexcept;
 // Copies the pieces one after the other to out, which has room for TotalSize(pieces) bytes.

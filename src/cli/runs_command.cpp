@@ -3,6 +3,7 @@
 #include <ostream>
 
 #include "base/program_home.h"
+#include "base/text.h"
 #include "cli/display_text.h"
 #include "processing/run_record.h"
 
@@ -17,10 +18,10 @@ int RunsCommand::Run(const Streams& streams) const {
     const auto records = ReadRunRecords(ProgramHome());
     if (records.empty()) streams.err << "orvantis-cli: no run is recorded\n";
     for (const RunRecord& record : records) {
-        std::string books;
-        for (const auto& book : record.books) books += (books.empty() ? "" : ", ") + book.name;
-        streams.out << ForStream(record.id + "\t" + record.service + "\t" + books + "\t" +
-                                     (record.undone ? "undone" : "can be undone"),
+        std::vector<std::string> books;
+        for (const auto& book : record.books) books.push_back(book.name);
+        streams.out << ForStream(record.id + "\t" + record.service + "\t" + Join(books, ", ") +
+                                     "\t" + (record.undone ? "undone" : "can be undone"),
                                  streams.outputIsTerminal)
                     << '\n';
     }

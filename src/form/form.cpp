@@ -47,7 +47,8 @@ void Form::FormActivate() {
 void Form::StartUp() {
     const auto& arguments = environment_.arguments;
     const bool unattended = arguments.size() >= 2 && AsciiUpperCopy(arguments[1]) == "/AUTO";
-    settings_ = ReadProgramSettings(environment_.programHome());
+    const auto home = environment_.programHome();
+    settings_ = ReadProgramSettings(home);
     serviceAddress_ = ConfiguredServiceAddress(settings_.service);
     sessionOptions_ = {settings_.keepBackups, {}};
     Session = environment_.createSession(serviceAddress_, sessionOptions_);
@@ -61,7 +62,7 @@ void Form::StartUp() {
         return;
     }
     ListAddressBooks(opened);
-    WinDir = environment_.programHome();
+    WinDir = home;
     view_.SetInstructionFile(PathText(WinDir / kDefaultRulesFileName));
     LoadRules();
     ShowService();
@@ -175,16 +176,9 @@ void Form::UnattendedRun() {
     view_.Close();
 }
 
-bool Form::AnyBookSelected() {
-    for (int row = 0; row < view_.BookCount(); ++row) {
-        if (view_.BookSelected(row)) return true;
-    }
-    return false;
-}
-
 void Form::Button1Click() {
     // Without a book selected there is no run: the log on screen and on disk stay.
-    if (!AnyBookSelected()) {
+    if (!AnyRowSelected(*this)) {
         view_.ShowStatus(kNothingSelected);
         return;
     }
@@ -196,7 +190,7 @@ void Form::Button1Click() {
 }
 
 void Form::Button4Click() {
-    if (!AnyBookSelected()) {
+    if (!AnyRowSelected(*this)) {
         view_.ShowStatus(kNothingSelected);
         return;
     }
@@ -233,9 +227,9 @@ void Form::Button5Click() {
             view_.ShowMessage(MessageKind::Information, NothingToUndoText(home));
             return;
         }
-        std::string books;
-        for (const auto& book : record->books) books += (books.empty() ? "" : ", ") + book.name;
-        if (!view_.AskYesNo("Undo the run " + record->id + "? " + books +
+        std::vector<std::string> books;
+        for (const auto& book : record->books) books.push_back(book.name);
+        if (!view_.AskYesNo("Undo the run " + record->id + "? " + Join(books, ", ") +
                             " are put back as they were before it, each only while it still "
                             "holds what that run wrote.")) {
             return;
@@ -255,10 +249,10 @@ void Form::Button5Click() {
             view_.ShowMessage(MessageKind::Error, "Unable to login! " + failure + ".");
             return;
         }
-        std::string status = "Undo of " + record->id + ": ";
-        for (const auto& book : result.restored) status += book + " put back; ";
-        for (const auto& book : result.leftAlone) status += "left alone: " + book + "; ";
-        view_.ShowStatus(status.substr(0, status.size() - 2));
+        std::vector<std::string> told;
+        for (const auto& book : result.restored) told.push_back(book + " put back");
+        for (const auto& book : result.leftAlone) told.push_back("left alone: " + book);
+        view_.ShowStatus("Undo of " + record->id + ": " + Join(told, "; "));
     });
 }
 
@@ -297,11 +291,9 @@ void Form::RunProcessing() {
 // the run's summary.
 std::string Form::UnreadPartsText() {
     if (!BookList) return {};
-    std::string unread;
-    for (const auto& part : UnreadParts(*BookList, view_.BookCount(),
-                                        [this](int row) { return view_.BookSelected(row); }))
-        unread += (unread.empty() ? "" : "; ") + part;
-    return unread.empty() ? "" : ". Not read, left as it was: " + unread;
+    const auto unread = UnreadParts(*BookList, view_.BookCount(),
+                                    [this](int row) { return view_.BookSelected(row); });
+    return unread.empty() ? "" : ". Not read, left as it was: " + Join(unread, "; ");
 }
 
 void Form::Button2Click() {

@@ -101,7 +101,6 @@ class Form : public RunHost {
         bool operator==(const PreviewResult&) const = default;
     };
     [[nodiscard]] PreviewResult Preview();
-    [[nodiscard]] bool AnyBookSelected();
     // Lets the service in use go (its changes written back), and empties the book list.
     void ReleaseService();
     // Back to the service at address after another could not be opened; the window is left

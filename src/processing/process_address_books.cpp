@@ -56,10 +56,7 @@ AddressBookProcessor::AddressBookProcessor(RunState& state, RunHost& host,
 
 RunOutcome AddressBookProcessor::ProcessAddressBooks() {
     // A run over no book would only replace the last run's log, its only record, with nothing.
-    bool anySelected = false;
-    for (int row = 0; row < host_.BookRowCount() && !anySelected; ++row)
-        anySelected = host_.BookRowSelected(row);
-    if (!anySelected) return RunOutcome::NothingSelected;
+    if (!AnyRowSelected(host_)) return RunOutcome::NothingSelected;
     OpenLogFile();
     const RunNotices notices(session_, host_, programEnded_);
     state_.ExitRequested = false;
@@ -219,9 +216,7 @@ std::string AddressBookProcessor::WriteBackAfterFailure(bool tellWritten) {
     }
     if (!tellWritten) return {};
     if (written.empty()) return "; no address book had been changed";
-    std::string books;
-    for (const auto& name : written) books += (books.empty() ? "" : ", ") + name;
-    return "; the changes made so far were written back to " + books;
+    return "; the changes made so far were written back to " + Join(written, ", ");
 }
 
 }  // namespace orvantis

@@ -29,8 +29,17 @@ class RunHost {
     // A call of the service waits for a peer that is busy (the mail client showing a dialog);
     // told again for as long as it waits, and until the next ShowProgress.
     virtual void ShowWaiting(const std::string& call) = 0;
-    // Ends the program at once: the run returns right after and saves nothing.
+    // Ends the program at once (a stopped run has saved what it did first): the run returns
+    // right after.
     virtual void EndProgram() = 0;
 };
+
+// Whether any row of the host's address book list is selected.
+[[nodiscard]] inline bool AnyRowSelected(RunHost& host) {
+    for (int row = 0; row < host.BookRowCount(); ++row) {
+        if (host.BookRowSelected(row)) return true;
+    }
+    return false;
+}
 
 }  // namespace orvantis

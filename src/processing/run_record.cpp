@@ -2,14 +2,12 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <optional>
 #include <utility>
 
 #include "base/durable_file.h"
 #include "base/file_clock.h"
 #include "base/path_text.h"
+#include "base/whole_file.h"
 #include "rules/profile_file.h"
 
 namespace orvantis {
@@ -25,8 +23,6 @@ void AppendKey(DurableFile& file, const char* key, const std::string& value) {
     file.Append(value);
     file.Append("\"\n");
 }
-
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path);
 
 // The folder of a record's card texts.
 std::filesystem::path CardFolder(const RunRecord& record) {
@@ -111,14 +107,6 @@ std::pair<std::string, long> NewestFirst(const std::string& id) {
     std::string inverted = id.substr(0, kStampEnd);
     for (char& c : inverted) c = static_cast<char>(255 - static_cast<unsigned char>(c));
     return {inverted, -n};
-}
-
-std::optional<std::string> ReadWholeFile(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return std::nullopt;
-    std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    if (in.bad()) return std::nullopt;
-    return bytes;
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include "processing/run_summary.h"
 
+#include "base/text.h"
+
 namespace orvantis {
 
 namespace {
@@ -23,12 +25,7 @@ std::string SummaryText(const RunSummary& summary, bool dryRun, const RunPlaces&
     if (dryRun) return text + "; nothing was written";
     const auto& books = summary.booksWritten;
     text += "; " + Counted(static_cast<int>(books.size()), "book written", "books written");
-    if (!books.empty()) {
-        text += " (";
-        for (std::size_t index = 0; index < books.size(); ++index)
-            text += (index == 0 ? "" : ", ") + books[index];
-        text += ")";
-    }
+    if (!books.empty()) text += " (" + Join(books, ", ") + ")";
     if (!places.logFile.empty()) text += "; log: " + places.logFile;
     if (!books.empty() && !places.backups.empty()) text += "; backups in " + places.backups;
     return text;

@@ -1,12 +1,11 @@
 #include "profile_file.h"
 
-#include <fstream>
-#include <iterator>
 #include <system_error>
 
 #include "base/text.h"
 #include "base/utf16_text.h"
 #include "base/utf8.h"
+#include "base/whole_file.h"
 #include "base/windows1252.h"
 
 namespace orvantis {
@@ -58,13 +57,8 @@ ProfileFile ProfileFile::Parse(std::string_view bytes) {
 }
 
 ProfileFile ProfileFile::Load(const std::filesystem::path& path) {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    if (error || size > kMaxFileSize) return {};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return Parse(bytes);
+    const auto bytes = ReadWholeFile(path, kMaxFileSize);
+    return bytes ? Parse(*bytes) : ProfileFile();
 }
 
 void ProfileFile::AddLine(std::string_view line, Section*& current) {

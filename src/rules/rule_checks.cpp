@@ -1,13 +1,12 @@
 #include "rules/rule_checks.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 
 #include "base/text.h"
 #include "base/utf16_text.h"
+#include "base/whole_file.h"
 #include "base/windows1252.h"
 #include "rules/definition.h"
 #include "rules/profile_file.h"
@@ -193,13 +192,8 @@ std::vector<RuleWarning> CheckInstructionText(std::string_view bytes) {
 }
 
 std::vector<RuleWarning> CheckInstructionFile(const std::filesystem::path& path) {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(path, error);
-    if (error || size > ProfileFile::kMaxFileSize) return {};
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    const std::string bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    return CheckInstructionText(bytes);
+    const auto bytes = ReadWholeFile(path, ProfileFile::kMaxFileSize);
+    return bytes ? CheckInstructionText(*bytes) : std::vector<RuleWarning>();
 }
 
 }  // namespace orvantis

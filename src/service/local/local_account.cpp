@@ -1,12 +1,11 @@
 #include "local_account.h"
 
 #include <algorithm>
-#include <fstream>
-#include <iterator>
 
 #include "base/checksum.h"
 #include "base/durable_file.h"
 #include "base/path_text.h"
+#include "base/whole_file.h"
 #include "service/service_error.h"
 
 namespace orvantis::local {
@@ -59,16 +58,14 @@ UndoResult LocalAccount::UndoWrites(const std::vector<BookWritten>& books) {
                                        "): changed since that run, so it was left as it is");
             continue;
         }
-        std::ifstream in(Utf8Path(book.backup), std::ios::binary);
-        const std::string bytes{std::istreambuf_iterator<char>(in),
-                                std::istreambuf_iterator<char>()};
-        if (!in.good() && !in.eof()) {
+        const auto bytes = ReadWholeFile(Utf8Path(book.backup));
+        if (!bytes) {
             result.leftAlone.push_back(book.name + ": its backup " + book.backup +
                                        " is gone, so it was left as it is");
             continue;
         }
         DurableFile restored(file);
-        restored.Append(bytes);
+        restored.Append(*bytes);
         restored.Commit();
         result.restored.push_back(book.name);
     }
