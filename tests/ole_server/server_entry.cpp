@@ -54,13 +54,13 @@ SessionFactory factory;
 
 }  // namespace
 
-extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE
+extern "C" HRESULT STDAPICALLTYPE
     DllGetClassObject(REFCLSID classId, REFIID id, void** object) {
     if (classId != kSessionClass) return CLASS_E_CLASSNOTAVAILABLE;
     return factory.QueryInterface(id, object);
 }
 
-extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE DllCanUnloadNow() {
+extern "C" HRESULT STDAPICALLTYPE DllCanUnloadNow() {
     return LiveObjects() == 0 && factory.Locks() == 0 ? S_OK : S_FALSE;
 }
 
