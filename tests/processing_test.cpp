@@ -361,6 +361,42 @@ TEST_F(Processing, a_member_keeps_its_own_entry_among_namesakes) {
     EXPECT_EQ(addresses, (Log{"s2@x", "s1@x", "s1@x"}));
 }
 
+// An export of 2,600 contacts (1.1 MB, so read in two parts) with one-member groups at its
+// start, middle and end, and namesakes at both ends: every group is replaced as in a small
+// book, and a member named like two people goes to the first of them in the file.
+TEST_F(Processing, a_large_book_is_processed_as_a_small_one) {
+    const std::string note = "NOTE:" + std::string(360, 'n') + "\r\n";
+    const auto person = [&](std::size_t i) {
+        const std::string id = std::to_string(i);
+        return "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:urn:uuid:p" + id + "\r\nFN:Person " + id +
+               "\r\nEMAIL:p" + id + "@else.example\r\n" + note + "END:VCARD\r\n";
+    };
+    std::string book = User("urn:uuid:s1", "Same Name", "s1@else.example") +
+                       Group("Board Start", {":urn:uuid:p1"});
+    for (std::size_t i = 0; i < 2600; ++i) {
+        book += person(i);
+        if (i == 1300) book += Group("Board Middle", {":urn:uuid:p1301"});
+    }
+    book += Group("Board End", {":urn:uuid:p2598"}) +
+            Group("Pair", {";CN=Same Name:mailto:same@else.example", ":urn:uuid:p7"}) +
+            User("urn:uuid:s2", "Same Name", "s2@else.example");
+    ASSERT_GT(book.size(), std::size_t{1} << 20);
+    Write("Contacts.vcf", book);
+    Login();
+    ASSERT_EQ(Run(), RunOutcome::Completed);
+    for (const char* replaced : {"Start", "Middle", "End"}) {
+        EXPECT_THAT(host_.log, ::testing::Contains("   deleting group Board " +
+                                                   std::string(replaced) + " from address book"));
+    }
+    const auto stored = Stored(2, true);
+    EXPECT_EQ(stored.size(), 2606u);
+    EXPECT_THAT(stored, ::testing::IsSupersetOf({"Board Start <p1@else.example>",
+                                                 "Board Middle <p1301@else.example>",
+                                                 "Board End <p2598@else.example>",
+                                                 "group Pair: Same Name <s1@else.example> "
+                                                 "Person 7 <p7@else.example>"}));
+}
+
 TEST_F(Processing, declined_member_changes_leave_everything_as_it_was) {
     const std::string book =
         User("urn:uuid:ann", "Ann", "ann@else.example") +

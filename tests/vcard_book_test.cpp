@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include "base/text.h"
+
+#include <algorithm>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -110,4 +114,85 @@ TEST(vcard_book, a_member_repointed_to_its_own_entry_keeps_its_line) {
     EXPECT_EQ(line->data(), group.lines[4].data());
     EXPECT_FALSE(book.Changed());
     EXPECT_EQ(book.Serialized(), folded);
+}
+
+namespace {
+
+// A book of count cards of cardSize bytes each, whose names repeat across the whole
+// book: exact namesakes (short, and longer than the inline key), names that fold alike, and
+// one card of kind group among the namesakes, so that order among equals is by arrival alone.
+std::string BookOfNamesakes(std::size_t count, std::size_t cardSize) {
+    static const char* const kNames[] = {"Same Name", "same name", "SAME NAME",
+                                         "A name longer than sixteen bytes", "Zed"};
+    std::string book;
+    for (std::size_t i = 0; i < count; ++i) {
+        std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:card-" + std::to_string(i) +
+                           "\r\nFN:" + kNames[i % std::size(kNames)] + "\r\n" +
+                           (i % 7 == 3 ? "X-ADDRESSBOOKSERVER-KIND:group\r\n" : "") +
+                           "EMAIL:c" + std::to_string(i) + "@old.example\r\nNOTE:";
+        constexpr std::string_view kEnd = "\r\nEND:VCARD\r\n";
+        card.append(cardSize - card.size() - kEnd.size(), 'x');
+        book += card;
+        book += kEnd;
+    }
+    return book;
+}
+
+// The card's position in the file, from its UID.
+std::size_t FilePosition(const Card& card) {
+    return std::stoul(std::string(card.uid.substr(card.uid.find('-') + 1)));
+}
+
+}  // namespace
+
+// However a book is read (in one piece, or in two on two threads from 1 MiB on), its model is
+// the one its cards give when ordered one by one: display order by folded name, then name, then
+// file position; every card found at its position, by its UID, and as the first of its name;
+// and every card can be deleted, namesakes in the second half included.
+TEST(vcard_book, a_large_book_is_ordered_as_its_cards_one_by_one) {
+    constexpr std::size_t kCardSize = 400;
+    constexpr std::size_t kCardsPerMiB = (std::size_t{1} << 20) / kCardSize;
+    for (const std::size_t count : {std::size_t{40}, kCardsPerMiB - 2, kCardsPerMiB + 2,
+                                    kCardsPerMiB * 5 / 2}) {
+        SCOPED_TRACE(std::to_string(count) + " cards");
+        const std::string text = BookOfNamesakes(count, kCardSize);
+        VCardBook book("Contacts", false, text, "Contacts.vcf");
+        ASSERT_EQ(book.Count(), count);
+
+        std::vector<std::pair<std::string, std::size_t>> expected;  // name, file position
+        for (std::size_t i = 0; i < count; ++i) {
+            const Card& card = book.At(i);
+            expected.emplace_back(std::string(card.displayName), FilePosition(card));
+        }
+        std::vector<std::pair<std::string, std::size_t>> sorted = expected;
+        std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+            const int folded = orvantis::AsciiCompareIgnoreCase(a.first, b.first);
+            if (folded != 0) return folded < 0;
+            if (a.first != b.first) return a.first < b.first;
+            return a.second < b.second;
+        });
+        const auto wrong = std::mismatch(expected.begin(), expected.end(), sorted.begin());
+        ASSERT_TRUE(wrong.first == expected.end())
+            << "position " << wrong.first - expected.begin() + 1 << " holds card "
+            << wrong.first->second << ", expected card " << wrong.second->second;
+
+        std::map<std::string, int> firstUser;
+        for (std::size_t i = 0; i < count; ++i) {
+            Card& card = book.At(i);
+            ASSERT_EQ(book.PositionOf(card), static_cast<int>(i + 1));
+            ASSERT_EQ(book.FindByUid(card.uid, orvantis::vcard_book::UidKeyHash(card.uid)),
+                      &card);
+            if (card.kind == 1) firstUser.emplace(std::string(card.displayName), i + 1);
+        }
+        for (const auto& [name, position] : firstUser)
+            EXPECT_EQ(book.FirstUserPositionOf(name), position) << name;
+
+        // Deleting from the end of the book's second half back to the front finds each card.
+        std::vector<Card*> cards;
+        for (std::size_t i = 0; i < count; ++i) cards.push_back(&book.At(i));
+        std::sort(cards.begin(), cards.end(),
+                  [](const Card* a, const Card* b) { return FilePosition(*a) > FilePosition(*b); });
+        for (Card* card : cards) ASSERT_NO_THROW(book.Delete(*card)) << FilePosition(*card);
+        EXPECT_EQ(book.Count(), 0u);
+    }
 }

@@ -22,10 +22,7 @@ DisplayOrder::Slot DisplayOrder::SlotOf(Card* card) {
     // Big-endian, zero-padded: comparing prefixes as numbers compares the bytes in order.
     const std::string_view name = card->displayName;
     Slot slot{{PrefixWord(name, 0), PrefixWord(name, 8)}, card, 0, 0, kLongName, false};
-    if (card->arrival <= std::numeric_limits<std::uint32_t>::max()) {
-        slot.arrival = static_cast<std::uint32_t>(card->arrival);
-        slot.arrivalInline = true;
-    }
+    ReadArrival(slot);
     if (name.size() >= kLongName) return slot;
     slot.length = static_cast<std::uint8_t>(name.size());
     for (std::size_t i = 0; i < name.size(); ++i) {
@@ -33,6 +30,11 @@ DisplayOrder::Slot DisplayOrder::SlotOf(Card* card) {
             slot.lowerCase |= static_cast<std::uint16_t>(0x8000u >> i);
     }
     return slot;
+}
+
+void DisplayOrder::ReadArrival(Slot& slot) {
+    slot.arrivalInline = slot.card->arrival <= std::numeric_limits<std::uint32_t>::max();
+    slot.arrival = slot.arrivalInline ? static_cast<std::uint32_t>(slot.card->arrival) : 0;
 }
 
 bool DisplayOrder::SameFoldedName(const Slot& a, const Slot& b) {
@@ -55,6 +57,14 @@ DisplayOrder::SortedRun::SortedRun(std::span<Card> cards) {
     slots_.reserve(cards.size());
     for (Card& card : cards) slots_.push_back(SlotOf(&card));
     std::sort(slots_.begin(), slots_.end(), kLess);
+}
+
+void DisplayOrder::SortedRun::ShiftArrivals(std::uint64_t by) {
+    // The same shift for every card keeps the run sorted.
+    for (Slot& slot : slots_) {
+        slot.card->arrival += by;
+        ReadArrival(slot);
+    }
 }
 
 void DisplayOrder::Assign(std::vector<SortedRun> runs) {

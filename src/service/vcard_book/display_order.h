@@ -36,6 +36,8 @@ class DisplayOrder {
     class SortedRun {
       public:
         explicit SortedRun(std::span<Card> cards);
+        // Adds by to the arrival of every card of the run, on the cards and in the run's keys.
+        void ShiftArrivals(std::uint64_t by);
 
       private:
         friend class DisplayOrder;
@@ -78,6 +80,8 @@ class DisplayOrder {
     static constexpr std::size_t kFewNamesakes = 8;
 
     static Slot SlotOf(Card* card);
+    // Copies the card's arrival into the slot's key.
+    static void ReadArrival(Slot& slot);
     // Comparisons are decided inline, but for names longer than the prefix that share it.
     // For names that fit, the zero-padded prefix then the length order them as their folded
     // bytes do; folded alike, the first byte whose case differs orders them (an upper-case

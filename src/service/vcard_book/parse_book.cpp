@@ -56,10 +56,10 @@ void Append(ParsedBook& book, Part&& part) {
         meeting = {meeting.data(), meeting.size() + gaps.front().size()};
         book.gaps.insert(book.gaps.end(), gaps.begin() + 1, gaps.end());
     }
-    // Arrival counts on from the cards before; adding the same to each keeps the part sorted.
+    // Arrival counts on from the cards before.
     std::size_t before = 0;
     for (const auto& earlier : book.parts) before += earlier.size();
-    for (Card& card : part.cards) card.arrival += before;
+    part.sorted->ShiftArrivals(before);
     book.parts.push_back(std::move(part.cards));
     book.sorted.push_back(std::move(*part.sorted));
     book.decoded.Absorb(std::move(part.decoded));
