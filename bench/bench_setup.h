@@ -7,14 +7,12 @@
 #include <string>
 
 #include "processing/run_host.h"
-#include "rules/rule_list.h"
+#include "rules/instruction_file.h"
 #include "service/session_factory.h"
 
 // The rules of an instruction file, read as the program reads them.
 inline orvantis::RuleList RulesFrom(const char* file) {
-    orvantis::RuleList rules;
-    orvantis::LoadRules(file, rules);
-    return rules;
+    return orvantis::ReadInstructionFile(file).rules;
 }
 
 // A logged-in session on the local account in folder.

@@ -13,6 +13,7 @@
 #include "cli/cli_app.h"
 #include "cli/terminal_run_host.h"
 #include "old_mail_example.h"
+#include "processing/address_book_processor.h"
 #include "processing/email_address_check.h"
 #include "processing/run_progress.h"
 #include "service/session_factory.h"
@@ -261,7 +262,8 @@ TEST_F(CliRun, a_run_ends_with_its_summary) {
               "created, 1 entry deleted; 2 books written (Friends, Work); log: " +
                   (Folder() / "ORVANTIS.LOG").string() + "; backups in " +
                   (Folder() / ".backup").string() + "\n");
-    const auto dry = Invoke({"run", "--dry-run", "--account", Folder().string()});
+    const auto dry = Invoke({"run", "--dry-run", "--account", Folder().string(), "--rules",
+                             ORVANTIS_EXAMPLES "/ORVANTIS.SRI"});
     EXPECT_EQ(dry.err.substr(dry.err.rfind("orvantis-cli: ")),
               "orvantis-cli: Dry run: 0 addresses changed, 5 members repointed, 0 entries "
               "created, 0 entries deleted; nothing was written\n");
@@ -451,14 +453,34 @@ TEST_F(CliRun, books_lists_the_example_account) {
 }
 
 // Without --rules and without the home folder's ORVANTIS.SRI the run has no rules: it says so.
-TEST_F(CliRun, a_missing_default_instruction_file_is_told) {
-    const auto result = Invoke({"run", "--account", Folder().string(), "--book", "Friends"});
-    ASSERT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.err.substr(0, result.err.find('\n') + 1),
-              "orvantis-cli: warning: No instruction file at " +
-                  (Folder() / "ORVANTIS.SRI").string() + ": the run rewrites no address\n");
-    EXPECT_EQ(result.out.substr(0, result.out.find('\n')),
-              "Ann Lee is ann.lee@sales.olddomain.example (unchanged).");
+// Without rules a run changes nothing, though pass 2 alone would replace the example's
+// one-member group and repoint members; the log, stderr and the exit status say why.
+TEST_F(CliRun, a_run_without_rules_changes_nothing_and_says_why) {
+    const auto before = Books();
+    const std::string log = (Folder() / "ORVANTIS.LOG").string();
+    const std::string missing = "No instruction file at " + (Folder() / "ORVANTIS.SRI").string();
+    Write("empty.sri", "; every rule was taken out\n");
+    const std::string empty =
+        "The instruction file " + (Folder() / "empty.sri").string() + " holds no rule";
+    const struct {
+        std::vector<std::string> rules;
+        std::string why;
+    } cases[] = {{{}, missing}, {{"--rules", (Folder() / "empty.sri").string()}, empty}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::vector<std::string> arguments{"run", "--account", Folder().string()};
+        arguments.insert(arguments.end(), c.rules.begin(), c.rules.end());
+        const auto result = Invoke(arguments);
+        EXPECT_EQ(result.status, 1);
+        EXPECT_EQ(result.err, "orvantis-cli: warning: " + c.why + ": a run changes nothing\n" +
+                                  "orvantis-cli: " + c.why +
+                                  ": a run changes nothing; no address book was changed, and "
+                                  "the log at " + log + " says so\n");
+        EXPECT_EQ(result.out, std::string(orvantis::kNoRulesLine) + "\n");
+        EXPECT_EQ(Read("ORVANTIS.LOG"), std::string(orvantis::kNoRulesLine) + "\r\n");
+        EXPECT_EQ(Books(), before);
+        EXPECT_FALSE(std::filesystem::exists(Folder() / ".backup"));
+    }
 }
 
 TEST_F(CliRun, dry_run_changes_nothing) {

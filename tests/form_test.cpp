@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "account_fixture.h"
+#include "processing/address_book_processor.h"
 #include "processing/program_settings.h"
 #include "scripted_view.h"
 #include "service/service_error.h"
@@ -112,9 +113,17 @@ TEST_F(FormTest, an_account_without_books_says_what_to_do) {
 
 TEST_F(FormTest, a_missing_instruction_file_is_told_in_the_status_line) {
     std::filesystem::remove(Folder() / "ORVANTIS.SRI");
+    const std::string why =
+        "No instruction file at " + (Folder() / "ORVANTIS.SRI").string() + ": a run changes nothing";
     Form& form = Start();
-    EXPECT_EQ(view_.status, "No instruction file at " + (Folder() / "ORVANTIS.SRI").string() +
-                                ": the run rewrites no address");
+    EXPECT_EQ(view_.status, why);
+    // Go! without rules changes no book, and the status line and the log say why.
+    const std::string bookA = Read("account/A.vcf");
+    view_.selected = {true, true};
+    form.Button1Click();
+    EXPECT_EQ(view_.status, why + "; no address book was changed");
+    EXPECT_EQ(LogFile(), std::string(orvantis::kNoRulesLine) + "\r\n");
+    EXPECT_EQ(Read("account/A.vcf"), bookA);
     Write("Other.SRI", kRules);
     view_.chosenFile = (Folder() / "Other.SRI").string();
     form.BitBtn1Click();

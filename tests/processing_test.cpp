@@ -310,8 +310,7 @@ TEST_F(Processing, group_revision_scenarios) {
         ++scenarios;
         std::filesystem::remove_all(Folder());
         std::filesystem::copy(path / "account", Folder());
-        RuleList rules;
-        LoadRules(path / "rules.sri", rules);
+        const RuleList rules = ReadInstructionFile(path / "rules.sri").rules;
         AddressRewriter rewriter(rules);
         host_ = ScriptedHost{};
         Login();
@@ -634,8 +633,7 @@ TEST_F(Processing, a_run_on_a_copy_in_memory_logs_as_a_run_on_the_books) {
         SCOPED_TRACE(account.string());
         std::filesystem::remove_all(Folder());
         std::filesystem::copy(account, Folder(), std::filesystem::copy_options::recursive);
-        RuleList rules;
-        LoadRules(rulesFile, rules);
+        const RuleList rules = ReadInstructionFile(rulesFile).rules;
         AddressRewriter rewriter(rules);
         const auto run = [&](Session& session, bool dryRun) {
             ScriptedHost host;
@@ -686,8 +684,7 @@ namespace {
 // preview's copy (dry) or on the session itself.
 std::vector<RunChange> RecordedRun(const OpenedService& opened, const std::filesystem::path& rules,
                                    const std::filesystem::path& log, bool dry) {
-    RuleList ruleList;
-    LoadRules(rules, ruleList);
+    const RuleList ruleList = ReadInstructionFile(rules).rules;
     AddressRewriter rewriter(ruleList);
     RunState state;
     ScriptedHost host;

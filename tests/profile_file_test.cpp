@@ -101,37 +101,23 @@ TEST(profile_file, value_cut_to_1023_bytes_never_inside_a_character) {
               std::string(1021, 'x') + "\xC3\xA9");
 }
 
-TEST(profile_file, name_block_of_8192_bytes_cuts_the_last_name) {
-    // 8,191 bytes of room before the final zero: 81 names of 100 bytes take 8,181 with their
-    // zero bytes, leaving 10, so the 82nd name is read as its first 9 bytes and no more follow.
+// Every section and key is read, whatever the total length of their names: a file of 3,000
+// sections, and a section of 3,000 keys, each name 100 bytes long.
+TEST(profile_file, every_section_and_key_is_read_however_many) {
     std::string bytes;
-    for (int i = 0; i < 90; ++i) {
-        char lead[4];
-        std::snprintf(lead, sizeof lead, "%03d", i);
-        bytes += "[" + std::string(lead) + std::string(97, 'n') + "]\nk" + lead + "=v\n";
+    std::string keys = "[S]\n";
+    for (int i = 0; i < 3000; ++i) {
+        const std::string name = std::to_string(10000 + i) + std::string(95, 'n');
+        bytes += "[" + name + "]\nk=v\n";
+        keys += name + "=v" + std::to_string(i) + "\n";
     }
     const auto names = ProfileFile::Parse(bytes).SectionNames();
-    ASSERT_EQ(names.size(), 82u);
-    EXPECT_EQ(names[80].size(), 100u);
-    EXPECT_EQ(names[81], "081nnnnnn");
-
-    std::string keys = "[S]\n";
-    for (int i = 0; i < 90; ++i)
-        keys += std::string(99, 'a' + i % 26) + std::to_string(i % 10) + "=v\n";
-    const auto keyNames = ProfileFile::Parse(keys).KeyNames("S");
-    ASSERT_EQ(keyNames.size(), 82u);
-    EXPECT_EQ(keyNames[81].size(), 9u);
-}
-
-TEST(profile_file, exactly_full_block_keeps_every_name) {
-    // 8,191 bytes of room: 80 names of 101 bytes (8,160) and one of 30 bytes (31) fill it.
-    std::string bytes;
-    for (int i = 0; i < 80; ++i)
-        bytes += "[" + std::to_string(1000 + i) + std::string(97, 'n') + "]\n";
-    bytes += "[" + std::string(30, 'z') + "]\n[after]\n";
-    const auto names = ProfileFile::Parse(bytes).SectionNames();
-    ASSERT_EQ(names.size(), 81u);
-    EXPECT_EQ(names.back(), std::string(30, 'z'));
+    ASSERT_EQ(names.size(), 3000u);
+    EXPECT_EQ(names.back(), "12999" + std::string(95, 'n'));
+    const ProfileFile file = ProfileFile::Parse(keys);
+    const auto keyNames = file.KeyNames("S");
+    ASSERT_EQ(keyNames.size(), 3000u);
+    EXPECT_EQ(file.Value("S", keyNames.back()), "v2999");
 }
 
 TEST(profile_file, unusable_files_read_as_no_sections) {

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <iterator>
 
+#include "base/file_error.h"
+#include "rules/instruction_file.h"
 #include "rules_from_text.h"
 
 using namespace orvantis;
@@ -81,9 +84,18 @@ TEST(rule_list, empty_sections_and_files) {
     EXPECT_TRUE(rules.front().VarNames.empty());
     EXPECT_EQ(rules.front().EmailTemplate, "");
     EXPECT_TRUE(RulesFromText("").empty());
-    RuleList missing;
-    LoadRules("/nonexistent/ORVANTIS.SRI", missing);
-    EXPECT_TRUE(missing.empty());
+}
+
+// The file is read once, for its rules and its warnings alike; a missing file is told from one
+// that is there but cannot be read, which is an error naming it, never a file without rules.
+TEST(rule_list, instruction_file_missing_or_unreadable) {
+    const InstructionFile missing = ReadInstructionFile("/nonexistent/ORVANTIS.SRI");
+    EXPECT_FALSE(missing.found);
+    EXPECT_TRUE(missing.rules.empty());
+    const auto folder = std::filesystem::temp_directory_path() / "orvantis-rules-unreadable";
+    std::filesystem::create_directories(folder);
+    EXPECT_THROW((void)ReadInstructionFile(folder), FileError);
+    std::filesystem::remove_all(folder);
 }
 
 TEST(rule_list, reserved_keys_and_names) {

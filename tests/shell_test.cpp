@@ -231,7 +231,7 @@ class ShellTest : public QObject {
         auto form = MakeForm();
         form->Form().FormActivate();
         QCOMPARE(Status(*form), QStringLiteral("No instruction file at ") + Home("ORVANTIS.SRI") +
-                                    QStringLiteral(": the run rewrites no address"));
+                                    QStringLiteral(": a run changes nothing"));
         WriteFile(Home("Other.SRI"), kRules);
         dialogs_.chosenFile = Home("Other.SRI");
         Find<QToolButton>(*form, "BitBtn1")->click();

@@ -14,4 +14,9 @@ namespace orvantis {
     const std::filesystem::path& path,
     std::uintmax_t maxSize = std::numeric_limits<std::uintmax_t>::max());
 
+// The bytes of a file read whole, or nothing when there is no file at path. Throws FileError
+// naming the file when it is there but cannot be read whole, or is larger than maxSize.
+[[nodiscard]] std::optional<std::string> ReadWholeFileIfPresent(const std::filesystem::path& path,
+                                                                std::uintmax_t maxSize);
+
 }  // namespace orvantis

@@ -2,21 +2,28 @@
 
 #include <ostream>
 
+#include "base/file_error.h"
 #include "base/path_text.h"
 #include "cli/display_text.h"
 #include "cli/streams.h"
-#include "rules/rule_checks.h"
 
 namespace orvantis::cli {
 
-bool CanOpenInstructionFile(const std::string& file, const Streams& streams) {
-    if (IsReadableFile(Utf8Path(file))) return true;
-    streams.err << "orvantis-cli: cannot open instruction file " << file << '\n';
-    return false;
+std::optional<InstructionFile> ReadNamedInstructionFile(const std::string& file,
+                                                        const Streams& streams) {
+    try {
+        InstructionFile read = ReadInstructionFile(Utf8Path(file));
+        if (read.found) return read;
+        streams.err << "orvantis-cli: cannot open instruction file " << file << '\n';
+    } catch (const FileError& error) {
+        streams.err << "orvantis-cli: cannot open instruction file " << file << ": "
+                    << error.what() << '\n';
+    }
+    return std::nullopt;
 }
 
-bool WarnOfMistakes(const std::filesystem::path& file, const Streams& streams) {
-    const auto warnings = CheckInstructionFile(file);
+bool WarnOfMistakes(const std::filesystem::path& file, const std::vector<RuleWarning>& warnings,
+                    const Streams& streams) {
     for (const RuleWarning& warning : warnings) {
         streams.err << "orvantis-cli: warning: "
                     << ForStream(PathText(file) + ":" + std::to_string(warning.line) + ": " +

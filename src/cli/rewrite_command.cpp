@@ -75,9 +75,9 @@ RewriteCommand::RewriteCommand(CLI::App& app)
 }
 
 int RewriteCommand::Run(const Streams& streams) const {
-    if (!CanOpenInstructionFile(file_, streams)) return kExitUsage;
-    RuleList rules;
-    LoadRules(Utf8Path(file_), rules);
+    const auto instructions = ReadNamedInstructionFile(file_, streams);
+    if (!instructions) return kExitUsage;
+    const RuleList& rules = instructions->rules;
     AddressRewriter rewriter(rules);
     const Reporter reporter(streams.out, json_);
     const auto rewrite = [&](std::string_view address) {

@@ -54,10 +54,10 @@ RulesCommand::RulesCommand(CLI::App& app)
 }
 
 int RulesCommand::Run(const Streams& streams) const {
-    if (!CanOpenInstructionFile(file_, streams)) return kExitUsage;
-    RuleList rules;
-    LoadRules(Utf8Path(file_), rules);
-    const bool warned = WarnOfMistakes(Utf8Path(file_), streams);
+    const auto instructions = ReadNamedInstructionFile(file_, streams);
+    if (!instructions) return kExitUsage;
+    const RuleList& rules = instructions->rules;
+    const bool warned = WarnOfMistakes(Utf8Path(file_), instructions->warnings, streams);
     const int status = strict_ && warned ? kExitFailed : kExitOk;
     if (json_) {
         nlohmann::json array = nlohmann::json::array();

@@ -51,12 +51,19 @@ RunCommand::RunCommand(CLI::App& app)
 }
 
 int RunCommand::Run(const Streams& streams) const {
-    if (!rules_.empty() && !CanOpenInstructionFile(rules_, streams)) return kExitUsage;
     const auto home = ProgramHome();
-    RuleList rules;
     const auto rulesFile = rules_.empty() ? home / kDefaultRulesFileName : Utf8Path(rules_);
-    const std::string missingRules = ReadInstructionFile(rulesFile, rules);
-    AddressRewriter rewriter(rules);
+    RunInstructions instructions;
+    if (rules_.empty()) {
+        instructions = ReadRunInstructions(rulesFile);
+    } else {
+        // A file the user named must be there and readable.
+        auto named = ReadNamedInstructionFile(rules_, streams);
+        if (!named) return kExitUsage;
+        instructions.file = std::move(*named);
+        instructions.noRules = NoRulesText(rulesFile, instructions.file);
+    }
+    AddressRewriter rewriter(instructions.file.rules);
 
     OpenedService opened;
     try {
@@ -77,8 +84,9 @@ int RunCommand::Run(const Streams& streams) const {
         }
     }
 
-    if (!missingRules.empty()) streams.err << "orvantis-cli: warning: " << missingRules << '\n';
-    (void)WarnOfMistakes(rulesFile, streams);
+    if (!instructions.noRules.empty())
+        streams.err << "orvantis-cli: warning: " << instructions.noRules << '\n';
+    (void)WarnOfMistakes(rulesFile, instructions.file.warnings, streams);
     const auto isSelected = [&](int row) {
         return selected.empty() || selected.contains(names[static_cast<std::size_t>(row)]);
     };
@@ -104,6 +112,12 @@ int RunCommand::Run(const Streams& streams) const {
         if (outcome == RunOutcome::NothingSelected) {
             ReportFailure(streams, kNothingSelected);
             return kExitOk;
+        }
+        if (outcome == RunOutcome::NoRules) {
+            ReportFailure(streams, instructions.noRules + "; no address book was changed" +
+                                       (dryRun_ ? "" : ", and the log at " + PathText(logFile) +
+                                                           " says so"));
+            return kExitFailed;
         }
         if (outcome == RunOutcome::Stopped) {
             streams.err << "orvantis-cli: stopped by Ctrl-C; "

@@ -101,10 +101,12 @@ void Form::ShowService() {
 
 void Form::LoadRules() {
     const std::string file = view_.InstructionFile();
-    const std::string missing = ReadInstructionFile(Utf8Path(file), ruleList_);
-    std::string status = missing.empty() ? "Instruction file in use: " + file : missing;
+    RunInstructions instructions = ReadRunInstructions(Utf8Path(file));
+    ruleList_ = std::move(instructions.file.rules);
+    noRules_ = std::move(instructions.noRules);
+    std::string status = noRules_.empty() ? "Instruction file in use: " + file : noRules_;
     // The first mistake the file almost surely holds, and how many more there are.
-    const auto warnings = CheckInstructionFile(Utf8Path(file));
+    const auto& warnings = instructions.file.warnings;
     if (!warnings.empty()) {
         status += ". Line " + std::to_string(warnings[0].line) + ": " + warnings[0].text;
         if (warnings.size() > 1) {
@@ -169,6 +171,7 @@ void Form::UnattendedRun() {
     view_.DisableAllControls();
     try {
         RunProcessing();
+        if (!noRules_.empty()) exitStatus_ = 1;  // a script learns that nothing was done
     } catch (const std::exception& error) {
         exitStatus_ = 1;  // the process tells a script that the unattended run failed
         ShowError(error);
@@ -277,8 +280,13 @@ void Form::RunProcessing() {
     const auto logFile = home / kLogFileName;
     AddressBookProcessor processor(state_, *this, rewriter_, Session.get(), BookList,
                                    {logFile, false, nullptr, home, serviceAddress_});
-    if (processor.ProcessAddressBooks() == RunOutcome::NothingSelected) {
+    const RunOutcome outcome = processor.ProcessAddressBooks();
+    if (outcome == RunOutcome::NothingSelected) {
         view_.ShowStatus(kNothingSelected);
+        return;
+    }
+    if (outcome == RunOutcome::NoRules) {
+        view_.ShowStatus(noRules_ + "; no address book was changed");
         return;
     }
     if (ended_) return;  // the run ended the program: the books are released

@@ -135,6 +135,7 @@ class Form : public RunHost {
     std::shared_ptr<Collection<AddressBook>> BookList;
     std::filesystem::path WinDir;
     RuleList ruleList_;
+    std::string noRules_;  // why the instruction file gives no rule, "" when it gives some
     AddressRewriter rewriter_{ruleList_};
     RunState state_;
 };

@@ -38,7 +38,13 @@ enum class RunOutcome {
     Stopped,
     // No book was selected: nothing was run, and an earlier log file was left as it was.
     NothingSelected,
+    // There is no rule: no book was changed, and the log says so (kNoRulesLine). Without rules
+    // pass 2 would still replace one-member groups and repoint members.
+    NoRules,
 };
+
+inline constexpr const char* kNoRulesLine =
+    "NO RULES--> the instruction file gives no rule: no address book was changed";
 
 // What the window and the command line say when no book is selected.
 inline constexpr const char* kNothingSelected =
@@ -76,6 +82,8 @@ class AddressBookProcessor {
     // the books are written back, as the run's last failure.
     void OpenLogFile();
     void FinishRun();
+    // The log of a run without rules: the one line that says nothing was changed.
+    void SaveNoRulesLog();
     // Leaves the record of the books the write back stored, for undo.
     void LeaveRunRecord();
     // Writes back what a failed run did; gives what to add to the failure's text: the write

@@ -58,6 +58,10 @@ RunOutcome AddressBookProcessor::ProcessAddressBooks() {
     // A run over no book would only replace the last run's log, its only record, with nothing.
     if (!AnyRowSelected(host_)) return RunOutcome::NothingSelected;
     OpenLogFile();
+    if (!rewriter_.HasRules()) {
+        SaveNoRulesLog();
+        return RunOutcome::NoRules;
+    }
     const RunNotices notices(session_, host_, programEnded_);
     state_.ExitRequested = false;
     state_.RunActive = true;
@@ -162,6 +166,16 @@ void AddressBookProcessor::OpenLogFile() {
                           PathText(settings_.logFile.parent_path()) +
                           ": choose a folder that can be written as ORVANTIS_HOME");
     }
+}
+
+void AddressBookProcessor::SaveNoRulesLog() {
+    Log({kNoRulesLine});
+    try {
+        if (logFile_) logFile_->Commit();
+    } catch (const std::exception& failure) {
+        logFailure_ = failure.what();
+    }
+    if (!logFailure_.empty()) throw RunLogError(logFailure_ + "; nothing was changed");
 }
 
 void AddressBookProcessor::FinishRun() {

@@ -1,6 +1,7 @@
 #include "processing/run_setup.h"
 
-#include "processing/run_files.h"
+#include "base/file_error.h"
+#include "base/path_text.h"
 #include "service/memory/memory_copy.h"
 #include "service/service_error.h"
 
@@ -54,9 +55,29 @@ std::vector<std::string> UnreadParts(Collection<AddressBook>& bookList, int rows
     return unread;
 }
 
-std::string ReadInstructionFile(const std::filesystem::path& file, RuleList& rules) {
-    LoadRules(file, rules);
-    return MissingRulesFileWarning(file);
+namespace {
+
+constexpr const char* kChangesNothing = ": a run changes nothing";
+
+}  // namespace
+
+RunInstructions ReadRunInstructions(const std::filesystem::path& path) {
+    RunInstructions instructions;
+    try {
+        instructions.file = ReadInstructionFile(path);
+    } catch (const FileError& error) {
+        instructions.noRules = error.what() + std::string(kChangesNothing);
+        return instructions;
+    }
+    instructions.noRules = NoRulesText(path, instructions.file);
+    return instructions;
+}
+
+std::string NoRulesText(const std::filesystem::path& path, const InstructionFile& file) {
+    if (!file.found) return "No instruction file at " + PathText(path) + kChangesNothing;
+    if (file.rules.empty())
+        return "The instruction file " + PathText(path) + " holds no rule" + kChangesNothing;
+    return {};
 }
 
 }  // namespace orvantis

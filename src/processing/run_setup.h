@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "rules/rule_list.h"
+#include "rules/instruction_file.h"
 #include "service/address_book_service.h"
 
 namespace orvantis {
@@ -46,8 +46,15 @@ struct OpenedService {
 [[nodiscard]] std::vector<std::string> UnreadParts(Collection<AddressBook>& bookList, int rows,
                                                    const std::function<bool(int row)>& selected);
 
-// Reads the instruction file into rules (a missing or unreadable file holds none) and gives
-// what to tell the user when it is missing, else "".
-[[nodiscard]] std::string ReadInstructionFile(const std::filesystem::path& file, RuleList& rules);
+// The instruction file a run uses, read once, and why it gives no rule ("" when it gives some):
+// it is missing, cannot be read, or holds none. A run without rules changes nothing.
+struct RunInstructions {
+    InstructionFile file;
+    std::string noRules;
+};
+[[nodiscard]] RunInstructions ReadRunInstructions(const std::filesystem::path& path);
+// Why the file read from path gives no rule, or "" when it gives some.
+[[nodiscard]] std::string NoRulesText(const std::filesystem::path& path,
+                                      const InstructionFile& file);
 
 }  // namespace orvantis

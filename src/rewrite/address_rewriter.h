@@ -21,6 +21,7 @@ class AddressRewriter {
     // rule's display-name template expanded. Shows, logs and calls nothing.
     [[nodiscard]] std::string RewriteAddress(std::string_view address);
 
+    [[nodiscard]] bool HasRules() const noexcept { return !rules_->empty(); }
     [[nodiscard]] const std::string& NewDisplayName() const noexcept { return newDisplayName_; }
     void ClearNewDisplayName() noexcept { newDisplayName_.clear(); }
 

@@ -14,32 +14,15 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-std::string_view Unquote(std::string_view value) {
+}  // namespace
+
+std::string_view ProfileFile::Unquote(std::string_view value) {
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
         value.back() == value.front()) {
         return value.substr(1, value.size() - 2);
     }
     return value;
 }
-
-// The names as a caller of the Windows reader sees them through its fixed-size block.
-std::vector<std::string> ThroughNameBlock(const std::vector<std::string_view>& names) {
-    std::vector<std::string> seen;
-    std::size_t room = ProfileFile::kNameBlockSize - 1;  // the final zero byte
-    for (const auto name : names) {
-        if (name.size() + 1 <= room) {
-            seen.emplace_back(name);
-            room -= name.size() + 1;
-            continue;
-        }
-        const std::size_t cut = room > 1 ? Utf8CutLength(name, room - 1) : 0;
-        if (cut > 0) seen.emplace_back(name.substr(0, cut));
-        break;
-    }
-    return seen;
-}
-
-}  // namespace
 
 ProfileFile ProfileFile::Parse(std::string_view bytes) {
     if (const auto text = Utf8FromMarkedUtf16(bytes)) return Parse(*text);
@@ -92,19 +75,19 @@ const ProfileFile::Section* ProfileFile::FindSection(std::string_view name) cons
 }
 
 std::vector<std::string> ProfileFile::SectionNames() const {
-    std::vector<std::string_view> names;
+    std::vector<std::string> names;
     names.reserve(sections_.size());
     for (const auto& section : sections_) names.push_back(section.name);
-    return ThroughNameBlock(names);
+    return names;
 }
 
 std::vector<std::string> ProfileFile::KeyNames(std::string_view sectionName) const {
     const Section* section = FindSection(sectionName);
     if (section == nullptr) return {};
-    std::vector<std::string_view> names;
+    std::vector<std::string> names;
     names.reserve(section->entries.size());
     for (const auto& entry : section->entries) names.push_back(entry.key);
-    return ThroughNameBlock(names);
+    return names;
 }
 
 std::string ProfileFile::Value(std::string_view sectionName, std::string_view key) const {

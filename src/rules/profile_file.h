@@ -28,16 +28,12 @@ namespace orvantis {
 // - Section and key names are matched ignoring the case of a to z. A section that appears
 //   again continues the first one (its name is listed once, where it first stood); a key
 //   that appears again in a section is ignored (the first value counts).
-// - An empty section or key name cannot be listed (a zero byte ends the name block), so
-//   such sections and entries are not seen.
-// - Section names, and the key names of one section, are listed through a block of 8,192
-//   bytes: each name with a closing zero byte, plus one final zero byte. Names that no
-//   longer fit are not seen; the last one that fits in part is cut short.
-// - Cuts never split a UTF-8 sequence: they fall before it.
-// - A file that is missing, unreadable or larger than kMaxFileSize reads as no sections.
+// - An empty section or key name cannot be listed, so such sections and entries are not seen.
+//   Every other section and key is listed, however many there are and however long.
+// - The value cut never splits a UTF-8 sequence: it falls before it.
+// - Load: a file that is missing, unreadable or larger than kMaxFileSize reads as no sections.
 class ProfileFile {
   public:
-    static constexpr std::size_t kNameBlockSize = 8192;
     static constexpr std::size_t kMaxValueLength = 1023;
     static constexpr std::uintmax_t kMaxFileSize = 64u * 1024 * 1024;
 
@@ -47,6 +43,8 @@ class ProfileFile {
     [[nodiscard]] std::vector<std::string> SectionNames() const;
     [[nodiscard]] std::vector<std::string> KeyNames(std::string_view section) const;
     [[nodiscard]] std::string Value(std::string_view section, std::string_view key) const;
+    // A value without the one pair of matching quotes that may enclose it.
+    [[nodiscard]] static std::string_view Unquote(std::string_view value);
 
   private:
     struct Entry {

@@ -6,7 +6,6 @@
 
 #include "base/text.h"
 #include "base/utf16_text.h"
-#include "base/whole_file.h"
 #include "base/windows1252.h"
 #include "rules/definition.h"
 #include "rules/profile_file.h"
@@ -140,6 +139,12 @@ class Checker {
 
     void Entry(std::size_t number, std::string_view key, std::string_view value) {
         SectionSeen& section = *current_;
+        if (const auto read = ProfileFile::Unquote(value);
+            read.size() > ProfileFile::kMaxValueLength) {
+            Warn(number, Concat({"the value of ", key, " is ", std::to_string(read.size()),
+                                 " bytes long: only its first ",
+                                 std::to_string(ProfileFile::kMaxValueLength), " are read"}));
+        }
         if (IsMatchKey(key)) {
             if (!section.matchKey && !value.empty()) section.matchKey = AsciiUpperCopy(key);
             return;
@@ -189,11 +194,6 @@ std::vector<RuleWarning> CheckInstructionText(std::string_view bytes) {
     }
     for (const struct Line& line : SplitLines(decoded)) checker.Line(line);
     return checker.Finish();
-}
-
-std::vector<RuleWarning> CheckInstructionFile(const std::filesystem::path& path) {
-    const auto bytes = ReadWholeFile(path, ProfileFile::kMaxFileSize);
-    return bytes ? CheckInstructionText(*bytes) : std::vector<RuleWarning>();
 }
 
 }  // namespace orvantis

@@ -22,10 +22,8 @@ struct RuleWarning {
 // - a variable definition with an unbalanced backquote;
 // - a %NAME% in EMAILADDR or DISPLAYNAME that no variable of the section gives, and a lone %
 //   (either leaves the address unchanged);
-// - a section with a match key but no EMAILADDR (every address it fits becomes empty).
+// - a section with a match key but no EMAILADDR (every address it fits becomes empty);
+// - a value longer than the reader keeps.
 [[nodiscard]] std::vector<RuleWarning> CheckInstructionText(std::string_view bytes);
-
-// The checks on the file at path; none for a file that is missing or cannot be read.
-[[nodiscard]] std::vector<RuleWarning> CheckInstructionFile(const std::filesystem::path& path);
 
 }  // namespace orvantis

@@ -32,10 +32,6 @@ void ReadVariables(const ProfileFile& file, const std::string& section, ParseEnt
 
 }  // namespace
 
-void LoadRules(const std::filesystem::path& path, RuleList& ruleList) {
-    LoadRules(ProfileFile::Load(path), ruleList);
-}
-
 void LoadRules(const ProfileFile& file, RuleList& ruleList) {
     for (const auto& section : file.SectionNames()) {
         ParseEntry& rule = ruleList.emplace_front();

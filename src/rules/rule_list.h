@@ -33,9 +33,7 @@ struct ParseEntry {
 // Rules in the order they are tried: the file's last section first.
 using RuleList = std::forward_list<ParseEntry>;
 
-// Reads the instruction file at path and links its rules in front of ruleList. A missing
-// or unreadable file adds nothing. Reports nothing.
-void LoadRules(const std::filesystem::path& path, RuleList& ruleList);
+// Links the rules of the instruction file's sections in front of ruleList.
 void LoadRules(const ProfileFile& file, RuleList& ruleList);
 
 void FreeRules(RuleList& ruleList) noexcept;

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <filesystem>
+#include <vector>
+
+#include "rules/rule_checks.h"
+#include "rules/rule_list.h"
+
+namespace orvantis {
+
+// An instruction file read once: its rules in the order they are tried, and what in it is
+// almost surely a mistake, both from the same bytes.
+struct InstructionFile {
+    bool found = false;  // false: there is no file at the path, and so no rule
+    RuleList rules;
+    std::vector<RuleWarning> warnings;
+};
+
+// Reads the instruction file at path. Throws FileError naming the file when it is there but
+// cannot be read whole (or is larger than ProfileFile::kMaxFileSize).
+[[nodiscard]] InstructionFile ReadInstructionFile(const std::filesystem::path& path);
+
+}  // namespace orvantis
