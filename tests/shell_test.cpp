@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTemporaryDir>
@@ -19,6 +20,7 @@
 #include "processing/run_progress.h"
 #include "service/service_error.h"
 #include "service/session_factory.h"
+#include "shell/dialogs.h"
 #include "shell/form1.h"
 
 namespace {
@@ -407,6 +409,27 @@ class ShellTest : public QObject {
         QVERIFY(label != nullptr);
         QCOMPARE(label->text(), text);
         QCOMPARE(label->textFormat(), Qt::PlainText);
+    }
+
+    // Enter in the preview's search box finds the next match, with the box empty too; only
+    // a click on Apply applies the run.
+    void enter_in_the_preview_never_applies() {
+        const auto dialog = NewPreviewDialog(nullptr, QStringLiteral("Work\n  a -> b\n"),
+                                             QStringLiteral("a was a now b\n"));
+        dialog->show();
+        QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+        auto* search = dialog->findChild<QLineEdit*>(QStringLiteral("PreviewSearch"));
+        search->setFocus();
+        QTest::keyClick(search, Qt::Key_Return);
+        QTest::keyClicks(search, QStringLiteral("now"));
+        QTest::keyClick(search, Qt::Key_Return);
+        QTest::keyClick(search, Qt::Key_Enter);
+        QVERIFY(dialog->isVisible());
+        QCOMPARE(dialog->result(), int(QDialog::Rejected));
+        const auto* text = dialog->findChild<QPlainTextEdit*>(QStringLiteral("PreviewText"));
+        QCOMPARE(text->textCursor().selectedText(), QStringLiteral("now"));
+        dialog->findChild<QPushButton*>(QStringLiteral("PreviewApply"))->click();
+        QCOMPARE(dialog->result(), int(QDialog::Accepted));
     }
 };
 

@@ -121,7 +121,14 @@ bool QtDialogs::ShowPreview(QWidget* parent, const QString& changes, const QStri
         PrintHeadless(changes);
         return false;
     }
-    QDialog dialog(parent);
+    const auto dialog = NewPreviewDialog(parent, changes, log);
+    return dialog->exec() == QDialog::Accepted;
+}
+
+std::unique_ptr<QDialog> NewPreviewDialog(QWidget* parent, const QString& changes,
+                                          const QString& log) {
+    auto owned = std::make_unique<QDialog>(parent);
+    QDialog& dialog = *owned;
     dialog.setWindowTitle(QStringLiteral("ORVANTIS: preview"));
     auto* layout = new QVBoxLayout(&dialog);
     layout->addWidget(new QLabel(
@@ -148,12 +155,18 @@ bool QtDialogs::ShowPreview(QWidget* parent, const QString& changes, const QStri
         text->moveCursor(QTextCursor::Start);
         findNext();
     });
+    // No button is the default: Enter, in the search box or anywhere, never applies the run.
+    // (A button box makes its first button of the accept role the default when shown, so
+    // Apply has the action role.)
     auto* buttons = new QDialogButtonBox;
-    buttons->addButton(QStringLiteral("Apply"), QDialogButtonBox::AcceptRole);
+    QPushButton* apply = buttons->addButton(QStringLiteral("Apply"), QDialogButtonBox::ActionRole);
+    apply->setObjectName(QStringLiteral("PreviewApply"));
     buttons->addButton(QDialogButtonBox::Close);
-    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    for (QAbstractButton* button : buttons->buttons())
+        qobject_cast<QPushButton*>(button)->setAutoDefault(false);
+    QObject::connect(apply, &QPushButton::clicked, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     layout->addWidget(buttons);
     dialog.resize(760, 520);
-    return dialog.exec() == QDialog::Accepted;
+    return owned;
 }

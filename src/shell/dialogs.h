@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDialog>
 #include <QMessageBox>
 #include <QString>
 #include <memory>
@@ -39,6 +40,10 @@ class Dialogs {
 [[nodiscard]] std::unique_ptr<QMessageBox> NewMessageBox(QWidget* parent, Dialogs::Kind kind,
                                                          const QString& text,
                                                          QMessageBox::StandardButtons buttons);
+
+// The preview's dialog (QtDialogs::ShowPreview): accepted by its Apply button alone.
+[[nodiscard]] std::unique_ptr<QDialog> NewPreviewDialog(QWidget* parent, const QString& changes,
+                                                        const QString& log);
 
 // Qt's message boxes and file dialog. On the offscreen platform nobody can answer a box, so
 // messages go to standard error and questions take their declining answer.

@@ -204,7 +204,16 @@ void Preview(Driver& driver) {
     std::printf("preview:\n%s\n",
                 Narrow(TextOf(::GetDlgItem(dialog, ORVANTIS_PREVIEW_TEXT))).c_str());
     std::fflush(stdout);
-    ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    // Enter in the search box, empty and then with a text, finds and never applies.
+    HWND search = ::GetDlgItem(dialog, ORVANTIS_PREVIEW_SEARCH);
+    for (const wchar_t* wanted : {L"", L"now"}) {
+        ::SetWindowTextW(search, wanted);
+        ::PostMessageW(search, WM_KEYDOWN, VK_RETURN, 0x001C0001);
+        ::PostMessageW(search, WM_KEYUP, VK_RETURN, 0xC01C0001);
+        ::Sleep(300);
+    }
+    Expect(::IsWindow(dialog) != FALSE, "the preview still open after Enter in its search box");
+    ::PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(ORVANTIS_PREVIEW_APPLY, BN_CLICKED), 0);
     WaitFor([&]() -> HWND { return ::IsWindow(dialog) ? nullptr : dialog; },
             "the preview to close");
     driver.WaitForRunEnd();

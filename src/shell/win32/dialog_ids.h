@@ -14,8 +14,10 @@
 #define ORVANTIS_PASSWORD_TEXT 302
 
 // The preview: the text, a search box with its Find button (the default, so that Enter finds
-// the next match), Apply (IDOK) and Close (IDCANCEL).
+// the next match; IDOK, which Enter also sends, finds too), Apply (an ID of its own, so that
+// no key applies the run) and Close (IDCANCEL).
 #define ORVANTIS_PREVIEW_DIALOG 400
 #define ORVANTIS_PREVIEW_TEXT 401
 #define ORVANTIS_PREVIEW_SEARCH 402
 #define ORVANTIS_PREVIEW_FIND 403
+#define ORVANTIS_PREVIEW_APPLY 404

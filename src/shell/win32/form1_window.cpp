@@ -503,9 +503,10 @@ INT_PTR CALLBACK PreviewDialogProcedure(HWND dialog, UINT message, WPARAM w, LPA
         case WM_COMMAND:
             switch (LOWORD(w)) {
                 case ORVANTIS_PREVIEW_FIND:
+                case IDOK:
                     FindNext(dialog);
                     return TRUE;
-                case IDOK:
+                case ORVANTIS_PREVIEW_APPLY:
                 case IDCANCEL:
                     ::EndDialog(dialog, LOWORD(w));
                     return TRUE;
@@ -523,7 +524,7 @@ bool Form1Window::ShowPreview(const std::string& changes, const std::string& log
     const std::wstring text = WithCrLf(changes + "\nThe log the run would write:\n" + log);
     return ::DialogBoxParamW(instance_, MAKEINTRESOURCEW(ORVANTIS_PREVIEW_DIALOG), window_,
                              PreviewDialogProcedure,
-                             reinterpret_cast<LPARAM>(text.c_str())) == IDOK;
+                             reinterpret_cast<LPARAM>(text.c_str())) == ORVANTIS_PREVIEW_APPLY;
 }
 
 std::optional<std::string> Form1Window::ChooseService(const std::string& current) {
