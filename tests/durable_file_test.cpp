@@ -1,15 +1,18 @@
 #include "base/durable_file.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
 #include <string>
 
+#include "base/file_error.h"
 #include "base/timestamped_files.h"
 
 namespace {
@@ -82,3 +85,32 @@ TEST_F(DurableFileTest, only_the_newest_timestamped_files_of_a_stem_are_kept) {
 }
 
 }  // namespace
+
+// A timestamped file (a book's backup) is whole or absent: when the disk takes only part of it
+// (here a file size limit, as a full disk would), nothing is left under a backup's name or as a
+// temporary file, and the error says why; one that a killed process left is removed next time.
+TEST_F(DurableFileTest, a_timestamped_file_is_whole_or_absent) {
+    const auto backups = folder_ / ".backup";
+    const std::string bytes(200000, 'x');
+    struct rlimit before {};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto previous = ::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = before;
+    small.rlim_cur = 65536;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::string error;
+    try {
+        (void)orvantis::WriteNewTimestampedFile(backups, "Contacts", ".vcf", bytes);
+    } catch (const orvantis::FileError& failure) {
+        error = failure.what();
+    }
+    ::setrlimit(RLIMIT_FSIZE, &before);
+    ::signal(SIGXFSZ, previous);
+    EXPECT_NE(error.find("File too large"), std::string::npos) << error;
+    EXPECT_TRUE(fs::is_empty(backups));
+
+    std::ofstream(backups / ".Contacts.vcf.tmp-999999999-abcdef") << "part of a backup";
+    const auto written = orvantis::WriteNewTimestampedFile(backups, "Contacts", ".vcf", bytes);
+    EXPECT_EQ(fs::file_size(written), bytes.size());
+    EXPECT_EQ(std::distance(fs::directory_iterator(backups), fs::directory_iterator()), 1);
+}

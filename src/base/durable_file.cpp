@@ -49,6 +49,28 @@ void DurableFile::Fail(const std::string& what) const {
     throw FileError("Cannot write " + PathText(target_) + ": " + what);
 }
 
+std::filesystem::path WriteNewTimestampedFile(const std::filesystem::path& folder,
+                                              const std::string& stem, const std::string& extension,
+                                              std::string_view bytes) {
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        throw FileError("Cannot create the folder " + PathText(folder) + ": " + error.message());
+    }
+    // The temporary file is named for stem and extension, so that one a killed process left is
+    // found and removed here.
+    const auto named = folder / Utf8Path(stem + extension);
+    RemoveAbandonedTemporaryFiles(named);
+    DurableFile file(named);
+    file.Append(bytes);
+    const auto written = CreateTimestamped(
+        folder, stem, extension,
+        [&](const std::filesystem::path& path) { return file.CommitAsNew(path); },
+        [] { return true; });
+    if (!written) throw FileError("Cannot write a new file in " + PathText(folder) + ": no free name");
+    return *written;
+}
+
 std::string TemporaryPrefixOf(const std::filesystem::path& target) {
     std::string prefix = ".";
     return prefix.append(PathText(target.filename())).append(".tmp-");

@@ -45,6 +45,9 @@ class DurableFile {
     // ACL, owner and attributes. Where the system can do neither (a missing target, some file
     // systems), it renames over the target as Commit does and returns nothing.
     [[nodiscard]] std::optional<std::filesystem::path> CommitExchanging();
+    // Flushes, syncs and gives the new file the name path, in the target's folder, unless a
+    // file already has that name: false then, and the new file waits for another name.
+    [[nodiscard]] bool CommitAsNew(const std::filesystem::path& path);
 
   private:
     // Flushes, syncs and closes the temporary file, which then only waits to be renamed.
@@ -60,7 +63,7 @@ class DurableFile {
     static std::string EmptyBuffer();
 
     std::filesystem::path target_;
-    std::filesystem::path temporary_;
+    std::filesystem::path temporary_;  // empty once it took its place
     std::intptr_t handle_ = -1;  // the temporary file's descriptor or handle; -1 once closed
     std::string buffer_ = EmptyBuffer();
     std::size_t written_ = 0;        // bytes handed to the file so far
@@ -68,7 +71,8 @@ class DurableFile {
 };
 
 // Writes bytes to a new file in folder named stem-YYYYMMDD-HHMMSS[-n]extension, never
-// overwriting an existing one, flushed to disk; returns its path.
+// overwriting an existing one, flushed to disk; returns its path. The file appears under that
+// name only whole: the bytes go to a temporary file first, which a failure removes.
 std::filesystem::path WriteNewTimestampedFile(const std::filesystem::path& folder,
                                               const std::string& stem, const std::string& extension,
                                               std::string_view bytes);

@@ -12,6 +12,7 @@
 #include <ctime>
 #include <fstream>
 #include <optional>
+#include <utility>
 
 #include "base/durable_file_platform.h"
 #include "base/file_error.h"
@@ -97,9 +98,8 @@ DurableFile::DurableFile(std::filesystem::path target) : target_(std::move(targe
 }
 
 DurableFile::~DurableFile() {
-    if (handle_ < 0) return;
-    ::close(Fd(handle_));
-    ::unlink(temporary_.c_str());
+    if (handle_ >= 0) ::close(Fd(handle_));
+    if (!temporary_.empty()) ::unlink(temporary_.c_str());
 }
 
 void DurableFile::WriteToTemporary(std::string_view bytes) { WriteAll(Fd(handle_), bytes); }
@@ -122,20 +122,13 @@ void DurableFile::Finish() {
     Sync();
     const int closed = ::close(Fd(handle_));
     handle_ = -1;
-    if (closed != 0) {
-        const std::string reason = ErrnoText();
-        ::unlink(temporary_.c_str());
-        Fail(reason);
-    }
+    if (closed != 0) Fail(ErrnoText());
 }
 
 void DurableFile::Commit() {
     Finish();
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
-        const std::string reason = ErrnoText();
-        ::unlink(temporary_.c_str());
-        Fail(reason);
-    }
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) Fail(ErrnoText());
+    temporary_.clear();
     SyncFolder(target_.parent_path());
 }
 
@@ -144,42 +137,30 @@ std::optional<std::filesystem::path> DurableFile::CommitExchanging() {
     if (::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, target_.c_str(), RENAME_EXCHANGE) ==
         0) {
         SyncFolder(target_.parent_path());
-        return temporary_;
+        return std::exchange(temporary_, {});  // now the name of what stood at the target
     }
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
-        const std::string reason = ErrnoText();
-        ::unlink(temporary_.c_str());
-        Fail(reason);
-    }
-    if (::rename(temporary_.c_str(), target_.c_str()) != 0) {
-        const std::string reason = ErrnoText();
-        ::unlink(temporary_.c_str());
-        Fail(reason);
-    }
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) Fail(ErrnoText());
+    if (::rename(temporary_.c_str(), target_.c_str()) != 0) Fail(ErrnoText());
+    temporary_.clear();
     SyncFolder(target_.parent_path());
     return std::nullopt;
+}
+
+bool DurableFile::CommitAsNew(const std::filesystem::path& path) {
+    if (handle_ >= 0) Finish();
+    if (::renameat2(AT_FDCWD, temporary_.c_str(), AT_FDCWD, path.c_str(), RENAME_NOREPLACE) != 0) {
+        if (errno == EEXIST) return false;
+        Fail(ErrnoText());
+    }
+    temporary_.clear();
+    SyncFolder(path.parent_path());
+    return true;
 }
 
 namespace {
 
 // Whether the name a file was to be made under was taken.
 bool NameTaken() { return errno == EEXIST; }
-
-// Creates path with bytes, flushed to disk; false (errno set) when the name is taken or the
-// file cannot be made, and an error when it was made but could not be written.
-bool CreateWithBytes(const std::filesystem::path& path, std::string_view bytes) {
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd < 0) return false;
-    try {
-        WriteAll(fd, bytes);
-        if (::fsync(fd) != 0) throw FileError(ErrnoText());
-    } catch (const FileError& failure) {
-        ::close(fd);
-        throw FileError("Cannot write " + path.string() + ": " + failure.what());
-    }
-    ::close(fd);
-    return true;
-}
 
 }  // namespace
 
@@ -201,22 +182,6 @@ std::filesystem::path MoveToNewTimestampedName(const std::filesystem::path& file
 bool ProcessMayStillRun(unsigned long id) {
     const auto pid = static_cast<pid_t>(id);
     return pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH;
-}
-
-std::filesystem::path WriteNewTimestampedFile(const std::filesystem::path& folder,
-                                              const std::string& stem, const std::string& extension,
-                                              std::string_view bytes) {
-    const auto written = CreateTimestamped(
-        folder, stem, extension,
-        [&](const std::filesystem::path& path) {
-            if (!CreateWithBytes(path, bytes)) return false;
-            SyncFolder(folder);
-            return true;
-        },
-        NameTaken);
-    if (!written)
-        throw FileError("Cannot write a new file in " + folder.string() + ": " + ErrnoText());
-    return *written;
 }
 
 }  // namespace orvantis

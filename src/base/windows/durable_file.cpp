@@ -96,9 +96,8 @@ DurableFile::DurableFile(std::filesystem::path target) : target_(std::move(targe
 }
 
 DurableFile::~DurableFile() {
-    if (handle_ == -1) return;
-    ::CloseHandle(Handle(handle_));
-    ::DeleteFileW(windows::SystemPath(temporary_).c_str());
+    if (handle_ != -1) ::CloseHandle(Handle(handle_));
+    if (!temporary_.empty()) ::DeleteFileW(windows::SystemPath(temporary_).c_str());
 }
 
 void DurableFile::WriteToTemporary(std::string_view bytes) { WriteAll(Handle(handle_), bytes); }
@@ -115,11 +114,7 @@ void DurableFile::Finish() {
     Sync();
     const bool closed = ::CloseHandle(Handle(handle_));
     handle_ = -1;
-    if (!closed) {
-        const std::string reason = LastErrorText();
-        ::DeleteFileW(windows::SystemPath(temporary_).c_str());
-        Fail(reason);
-    }
+    if (!closed) Fail(LastErrorText());
 }
 
 void DurableFile::Commit() {
@@ -142,20 +137,31 @@ std::optional<std::filesystem::path> DurableFile::CommitExchanging() {
                               REPLACEFILE_IGNORE_MERGE_ERRORS | REPLACEFILE_IGNORE_ACL_ERRORS,
                               nullptr, nullptr) != 0;
     });
-    if (replaced) return backup;
+    if (replaced) {
+        temporary_.clear();
+        return backup;
+    }
     // Refused after the target went to the backup name: the target's name is free.
     const bool targetKept = ::GetLastError() == ERROR_UNABLE_TO_MOVE_REPLACEMENT_2;
     const bool moved = RetriedWhileInUse([&] {
         return ::MoveFileExW(temporary.c_str(), target.c_str(),
                              MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH) != 0;
     });
-    if (!moved) {
-        const std::string reason = LastErrorText();
-        ::DeleteFileW(temporary.c_str());
-        Fail(reason);
-    }
+    if (!moved) Fail(LastErrorText());
+    temporary_.clear();
     if (targetKept) return backup;
     return std::nullopt;
+}
+
+bool DurableFile::CommitAsNew(const std::filesystem::path& path) {
+    if (handle_ != -1) Finish();
+    if (!::MoveFileExW(windows::SystemPath(temporary_).c_str(), windows::SystemPath(path).c_str(),
+                       MOVEFILE_WRITE_THROUGH)) {
+        if (NameTaken()) return false;
+        Fail(LastErrorText());
+    }
+    temporary_.clear();
+    return true;
 }
 
 std::filesystem::path MoveToNewTimestampedName(const std::filesystem::path& file,
@@ -178,30 +184,6 @@ bool ProcessMayStillRun(unsigned long id) {
     const bool running = ::WaitForSingleObject(process, 0) == WAIT_TIMEOUT;
     ::CloseHandle(process);
     return running;
-}
-
-std::filesystem::path WriteNewTimestampedFile(const std::filesystem::path& folder,
-                                              const std::string& stem, const std::string& extension,
-                                              std::string_view bytes) {
-    const auto written = CreateTimestamped(
-        folder, stem, extension,
-        [&](const std::filesystem::path& path) {
-            HANDLE file = CreateNew(path);
-            if (file == INVALID_HANDLE_VALUE) return false;
-            try {
-                WriteAll(file, bytes);
-                if (!::FlushFileBuffers(file)) throw FileError(LastErrorText());
-            } catch (const FileError& failure) {
-                ::CloseHandle(file);
-                throw FileError("Cannot write " + PathText(path) + ": " + failure.what());
-            }
-            ::CloseHandle(file);
-            return true;
-        },
-        NameTaken);
-    if (!written)
-        throw FileError("Cannot write a new file in " + PathText(folder) + ": " + LastErrorText());
-    return *written;
 }
 
 }  // namespace orvantis
