@@ -410,6 +410,50 @@ TEST_F(CliRun, undo_restores_the_last_run_and_leaves_books_changed_since) {
     EXPECT_EQ(Read("Work.vcf"), afterRun.at("Work.vcf") + "\r\n");
 }
 
+// A run whose write back fails part-way (Work is read-only) leaves the record of the book it
+// did write, so that undo puts Friends back; Work was never touched.
+TEST_F(CliRun, a_run_that_fails_part_way_can_be_undone) {
+    const auto before = Books();
+    std::filesystem::permissions(Folder() / "Work.vcf", std::filesystem::perms::owner_read |
+                                                            std::filesystem::perms::group_read);
+    const auto run = Invoke(
+        {"run", "--account", Folder().string(), "--rules", ORVANTIS_EXAMPLES "/ORVANTIS.SRI"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_NE(run.err.find("has no write permission"), std::string::npos) << run.err;
+    EXPECT_NE(Read("Friends.vcf"), before.at("Friends.vcf"));
+    EXPECT_EQ(Read("Work.vcf"), before.at("Work.vcf"));
+    const auto listed = Invoke({"runs"});
+    EXPECT_NE(listed.out.find("\tlocal:" + Folder().string() + "\tFriends\tcan be undone\n"),
+              std::string::npos)
+        << listed.out;
+    const auto undone = Invoke({"undo"});
+    EXPECT_EQ(undone.status, 0) << undone.err;
+    EXPECT_EQ(Books(), before);
+}
+
+// A run given the account as a relative path records it whole, so that undo works from any
+// folder; a book that is a symbolic link is written and put back through the link, which
+// stays a link.
+TEST_F(CliRun, undo_from_another_folder_and_through_a_link) {
+    const auto kept = Folder() / "kept";
+    std::filesystem::create_directories(kept);
+    std::filesystem::rename(Folder() / "Work.vcf", kept / "Work.vcf");
+    std::filesystem::create_symlink(kept / "Work.vcf", Folder() / "Work.vcf");
+    const auto before = Books();
+    const auto workdir = std::filesystem::current_path();
+    std::filesystem::current_path(Folder().parent_path());
+    const auto run = Invoke({"run", "--account", Folder().filename().string(), "--rules",
+                             ORVANTIS_EXAMPLES "/ORVANTIS.SRI"});
+    std::filesystem::current_path(workdir);
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(Folder() / "Work.vcf"));
+    EXPECT_NE(Read("kept/Work.vcf"), before.at("Work.vcf"));
+    const auto undone = Invoke({"undo"});
+    EXPECT_EQ(undone.status, 0) << undone.err;
+    EXPECT_TRUE(std::filesystem::is_symlink(Folder() / "Work.vcf"));
+    EXPECT_EQ(Books(), before);
+}
+
 TEST_F(CliRun, an_account_without_books_says_what_to_do) {
     const auto empty = Folder() / "empty";
     std::filesystem::create_directories(empty);

@@ -10,6 +10,7 @@
 #include "processing/run_changes.h"
 #include "processing/run_host.h"
 #include "processing/run_log_file.h"
+#include "processing/run_record.h"
 #include "processing/run_state.h"
 #include "processing/run_summary.h"
 #include "rewrite/address_rewriter.h"
@@ -84,11 +85,12 @@ class AddressBookProcessor {
     void FinishRun();
     // The log of a run without rules: the one line that says nothing was changed.
     void SaveNoRulesLog();
-    // Leaves the record of the books the write back stored, for undo.
-    void LeaveRunRecord();
-    // Writes back what a failed run did; gives what to add to the failure's text: the write
-    // back's own failure, or (with tellWritten) which books it wrote.
-    [[nodiscard]] std::string WriteBackAfterFailure(bool tellWritten);
+    // Adds a book the write back stored to the run's record, for undo; a record that cannot be
+    // written is told as the run's last failure.
+    void RecordStored(const BookWritten& book);
+    // Writes back what a run that failed during its passes did; gives what to add to the
+    // failure's text: the write back's own failure, or which books it wrote.
+    [[nodiscard]] std::string WriteBackAfterFailure();
 
     // The entry's addresses besides EmailAddress, where the service has them: each rewritten
     // by the same rules, asked and logged as the first is; an unchanged one logs nothing.
@@ -146,6 +148,8 @@ class AddressBookProcessor {
     RunSettings settings_;
     std::optional<RunLogFile> logFile_;
     std::string logFailure_;     // why the log file could not be written, once it failed
+    std::optional<RunRecordWriter> record_;  // made with the first book stored
+    std::string recordFailure_;              // why the record could not be written
     bool programEnded_ = false;  // the host ended the program: the session may be gone
     std::string logLine_;
     std::string searchFilter_;  // kept from search to search, as the log line is

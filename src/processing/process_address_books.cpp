@@ -16,22 +16,26 @@ constexpr const char* kStopQuestion = "Exit this application before completion?"
 // Added to a log file's failure, which comes after the books were stored.
 constexpr const char* kBooksWrittenBack = "; the changes to the address books were written back";
 
-// The host is told of the service's waits for a busy peer and of the books it writes back for
-// as long as the run lasts; a session that the ending program released is not touched again.
+// The host is told of the service's waits for a busy peer and of the books it writes back, and
+// the run's record of each book stored, for as long as the run lasts; a session that the ending
+// program released is not touched again.
 class RunNotices {
   public:
-    RunNotices(Session* session, RunHost& host, const bool& programEnded)
+    RunNotices(Session* session, RunHost& host, const bool& programEnded,
+               std::function<void(const BookWritten&)> stored)
         : session_(session), programEnded_(programEnded) {
         if (session_ == nullptr) return;
         session_->SetBusyNotice([&host](const std::string& call) { host.ShowWaiting(call); });
         session_->SetWriteBackNotice([&host](const std::string& book, int index, int count) {
             host.ShowProgress(book, kWriteBackPass, index, count);
         });
+        session_->SetStoredNotice(std::move(stored));
     }
     ~RunNotices() {
         if (session_ == nullptr || programEnded_) return;
         session_->SetBusyNotice({});
         session_->SetWriteBackNotice({});
+        session_->SetStoredNotice({});
     }
     RunNotices(const RunNotices&) = delete;
     RunNotices& operator=(const RunNotices&) = delete;
@@ -62,7 +66,8 @@ RunOutcome AddressBookProcessor::ProcessAddressBooks() {
         SaveNoRulesLog();
         return RunOutcome::NoRules;
     }
-    const RunNotices notices(session_, host_, programEnded_);
+    const RunNotices notices(session_, host_, programEnded_,
+                             [this](const BookWritten& book) { RecordStored(book); });
     state_.ExitRequested = false;
     state_.RunActive = true;
     bool finishing = false;
@@ -75,13 +80,15 @@ RunOutcome AddressBookProcessor::ProcessAddressBooks() {
         return completed ? RunOutcome::Completed : RunOutcome::Stopped;
     } catch (const std::exception& failure) {
         state_.RunActive = false;
-        // A failure while finishing tells of the write back itself; one during the passes is
-        // followed by writing back what was done, and says which books that wrote.
-        const std::string afterwards = WriteBackAfterFailure(!finishing);
+        // A failure while finishing tells of the write back itself, which is not tried again;
+        // one during the passes is followed by writing back what was done, and says which
+        // books that wrote.
+        const std::string afterwards = finishing ? std::string() : WriteBackAfterFailure();
         host_.ShowProgress({}, 0, 0, 0);
-        // A write back that failed once and fails again, the same way, is told once.
-        if (afterwards.empty() || afterwards == "; " + std::string(failure.what())) throw;
-        throw ServiceError(std::string(failure.what()) + afterwards);
+        const std::string record =
+            recordFailure_.empty() ? std::string() : "; " + recordFailure_;
+        if (afterwards.empty() && record.empty()) throw;
+        throw ServiceError(std::string(failure.what()) + afterwards + record);
     }
 }
 
@@ -197,7 +204,7 @@ void AddressBookProcessor::FinishRun() {
         throw;  // a failed write back is told before the log, as it comes first
     }
     syncLog.get();
-    LeaveRunRecord();
+    if (logFailure_.empty()) logFailure_ = recordFailure_;
     try {
         if (logFailure_.empty()) logFile_->Commit();
     } catch (const std::exception& failure) {
@@ -206,29 +213,26 @@ void AddressBookProcessor::FinishRun() {
     if (!logFailure_.empty()) throw RunLogError(logFailure_ + kBooksWrittenBack);
 }
 
-void AddressBookProcessor::LeaveRunRecord() {
-    if (settings_.home.empty() || session_ == nullptr) return;
-    const auto written = session_->WrittenBooks();
-    if (written.empty()) return;
+void AddressBookProcessor::RecordStored(const BookWritten& book) {
+    if (settings_.home.empty() || settings_.dryRun) return;
     try {
-        SaveRunRecord(settings_.home, settings_.service, written);
+        if (!record_) record_.emplace(settings_.home, settings_.service);
+        record_->Add(book);
     } catch (const std::exception& failure) {
-        if (logFailure_.empty())
-            logFailure_ = "Cannot leave the run's record for undo: " + std::string(failure.what());
+        if (recordFailure_.empty())
+            recordFailure_ = "Cannot leave the run's record for undo: " + std::string(failure.what());
     }
 }
 
-std::string AddressBookProcessor::WriteBackAfterFailure(bool tellWritten) {
+std::string AddressBookProcessor::WriteBackAfterFailure() {
     if (settings_.dryRun || session_ == nullptr) return {};
-    if (session_->StoresAsItGoes())
-        return tellWritten ? "; the changes made so far were stored as they were made" : "";
+    if (session_->StoresAsItGoes()) return "; the changes made so far were stored as they were made";
     std::vector<std::string> written;
     try {
         written = session_->WriteBack();
     } catch (const std::exception& error) {
         return "; " + std::string(error.what());
     }
-    if (!tellWritten) return {};
     if (written.empty()) return "; no address book had been changed";
     return "; the changes made so far were written back to " + Join(written, ", ");
 }

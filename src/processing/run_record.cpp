@@ -9,6 +9,7 @@
 #include "base/path_text.h"
 #include "base/whole_file.h"
 #include "rules/profile_file.h"
+#include "service/session_factory.h"
 
 namespace orvantis {
 
@@ -58,17 +59,16 @@ void Write(const RunRecord& record) {
     file.Commit();
 }
 
-// Keeps the cards' texts before the run beside the record, where Write names them.
-void WriteCardTexts(const RunRecord& record) {
-    for (std::size_t index = 0; index < record.books.size(); ++index) {
-        const auto& cards = record.books[index].cards;
-        for (std::size_t card = 0; card < cards.size(); ++card) {
-            if (cards[card].before.empty()) continue;
-            std::filesystem::create_directories(CardFolder(record));
-            DurableFile text(CardFolder(record) / (CardSection(index, card) + ".vcf"));
-            text.Append(cards[card].before);
-            text.Commit();
-        }
+// Keeps the cards' texts before the run of the book at index beside the record, where Write
+// names them.
+void WriteCardTexts(const RunRecord& record, std::size_t index) {
+    const auto& cards = record.books[index].cards;
+    for (std::size_t card = 0; card < cards.size(); ++card) {
+        if (cards[card].before.empty()) continue;
+        std::filesystem::create_directories(CardFolder(record));
+        DurableFile text(CardFolder(record) / (CardSection(index, card) + ".vcf"));
+        text.Append(cards[card].before);
+        text.Commit();
     }
 }
 
@@ -113,20 +113,29 @@ std::pair<std::string, long> NewestFirst(const std::string& id) {
 
 std::filesystem::path RunRecordFolder(const std::filesystem::path& home) { return home / "runs"; }
 
-void SaveRunRecord(const std::filesystem::path& home, const std::string& service,
-                   const std::vector<BookWritten>& books) {
-    // The record's name is taken by an empty file first, so that two runs never share one.
-    const auto file = WriteNewTimestampedFile(RunRecordFolder(home), "run", kExtension, {});
-    const RunRecord record{PathText(file.stem()), service, books, false, file};
-    WriteCardTexts(record);
-    Write(record);
+RunRecordWriter::RunRecordWriter(std::filesystem::path home, std::string service)
+    : home_(std::move(home)), record_{{}, AbsoluteServiceAddress(service), {}, false, {}} {}
+
+void RunRecordWriter::Add(const BookWritten& book) {
+    if (record_.file.empty()) {
+        // The record's name is taken by an empty file first, so that two runs never share one.
+        record_.file = WriteNewTimestampedFile(RunRecordFolder(home_), "run", kExtension, {});
+        record_.id = PathText(record_.file.stem());
+    }
+    record_.books.push_back(book);
+    WriteCardTexts(record_, record_.books.size() - 1);
+    Write(record_);
 }
 
 std::vector<RunRecord> ReadRunRecords(const std::filesystem::path& home) {
     std::vector<RunRecord> records;
     std::error_code error;
     for (const auto& item : std::filesystem::directory_iterator(RunRecordFolder(home), error)) {
-        if (item.path().extension() == kExtension) records.push_back(Read(item.path()));
+        if (item.path().extension() != kExtension) continue;
+        // A record whose name was taken but whose first book was not yet written (the run was
+        // killed in between) records nothing.
+        RunRecord record = Read(item.path());
+        if (!record.service.empty() && !record.books.empty()) records.push_back(std::move(record));
     }
     std::sort(records.begin(), records.end(), [](const RunRecord& a, const RunRecord& b) {
         return NewestFirst(a.id) < NewestFirst(b.id);
@@ -137,7 +146,14 @@ std::vector<RunRecord> ReadRunRecords(const std::filesystem::path& home) {
 UndoResult UndoRun(RunRecord& record, Session& session) {
     UndoResult result = session.UndoWrites(record.books);
     record.undone = true;
-    Write(record);
+    try {
+        Write(record);
+    } catch (const std::exception& failure) {
+        record.undone = false;
+        result.leftAlone.push_back("the record " + PathText(record.file) +
+                                   " could not be marked undone (" + failure.what() +
+                                   "), though what is told above was done");
+    }
     return result;
 }
 

@@ -35,9 +35,19 @@ struct RunRecord {
 // The folder of the run records in the program's home.
 [[nodiscard]] std::filesystem::path RunRecordFolder(const std::filesystem::path& home);
 
-// Leaves the record of a run on service that wrote books; throws FileError when it cannot.
-void SaveRunRecord(const std::filesystem::path& home, const std::string& service,
-                   const std::vector<BookWritten>& books);
+// The record of a run on service, left as the run stores its books: made when the first book is
+// stored, and written again, whole, as each book after it is, so that a run that fails or is
+// stopped part-way leaves the record of exactly the books it wrote.
+class RunRecordWriter {
+  public:
+    RunRecordWriter(std::filesystem::path home, std::string service);
+    // Adds a book stored to the record; throws FileError when the record cannot be written.
+    void Add(const BookWritten& book);
+
+  private:
+    std::filesystem::path home_;
+    RunRecord record_;
+};
 
 // The records in home, newest first.
 [[nodiscard]] std::vector<RunRecord> ReadRunRecords(const std::filesystem::path& home);

@@ -173,6 +173,10 @@ class Session {
     // book index of count books to store. An empty notice tells no one.
     virtual void SetWriteBackNotice(
         std::function<void(const std::string& book, int index, int count)> /*notice*/) {}
+    // Who is told, by WriteBack, of each book it stored, as WrittenBooks gives it, as soon as
+    // it is stored: also a book stored in part before its write failed, and before any later
+    // book is tried. An empty notice tells no one.
+    virtual void SetStoredNotice(std::function<void(const BookWritten& book)> /*notice*/) {}
 
     // The texts of the account's books as they stand in this session, changes included, for
     // a copy in memory (a preview's); nothing for a service that cannot give them, whose

@@ -10,11 +10,21 @@ namespace orvantis {
 
 namespace {
 
+constexpr std::string_view kLocalPrefix = "local:";
+
+// The folder a local address names, absolute, so that the account's files (and a run's record
+// of them) name the same files from any working folder.
+std::filesystem::path AbsoluteFolder(std::string_view folder) {
+    std::error_code error;
+    auto absolute = std::filesystem::absolute(Utf8Path(folder), error);
+    return error ? Utf8Path(folder) : absolute;
+}
+
 std::shared_ptr<Session> CreateLocal(std::optional<std::string_view> folder,
                                      const SessionOptions& options) {
     if (!folder)
         return local::CreateLocalSession(DefaultAccountFolder(), true, options.keepBackups);
-    return local::CreateLocalSession(Utf8Path(*folder), false, options.keepBackups);
+    return local::CreateLocalSession(AbsoluteFolder(*folder), false, options.keepBackups);
 }
 
 std::shared_ptr<Session> CreateOleFor(std::optional<std::string_view> progId,
@@ -44,6 +54,12 @@ constexpr ServiceScheme kSchemes[] = {
 }  // namespace
 
 std::span<const ServiceScheme> ServiceSchemes() { return kSchemes; }
+
+std::string AbsoluteServiceAddress(const std::string& address) {
+    if (!address.starts_with(kLocalPrefix) || address.size() == kLocalPrefix.size()) return address;
+    return std::string(kLocalPrefix) +
+           PathText(AbsoluteFolder(std::string_view(address).substr(kLocalPrefix.size())));
+}
 
 std::string ServiceAddressHelp() {
     std::string help;

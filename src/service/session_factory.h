@@ -47,6 +47,10 @@ struct ServiceScheme {
 // else the platform's default: "ole" on Windows, "local" elsewhere.
 [[nodiscard]] std::string ConfiguredServiceAddress(const std::string& chosen);
 
+// The address with the folder of a local account made absolute, so that it names the same
+// account from any working folder; any other address as it is.
+[[nodiscard]] std::string AbsoluteServiceAddress(const std::string& address);
+
 // Creates a session from a service address by the table of services. Any other address
 // throws ServiceError, naming the addresses there are. Nothing is opened before Login.
 [[nodiscard]] std::shared_ptr<Session> CreateSession(const std::string& address,

@@ -4,6 +4,7 @@
 
 #include "base/checksum.h"
 #include "base/durable_file.h"
+#include "base/file_error.h"
 #include "base/path_text.h"
 #include "base/whole_file.h"
 #include "service/service_error.h"
@@ -64,9 +65,17 @@ UndoResult LocalAccount::UndoWrites(const std::vector<BookWritten>& books) {
                                        " is gone, so it was left as it is");
             continue;
         }
-        DurableFile restored(file);
-        restored.Append(*bytes);
-        restored.Commit();
+        // A book that is a symbolic link is put back where the link points, as it was written.
+        std::error_code error;
+        const auto target = std::filesystem::canonical(file, error);
+        try {
+            DurableFile restored(error ? file : target);
+            restored.Append(*bytes);
+            restored.Commit();
+        } catch (const FileError& failure) {
+            result.leftAlone.push_back(book.name + ": " + failure.what());
+            continue;
+        }
         result.restored.push_back(book.name);
     }
     return result;

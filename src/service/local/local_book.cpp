@@ -64,6 +64,7 @@ bool LocalBook::WriteBack() {
         cards_->MarkStored();
         return false;
     }
+    lastWrite_.reset();  // until this write has stored the book
     std::error_code error;
     if (!std::filesystem::exists(path_, error) || StampOf(path_) != stamp_)
         DivertToSideFile(kChangedOnDisk);

@@ -4,7 +4,8 @@
 
 namespace orvantis::vcard_book {
 
-std::vector<std::string> BookSet::WriteBack(const WriteBackNotice& notice) {
+std::vector<std::string> BookSet::WriteBack(const WriteBackNotice& notice,
+                                            const StoredNotice& stored) {
     int count = 0;
     for (std::size_t index = 0; index < BookCount(); ++index) count += Book(index).HasChanges();
     std::vector<std::string> written;
@@ -14,13 +15,18 @@ std::vector<std::string> BookSet::WriteBack(const WriteBackNotice& notice) {
     for (std::size_t index = 0; index < BookCount(); ++index) {
         StoredBook& book = Book(index);
         if (notice && book.HasChanges()) notice(book.Name(), ++told, count);
+        bool tried = false;
         try {
-            if (book.WriteBack()) {
-                written.push_back(book.Name());
-                if (auto write = book.LastWrite()) lastWritten_.push_back(std::move(*write));
-            }
+            tried = book.WriteBack();
+            if (tried) written.push_back(book.Name());
         } catch (const std::runtime_error& error) {  // the service's, or a file's
             failures += (failures.empty() ? "" : "; ") + std::string(error.what());
+            tried = true;
+        }
+        if (!tried) continue;
+        if (auto write = book.LastWrite()) {
+            lastWritten_.push_back(std::move(*write));
+            if (stored) stored(lastWritten_.back());
         }
     }
     if (!failures.empty()) throw ServiceError(failures);

@@ -32,7 +32,9 @@ class StoredBook {
     // true when anything was stored. Throws ServiceError (or FileError) when it cannot. A book
     // that is never stored (read-only, or held in memory only) keeps this default.
     virtual bool WriteBack() { return false; }
-    // What the last WriteBack that stored the book wrote, for a store that can undo it.
+    // What the last WriteBack stored of the book, for a store that can undo it: also when it
+    // failed part-way (a server's cards sent before the failure); nothing when it stored
+    // nothing.
     [[nodiscard]] virtual std::optional<BookWritten> LastWrite() const { return std::nullopt; }
     // Whether WriteBack has changes to store.
     [[nodiscard]] virtual bool HasChanges() const { return false; }
@@ -48,10 +50,13 @@ class BookSet {
     // Told, before each book with changes is stored, its name and that it is book index of
     // count.
     using WriteBackNotice = std::function<void(const std::string& book, int index, int count)>;
+    // Told of each book stored (Session::SetStoredNotice).
+    using StoredNotice = std::function<void(const BookWritten& book)>;
 
     // Writes back every book and gives the names of those written; after all were tried, one
     // ServiceError names every failure.
-    std::vector<std::string> WriteBack(const WriteBackNotice& notice = {});
+    std::vector<std::string> WriteBack(const WriteBackNotice& notice = {},
+                                       const StoredNotice& stored = {});
     // Puts back what books stored (see Session::UndoWrites); a store that cannot leaves them.
     [[nodiscard]] virtual UndoResult UndoWrites(const std::vector<BookWritten>& books) {
         UndoResult result;

@@ -21,11 +21,14 @@ class VCardSession : public Session {
         return MakeAccount(store_.books);
     }
     std::vector<std::string> WriteBack() override {
-        return store_.books ? store_.books->WriteBack(writeBackNotice_)
+        return store_.books ? store_.books->WriteBack(writeBackNotice_, storedNotice_)
                             : std::vector<std::string>();
     }
     void SetWriteBackNotice(BookSet::WriteBackNotice notice) override {
         writeBackNotice_ = std::move(notice);
+    }
+    void SetStoredNotice(BookSet::StoredNotice notice) override {
+        storedNotice_ = std::move(notice);
     }
     std::optional<std::vector<BookCopy>> BookTextsForCopy() override {
         if (!store_.books) return std::nullopt;
@@ -60,6 +63,7 @@ class VCardSession : public Session {
     StorePlace place_;
     OpenedStore store_;
     BookSet::WriteBackNotice writeBackNotice_;
+    BookSet::StoredNotice storedNotice_;
 };
 
 }  // namespace
