@@ -260,11 +260,11 @@ TEST_F(FormTest, a_book_changed_since_the_preview_is_previewed_again) {
     Form& form = Start();
     view_.selected = {true, false};
     view_.previewAnswers = {true, false};
+    // Another program changes the book while the preview is shown.
     view_.onPreview = [&] {
         if (view_.previews.size() != 1) return;
-        auto entries =
-            sessions_.back().lock()->RootAccount()->AddressBooks()->Item(2)->AddressBookEntries();
-        entries->Item(2)->SetEmailAddress("bo@sales.olddomain.example");
+        Write("account/A.vcf",
+              User("Ann", "ann@sales.olddomain.example") + User("Bo", "bo@sales.olddomain.example"));
     };
     form.Button4Click();
     ASSERT_EQ(view_.previews.size(), 2u);
@@ -275,6 +275,24 @@ TEST_F(FormTest, a_book_changed_since_the_preview_is_previewed_again) {
               "What the run would do changed since the preview (the books or their selection): "
               "here is a new preview");
     EXPECT_FALSE(LogExists());
+}
+
+// After a write back that failed (B is read-only), the window reads the books again: the next
+// Go! finds B as it is stored, and rewrites it once it can be written.
+TEST_F(FormTest, after_a_failed_write_back_the_books_are_read_again) {
+    namespace fs = std::filesystem;
+    const std::string bookB = Read("account/B.vcf");
+    fs::permissions(Folder() / "account/B.vcf", fs::perms::owner_read);
+    Form& form = Start();
+    view_.selected = {true, true};
+    form.Button1Click();
+    EXPECT_EQ(Read("account/B.vcf"), bookB);
+    ASSERT_FALSE(view_.shown.empty());
+    EXPECT_NE(view_.shown.back().text.find("has no write permission"), std::string::npos);
+    fs::permissions(Folder() / "account/B.vcf", fs::perms::owner_read | fs::perms::owner_write);
+    form.Button1Click();
+    EXPECT_THAT(view_.status, testing::StartsWith("Done: 1 address changed"));
+    EXPECT_NE(Read("account/B.vcf").find("cy@newdomain.example"), std::string::npos);
 }
 
 TEST_F(FormTest, undo_last_run_puts_the_books_back) {

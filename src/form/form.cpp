@@ -90,6 +90,10 @@ OpenedService Form::OpenAskingPassword(std::shared_ptr<orvantis::Session>& sessi
 void Form::ListAddressBooks(const OpenedService& opened) {
     Account = opened.account;
     BookList = opened.bookList;
+    if (opened.bookNames == listedBooks_ && view_.BookCount() == static_cast<int>(listedBooks_.size()))
+        return;
+    view_.ClearBooks();
+    listedBooks_ = opened.bookNames;
     for (const std::string& name : opened.bookNames) view_.AddBook(name);
 }
 
@@ -151,6 +155,17 @@ void Form::ReleaseService() {
     Account.reset();
     Session.reset();
     view_.ClearBooks();
+    listedBooks_.clear();
+}
+
+void Form::ReadBooksAgain() {
+    if (!Session) return;
+    // The session lets the account go (its lock too) without writing anything back.
+    state_.Release();
+    BookList.reset();
+    Account.reset();
+    Session.reset();
+    Reconnect(serviceAddress_);
 }
 
 void Form::Reconnect(const std::string& address) {
@@ -203,6 +218,7 @@ void Form::Button4Click() {
         while (view_.ShowPreview(ChangesText(preview.changes), preview.log)) {
             // The books are previewed again right before the run: what changed since the
             // preview the user saw is shown first.
+            ReadBooksAgain();
             PreviewResult again = Preview();
             if (again == preview) {
                 view_.ClearLog();
@@ -280,7 +296,15 @@ void Form::RunProcessing() {
     const auto logFile = home / kLogFileName;
     AddressBookProcessor processor(state_, *this, rewriter_, Session.get(), BookList,
                                    {logFile, false, nullptr, home, serviceAddress_});
-    const RunOutcome outcome = processor.ProcessAddressBooks();
+    RunOutcome outcome;
+    try {
+        outcome = processor.ProcessAddressBooks();
+    } catch (const std::exception&) {
+        // What the failed run kept in the session may not be what was stored: the next run
+        // starts from the books as they are.
+        if (!ended_) ReadBooksAgain();
+        throw;
+    }
     if (outcome == RunOutcome::NothingSelected) {
         view_.ShowStatus(kNothingSelected);
         return;

@@ -89,6 +89,7 @@ class Form : public RunHost {
                                      const std::string& address, SessionOptions& options,
                                      bool mayAsk);
     void ListAddressBooks(const OpenedService& opened);
+    std::vector<std::string> listedBooks_;  // the names in the book list
     // The service in use, and in the status line what to do about an account without books.
     void ShowService();
     void LoadRules();
@@ -106,6 +107,10 @@ class Form : public RunHost {
     // Back to the service at address after another could not be opened; the window is left
     // without one when that fails too.
     void Reconnect(const std::string& address);
+    // Drops what the session holds of the books and reads them again from the store, so that
+    // the window shows what is stored (after a failed write back; before a preview's Apply).
+    // The list and its selection stay when the store has the same books.
+    void ReadBooksAgain();
     [[nodiscard]] std::string UnreadPartsText();
     void ShowError(const std::exception& error);
     // False after a close request; else shows what the run has shown so far, for a question.
