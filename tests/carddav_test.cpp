@@ -164,6 +164,26 @@ TEST_F(CardDav, undo_puts_the_cards_back_and_leaves_a_card_changed_since) {
     EXPECT_THAT(Server().Send("GET", ann).body, HasSubstr("EMAIL:ann@theirs.example"));
 }
 
+// A record whose card texts cannot be read never makes undo delete a card: the book is left
+// as it is, and named.
+TEST_F(CardDav, undo_without_the_texts_before_changes_no_card) {
+    UploadExamples();
+    ASSERT_EQ(
+        Cli({"run", "--service", Server().Address(), "--rules", ORVANTIS_EXAMPLES "/ORVANTIS.SRI"})
+            .status,
+        0);
+    const auto afterRun = DescribedBooks(Server().Address());
+    const auto etags = Server().Etags();
+    for (const auto& item : std::filesystem::directory_iterator(Folder() / "runs")) {
+        if (item.is_directory()) std::filesystem::remove_all(item.path());
+    }
+    const auto undone = Cli({"undo"});
+    EXPECT_EQ(undone.status, 1);
+    EXPECT_THAT(undone.err, HasSubstr("cannot be read, so no card of the book was changed"));
+    EXPECT_EQ(Server().Etags(), etags);
+    EXPECT_EQ(DescribedBooks(Server().Address()), afterRun);
+}
+
 // A dry run sends nothing that changes the server.
 TEST_F(CardDav, a_dry_run_changes_nothing_on_the_server) {
     UploadExamples();

@@ -91,9 +91,12 @@ RunRecord Read(const std::filesystem::path& path) {
         for (std::size_t card = 0; card < cards; ++card) {
             const std::string name = CardSection(index, card);
             const std::string before = file.Value(name, "Before");
-            book.cards.push_back(
-                {file.Value(name, "Url"), file.Value(name, "ETag"),
-                 before.empty() ? std::string() : ReadWholeFile(Utf8Path(before)).value_or("")});
+            CardWritten& written = book.cards.emplace_back(
+                CardWritten{file.Value(name, "Url"), file.Value(name, "ETag"), {}});
+            if (before.empty()) continue;
+            auto text = ReadWholeFile(Utf8Path(before));
+            written.beforeLost = !text || text->empty();
+            if (text) written.before = std::move(*text);
         }
     }
     return record;

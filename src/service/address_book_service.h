@@ -128,11 +128,14 @@ struct BookCopy {
 // A book that a write back stored: where, the backup of what it held before, and the
 // checksum (Checksum) of the bytes written, by which undo tells that it is still as written.
 // A card that a write back sent to a server: its URL, the ETag the server gave it (empty when
-// the card was deleted), and its text before (empty when the write created it).
+// the card was deleted), and its text before (empty when the write created it). A record read
+// back whose text before cannot be read says so (beforeLost): such a card is never taken for
+// one the write created.
 struct CardWritten {
     std::string url;
     std::string etag;
     std::string before;
+    bool beforeLost = false;
 };
 
 // A book that a write back stored: a file with the backup of what it held before and the

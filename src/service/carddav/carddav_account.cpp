@@ -84,8 +84,26 @@ CardDavAccount::CardDavAccount(std::string url, Credentials credentials, std::fi
 UndoResult CardDavAccount::UndoWrites(const std::vector<BookWritten>& books) {
     UndoResult result;
     for (const BookWritten& book : books) {
+        // Without the text a card had before, the book cannot be put back whole; deleting the
+        // cards the run created would leave members that refer to nothing.
+        const auto lost = std::find_if(book.cards.begin(), book.cards.end(),
+                                       [](const CardWritten& card) { return card.beforeLost; });
+        if (lost != book.cards.end()) {
+            result.leftAlone.push_back(book.name + ": the text the card at " + ShownUrl(lost->url) +
+                                       " had before that run, kept with the run's record, cannot "
+                                       "be read, so no card of the book was changed");
+            continue;
+        }
         std::size_t leftAlone = 0;
-        for (const CardWritten& card : book.cards) {
+        // Cards go back to their texts before the cards the run created are deleted, so that
+        // no group on the server refers to a card that is not there at any moment.
+        std::vector<const CardWritten*> order;
+        for (const CardWritten& card : book.cards)
+            if (!card.before.empty()) order.push_back(&card);
+        for (const CardWritten& card : book.cards)
+            if (card.before.empty()) order.push_back(&card);
+        for (const CardWritten* written : order) {
+            const CardWritten& card = *written;
             HttpRequest request;
             if (card.before.empty()) {
                 request = {"DELETE", card.url, {"If-Match: " + card.etag}, {}};
