@@ -519,7 +519,8 @@ TEST_F(CliRun, a_run_without_rules_changes_nothing_and_says_why) {
         EXPECT_EQ(result.err, "orvantis-cli: warning: " + c.why + ": a run changes nothing\n" +
                                   "orvantis-cli: " + c.why +
                                   ": a run changes nothing; no address book was changed, and "
-                                  "the log at " + log + " says so\n");
+                                  "the log at " +
+                                  log + " says so\n");
         EXPECT_EQ(result.out, std::string(orvantis::kNoRulesLine) + "\n");
         EXPECT_EQ(Read("ORVANTIS.LOG"), std::string(orvantis::kNoRulesLine) + "\r\n");
         EXPECT_EQ(Books(), before);

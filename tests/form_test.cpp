@@ -113,8 +113,8 @@ TEST_F(FormTest, an_account_without_books_says_what_to_do) {
 
 TEST_F(FormTest, a_missing_instruction_file_is_told_in_the_status_line) {
     std::filesystem::remove(Folder() / "ORVANTIS.SRI");
-    const std::string why =
-        "No instruction file at " + (Folder() / "ORVANTIS.SRI").string() + ": a run changes nothing";
+    const std::string why = "No instruction file at " + (Folder() / "ORVANTIS.SRI").string() +
+                            ": a run changes nothing";
     Form& form = Start();
     EXPECT_EQ(view_.status, why);
     // Go! without rules changes no book, and the status line and the log say why.
@@ -263,8 +263,8 @@ TEST_F(FormTest, a_book_changed_since_the_preview_is_previewed_again) {
     // Another program changes the book while the preview is shown.
     view_.onPreview = [&] {
         if (view_.previews.size() != 1) return;
-        Write("account/A.vcf",
-              User("Ann", "ann@sales.olddomain.example") + User("Bo", "bo@sales.olddomain.example"));
+        Write("account/A.vcf", User("Ann", "ann@sales.olddomain.example") +
+                                   User("Bo", "bo@sales.olddomain.example"));
     };
     form.Button4Click();
     ASSERT_EQ(view_.previews.size(), 2u);

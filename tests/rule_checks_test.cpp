@@ -56,8 +56,8 @@ TEST(rule_checks, each_mistake_is_told_at_its_line) {
          "[A]\nENDS=@x\nEMAILADDR=caf\xE9\n",
          {"3: not UTF-8 (the first such byte is on this line): read as Windows-1252"}},
         {"a value longer than the reader keeps",
-         "[A]\nENDS=@x\nEMAILADDR='" + std::string(1023, 'a') + "'\nDISPLAYNAME=" +
-             std::string(1024, 'b') + "\n",
+         "[A]\nENDS=@x\nEMAILADDR='" + std::string(1023, 'a') +
+             "'\nDISPLAYNAME=" + std::string(1024, 'b') + "\n",
          {"4: the value of DISPLAYNAME is 1024 bytes long: only its first 1023 are read"}},
     };
     for (const auto& c : cases) EXPECT_EQ(Warnings(c.text), c.warnings) << c.name;

@@ -2,13 +2,13 @@
 
 #include <gtest/gtest.h>
 
-#include "base/text.h"
-
 #include <algorithm>
 #include <functional>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "base/text.h"
 
 using orvantis::vcard_book::Card;
 using orvantis::vcard_book::VCardBook;
@@ -128,8 +128,8 @@ std::string BookOfNamesakes(std::size_t count, std::size_t cardSize) {
     for (std::size_t i = 0; i < count; ++i) {
         std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:card-" + std::to_string(i) +
                            "\r\nFN:" + kNames[i % std::size(kNames)] + "\r\n" +
-                           (i % 7 == 3 ? "X-ADDRESSBOOKSERVER-KIND:group\r\n" : "") +
-                           "EMAIL:c" + std::to_string(i) + "@old.example\r\nNOTE:";
+                           (i % 7 == 3 ? "X-ADDRESSBOOKSERVER-KIND:group\r\n" : "") + "EMAIL:c" +
+                           std::to_string(i) + "@old.example\r\nNOTE:";
         constexpr std::string_view kEnd = "\r\nEND:VCARD\r\n";
         card.append(cardSize - card.size() - kEnd.size(), 'x');
         book += card;
@@ -152,8 +152,8 @@ std::size_t FilePosition(const Card& card) {
 TEST(vcard_book, a_large_book_is_ordered_as_its_cards_one_by_one) {
     constexpr std::size_t kCardSize = 400;
     constexpr std::size_t kCardsPerMiB = (std::size_t{1} << 20) / kCardSize;
-    for (const std::size_t count : {std::size_t{40}, kCardsPerMiB - 2, kCardsPerMiB + 2,
-                                    kCardsPerMiB * 5 / 2}) {
+    for (const std::size_t count :
+         {std::size_t{40}, kCardsPerMiB - 2, kCardsPerMiB + 2, kCardsPerMiB * 5 / 2}) {
         SCOPED_TRACE(std::to_string(count) + " cards");
         const std::string text = BookOfNamesakes(count, kCardSize);
         VCardBook book("Contacts", false, text, "Contacts.vcf");
@@ -180,8 +180,7 @@ TEST(vcard_book, a_large_book_is_ordered_as_its_cards_one_by_one) {
         for (std::size_t i = 0; i < count; ++i) {
             Card& card = book.At(i);
             ASSERT_EQ(book.PositionOf(card), static_cast<int>(i + 1));
-            ASSERT_EQ(book.FindByUid(card.uid, orvantis::vcard_book::UidKeyHash(card.uid)),
-                      &card);
+            ASSERT_EQ(book.FindByUid(card.uid, orvantis::vcard_book::UidKeyHash(card.uid)), &card);
             if (card.kind == 1) firstUser.emplace(std::string(card.displayName), i + 1);
         }
         for (const auto& [name, position] : firstUser)

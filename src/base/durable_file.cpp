@@ -67,7 +67,8 @@ std::filesystem::path WriteNewTimestampedFile(const std::filesystem::path& folde
         folder, stem, extension,
         [&](const std::filesystem::path& path) { return file.CommitAsNew(path); },
         [] { return true; });
-    if (!written) throw FileError("Cannot write a new file in " + PathText(folder) + ": no free name");
+    if (!written)
+        throw FileError("Cannot write a new file in " + PathText(folder) + ": no free name");
     return *written;
 }
 

@@ -64,7 +64,7 @@ class DurableFile {
 
     std::filesystem::path target_;
     std::filesystem::path temporary_;  // empty once it took its place
-    std::intptr_t handle_ = -1;  // the temporary file's descriptor or handle; -1 once closed
+    std::intptr_t handle_ = -1;        // the temporary file's descriptor or handle; -1 once closed
     std::string buffer_ = EmptyBuffer();
     std::size_t written_ = 0;        // bytes handed to the file so far
     std::size_t writeOutStart_ = 0;  // the first of them the disk was not yet asked to take

@@ -16,8 +16,8 @@ std::optional<InstructionFile> ReadNamedInstructionFile(const std::string& file,
         if (read.found) return read;
         streams.err << "orvantis-cli: cannot open instruction file " << file << '\n';
     } catch (const FileError& error) {
-        streams.err << "orvantis-cli: cannot open instruction file " << file << ": "
-                    << error.what() << '\n';
+        streams.err << "orvantis-cli: cannot open instruction file " << file << ": " << error.what()
+                    << '\n';
     }
     return std::nullopt;
 }

@@ -114,9 +114,9 @@ int RunCommand::Run(const Streams& streams) const {
             return kExitOk;
         }
         if (outcome == RunOutcome::NoRules) {
-            ReportFailure(streams, instructions.noRules + "; no address book was changed" +
-                                       (dryRun_ ? "" : ", and the log at " + PathText(logFile) +
-                                                           " says so"));
+            ReportFailure(
+                streams, instructions.noRules + "; no address book was changed" +
+                             (dryRun_ ? "" : ", and the log at " + PathText(logFile) + " says so"));
             return kExitFailed;
         }
         if (outcome == RunOutcome::Stopped) {

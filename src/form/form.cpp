@@ -90,7 +90,8 @@ OpenedService Form::OpenAskingPassword(std::shared_ptr<orvantis::Session>& sessi
 void Form::ListAddressBooks(const OpenedService& opened) {
     Account = opened.account;
     BookList = opened.bookList;
-    if (opened.bookNames == listedBooks_ && view_.BookCount() == static_cast<int>(listedBooks_.size()))
+    if (opened.bookNames == listedBooks_ &&
+        view_.BookCount() == static_cast<int>(listedBooks_.size()))
         return;
     view_.ClearBooks();
     listedBooks_ = opened.bookNames;

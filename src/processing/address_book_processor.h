@@ -147,10 +147,10 @@ class AddressBookProcessor {
     std::shared_ptr<Collection<AddressBook>> bookList_;
     RunSettings settings_;
     std::optional<RunLogFile> logFile_;
-    std::string logFailure_;     // why the log file could not be written, once it failed
+    std::string logFailure_;  // why the log file could not be written, once it failed
     std::optional<RunRecordWriter> record_;  // made with the first book stored
     std::string recordFailure_;              // why the record could not be written
-    bool programEnded_ = false;  // the host ended the program: the session may be gone
+    bool programEnded_ = false;              // the host ended the program: the session may be gone
     std::string logLine_;
     std::string searchFilter_;  // kept from search to search, as the log line is
     RunSummary summary_;

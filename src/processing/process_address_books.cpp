@@ -85,8 +85,7 @@ RunOutcome AddressBookProcessor::ProcessAddressBooks() {
         // books that wrote.
         const std::string afterwards = finishing ? std::string() : WriteBackAfterFailure();
         host_.ShowProgress({}, 0, 0, 0);
-        const std::string record =
-            recordFailure_.empty() ? std::string() : "; " + recordFailure_;
+        const std::string record = recordFailure_.empty() ? std::string() : "; " + recordFailure_;
         if (afterwards.empty() && record.empty()) throw;
         throw ServiceError(std::string(failure.what()) + afterwards + record);
     }
@@ -220,13 +219,15 @@ void AddressBookProcessor::RecordStored(const BookWritten& book) {
         record_->Add(book);
     } catch (const std::exception& failure) {
         if (recordFailure_.empty())
-            recordFailure_ = "Cannot leave the run's record for undo: " + std::string(failure.what());
+            recordFailure_ =
+                "Cannot leave the run's record for undo: " + std::string(failure.what());
     }
 }
 
 std::string AddressBookProcessor::WriteBackAfterFailure() {
     if (settings_.dryRun || session_ == nullptr) return {};
-    if (session_->StoresAsItGoes()) return "; the changes made so far were stored as they were made";
+    if (session_->StoresAsItGoes())
+        return "; the changes made so far were stored as they were made";
     std::vector<std::string> written;
     try {
         written = session_->WriteBack();

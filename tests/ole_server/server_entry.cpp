@@ -54,8 +54,7 @@ SessionFactory factory;
 
 }  // namespace
 
-extern "C" HRESULT STDAPICALLTYPE
-    DllGetClassObject(REFCLSID classId, REFIID id, void** object) {
+extern "C" HRESULT STDAPICALLTYPE DllGetClassObject(REFCLSID classId, REFIID id, void** object) {
     if (classId != kSessionClass) return CLASS_E_CLASSNOTAVAILABLE;
     return factory.QueryInterface(id, object);
 }
