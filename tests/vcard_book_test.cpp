@@ -116,6 +116,24 @@ TEST(vcard_book, a_member_repointed_to_its_own_entry_keeps_its_line) {
     EXPECT_EQ(book.Serialized(), folded);
 }
 
+// A group without FN shows a made name; replacing its member line writes that name as FN,
+// which adds a line to the group: the line given back is the new member line all the same.
+TEST(vcard_book, a_member_replaced_in_a_group_without_a_name) {
+    const std::string text =
+        "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:ann\r\nFN:Ann Lee\r\nEND:VCARD\r\n"
+        "BEGIN:VCARD\r\nVERSION:4.0\r\nKIND:group\r\nORG:Team\r\n"
+        "MEMBER;CN=Ann Lee:mailto:ann@x.example\r\nEND:VCARD\r\n";
+    VCardBook book("Contacts", false, text, "Contacts.vcf");
+    Card& group = Named(book, "Team");
+    const std::size_t member = 4;
+    const auto replaced =
+        book.ReplaceMemberLine(group, member, group.lines[member].data(), "urn:uuid:ann");
+    ASSERT_TRUE(replaced);
+    EXPECT_EQ(*replaced, "MEMBER:urn:uuid:ann\r\n");
+    EXPECT_EQ(group.lines[member], "MEMBER:urn:uuid:ann\r\n");
+    EXPECT_NE(book.Serialized().find("FN:Team\r\n"), std::string::npos);
+}
+
 namespace {
 
 // A book of count cards of cardSize bytes each, whose names repeat across the whole

@@ -280,15 +280,17 @@ std::optional<std::string_view> VCardBook::ReplaceMemberLine(Card& group, std::s
                                                              std::string_view reference) {
     RequireWritable();
     if (index >= group.lines.size()) return std::nullopt;
-    std::string_view& line = group.lines[index];
+    const std::string_view line = group.lines[index];
     if (!line.empty() && line.data() != lineId) return std::nullopt;
     const std::string_view property = MemberProperty(group);
     // A member repointed to the entry it already names keeps its line, bytes and all.
     if (!line.empty() && Holds(line, property, reference)) return line;
-    line = line.empty() ? KeepLineFor(group, property, reference)
-                        : KeepLine(property, reference, EndingOf(line));
+    const std::string_view kept = line.empty() ? KeepLineFor(group, property, reference)
+                                               : KeepLine(property, reference, EndingOf(line));
+    group.lines[index] = kept;
+    // May add the group's FN line, which moves its lines: nothing here refers into them.
     MarkChanged(group);
-    return line;
+    return kept;
 }
 
 bool VCardBook::SerializesAsRead() const {
