@@ -42,8 +42,11 @@ void ReadCardFields(Card& card, TextArena& decoded);
 [[nodiscard]] std::string_view TextValueView(std::string_view rawLine, int version,
                                              std::string& storage);
 
-// What a member reference written by this program starts with.
-inline constexpr std::string_view kUrnUuid = "urn:uuid:";
+// What a member reference written by this program starts with. The view is of a named array,
+// one object for the whole program: a view of a literal may see one translation unit's copy
+// of it at its start and another's at its end (seen in a clang build, a memcpy of size -27k).
+inline constexpr char kUrnUuidText[] = "urn:uuid:";
+inline constexpr std::string_view kUrnUuid{kUrnUuidText, sizeof kUrnUuidText - 1};
 
 // A member reference finds the card whose UID has the same key: the UID or reference
 // without "urn:uuid:", compared with a to z folded. So "urn:uuid:AB" finds the bare "ab".
