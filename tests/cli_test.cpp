@@ -770,15 +770,14 @@ TEST_F(CliRun, log_lines_are_out_before_each_question) {
 }
 
 // Ctrl-C at a question declines it and stops the run where the window's Exit would: after
-// the current user entry, or after the next one when it comes among groups; later questions
-// read the input as before.
+// the current user entry, or after the current group's last member; later questions of that
+// group read the input as before.
 TEST_F(CliRun, ctrl_c_at_a_question) {
     WriteRulesFile();
     struct Case {
         const char* name;
         std::vector<std::string> books;
         std::vector<std::string> input;
-        int status;
         std::string out;
         const char* message;
     };
@@ -786,30 +785,21 @@ TEST_F(CliRun, ctrl_c_at_a_question) {
         {"at a user entry: the run stops after it",
          {"Friends"},
          {"^C", "y\n"},
-         130,
          "Ann Lee is ann.lee@sales.olddomain.example (unchanged).\n"
          "STOPPED--> by the user after Ann Lee in Friends; the rest of the run was not done\n",
+         "no address book was written, and the log, whose last line says where the run "
+         "stopped, went to "},
+        {"at a group member: the run stops after the group",
+         {"Friends", "Work"},
+         {"y\n", "^C", "y\n", "y\n"},
+         "Ann Lee was ann.lee@sales.olddomain.example now ann.lee@newdomain.example\n"
+         "Jin Park is jin@olddomain.example (unchanged).\n"
+         "GROUP--> Book Club\n"
+         "   updated Jin Park to reflect new eMail Address\n"
+         "STOPPED--> by the user after the group Book Club in Friends; the rest of the run was "
+         "not done\n",
          "the changes so far were written back, and the log, whose last line says where the run "
          "stopped, to "},
-        {"at a group member of the last book: the run goes on to its end",
-         {"Friends"},
-         {"y\n", "^C", "y\n"},
-         0,
-         "Ann Lee was ann.lee@sales.olddomain.example now ann.lee@newdomain.example\n"
-         "Jin Park is jin@olddomain.example (unchanged).\n"
-         "GROUP--> Book Club\n"
-         "   updated Jin Park to reflect new eMail Address\n",
-         "a run stops only after a user entry, so it went on to its end"},
-        {"at a group member: the run stops after the next book's first user entry",
-         {"Friends", "Work"},
-         {"n\n", "^C", "n\n", "y\n"},
-         130,
-         "Ann Lee is ann.lee@sales.olddomain.example (unchanged).\n"
-         "Jin Park is jin@olddomain.example (unchanged).\n"
-         "GROUP--> Book Club\n"
-         "Ann Lee was ann.lee@sales.olddomain.example now ann.lee@newdomain.example\n"
-         "STOPPED--> by the user after Ann Lee in Work; the rest of the run was not done\n",
-         "Exit this application before completion? OK (Ctrl-C)"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -826,7 +816,7 @@ TEST_F(CliRun, ctrl_c_at_a_question) {
             args.push_back("--book");
             args.push_back(book);
         }
-        EXPECT_EQ(orvantis::cli::RunCli(args, {in, out, err}), c.status) << err.str();
+        EXPECT_EQ(orvantis::cli::RunCli(args, {in, out, err}), 130) << err.str();
         EXPECT_EQ(out.str(), c.out);
         EXPECT_NE(err.str().find(c.message), std::string::npos) << err.str();
         // The log file holds what the run printed, stopped or not.

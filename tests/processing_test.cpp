@@ -137,7 +137,8 @@ TEST_F(Processing, selection_counts_for_rows_still_ahead) {
     Login();
     host_.rows = {true, false, true, false};
     host_.onEvents = [&](int event) {
-        if (event == 1) host_.rows = {false, true, false, false};  // row 0 is under way already
+        // once the books are read (events 1 and 2) row 0 is under way already
+        if (event == 3) host_.rows = {false, true, false, false};
     };
     Run();
     EXPECT_EQ(host_.log, (Log{"In A is a@x (unchanged).", "In B is b@x (unchanged)."}));
@@ -150,26 +151,47 @@ TEST_F(Processing, stop_requests) {
         std::deque<bool> stopAnswers;
         RunOutcome outcome;
         std::size_t questions;
-        std::size_t logLines;
+        const char* stoppedLog;  // the log file of a stopped run
     };
-    // Book A: users u1, u2 and the group G; book B: user u3. Events: A pass 1 (1-3),
-    // A pass 2 (4-6, 7 for G's member), B pass 1 (8), B pass 2 (9).
+    // Book A: users u1, u2 and the group G; book B: user u3. Events: the books read (1-2),
+    // A pass 1 (3-5), A pass 2 (6-8, 9 for G's member), B pass 1 (10), B pass 2 (11).
     const Case cases[] = {
-        {"OK during pass 1 ends the program", {1}, {true}, RunOutcome::Stopped, 1, 2},
-        {"Cancel goes on", {1}, {false}, RunOutcome::Completed, 1, 4},
+        {"OK during pass 1 ends the program",
+         {3},
+         {true},
+         RunOutcome::Stopped,
+         1,
+         "One is 1@x (unchanged).\r\nSTOPPED--> by the user after One in A; the rest of the run "
+         "was not done\r\n"},
+        {"OK while the books are read: nothing is changed",
+         {1},
+         {true},
+         RunOutcome::Stopped,
+         1,
+         "STOPPED--> by the user while the address books were read; no address book was "
+         "changed\r\n"},
+        {"OK during a group: asked after its last member",
+         {9},
+         {true},
+         RunOutcome::Stopped,
+         1,
+         "One is 1@x (unchanged).\r\nTwo is 2@x (unchanged).\r\nGROUP--> Zed Group\r\n"
+         "STOPPED--> by the user after the group Zed Group in A; the rest of the run was not "
+         "done\r\n"},
+        {"Cancel goes on", {3}, {false}, RunOutcome::Completed, 1, nullptr},
         {"Cancel, then Exit again: asked again",
-         {1, 2},
+         {3, 4},
          {false, false},
          RunOutcome::Completed,
          2,
-         4},
-        {"several clicks before the question: one question, after the next book's user",
-         {3, 4, 5, 7},
+         nullptr},
+        {"several clicks before the question: one question",
+         {6, 7, 8, 9},
          {false},
          RunOutcome::Completed,
          1,
-         4},
-        {"during pass 2 of the last book: never asked", {9}, {}, RunOutcome::Completed, 0, 4},
+         nullptr},
+        {"after the last group: never asked", {11}, {}, RunOutcome::Completed, 0, nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -192,18 +214,13 @@ TEST_F(Processing, stop_requests) {
         if (c.questions > 0) {
             EXPECT_EQ(host_.stopQuestions[0], "Exit this application before completion?");
         }
-        EXPECT_EQ(host_.log.size(), c.logLines);
         EXPECT_EQ(host_.ended, c.outcome == RunOutcome::Stopped);
-        // A stopped run saves what it did, ending with where it stopped.
-        if (c.outcome == RunOutcome::Stopped) {
-            EXPECT_EQ(ReadFile(LogPath()),
-                      "One is 1@x (unchanged).\r\nSTOPPED--> by the user after One in A; the rest "
-                      "of the run was not done\r\n");
-        }
-        EXPECT_NE(ReadFile(LogPath()), "earlier\r\n");
-        if (std::string(c.name).starts_with("several clicks")) {
-            // asked right after "Three", the first user entry of book B
-            EXPECT_EQ(host_.log.back(), "Three is 3@x (unchanged).");
+        // A stopped run saves what it did, ending with where it stopped; the others run whole.
+        if (c.stoppedLog != nullptr) {
+            EXPECT_EQ(ReadFile(LogPath()), c.stoppedLog);
+        } else {
+            EXPECT_EQ(host_.log.size(), 4u);
+            EXPECT_NE(ReadFile(LogPath()), "earlier\r\n");
         }
     }
 }

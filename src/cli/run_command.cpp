@@ -120,11 +120,15 @@ int RunCommand::Run(const Streams& streams) const {
             return kExitFailed;
         }
         if (outcome == RunOutcome::Stopped) {
+            const bool written = !processor.Summary().booksWritten.empty();
             streams.err << "orvantis-cli: stopped by Ctrl-C; "
-                        << (dryRun_ ? "nothing was changed and no log file was written"
-                                    : "the changes so far were written back, and the log, "
-                                      "whose last line says where the run stopped, to " +
-                                          PathText(logFile))
+                        << (dryRun_    ? "nothing was changed and no log file was written"
+                            : !written ? "no address book was written, and the log, whose last "
+                                         "line says where the run stopped, went to " +
+                                             PathText(logFile)
+                                       : "the changes so far were written back, and the log, "
+                                         "whose last line says where the run stopped, to " +
+                                             PathText(logFile))
                         << '\n';
             return kExitInterrupted;
         }
@@ -132,9 +136,9 @@ int RunCommand::Run(const Streams& streams) const {
         ReportFailure(streams, error.what());
         return kExitFailed;
     }
-    if (state.ExitRequested) {
-        streams.err << "orvantis-cli: Ctrl-C came after the run's last user entry; a run stops "
-                       "only after a user entry, so it went on to its end\n";
+    if (state.ExitRequested || host.InterruptPending()) {
+        streams.err << "orvantis-cli: Ctrl-C came after the run's last group, when only writing "
+                       "the books back was left, so the run went on to its end\n";
     }
     if (diff_) streams.out << '\n' << ForStream(ChangesText(changes), streams.outputIsTerminal);
     streams.err << "orvantis-cli: "

@@ -33,6 +33,8 @@ class TerminalRunHost : public RunHost {
     void EndProgram() override { ended_ = true; }
 
     [[nodiscard]] bool Ended() const { return ended_; }
+    // Whether Ctrl-C came and the run never looked at it: while the books were written back.
+    [[nodiscard]] bool InterruptPending() const { return interrupts_.Pending(); }
 
   private:
     [[nodiscard]] bool Pinned() const;

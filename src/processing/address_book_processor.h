@@ -78,7 +78,11 @@ class AddressBookProcessor {
     [[nodiscard]] bool ProcessSelectedBooks();
     // Pass 1 counts the book's groups for pass 2's progress, in groupCount.
     [[nodiscard]] bool RunPass1(const std::string& bookName, int& groupCount);
-    void RunPass2(const std::string& bookName, int groupCount);
+    // Both passes end early, false, when the user confirmed a stop.
+    [[nodiscard]] bool RunPass2(const std::string& bookName, int groupCount);
+    // When a stop was asked, asks the stop question; confirmed, the run's work is stored and
+    // its log saved, ending with the line made of where, and the program ends.
+    [[nodiscard]] bool StopConfirmed(std::initializer_list<std::string_view> where);
     // The log file the run writes as it goes; a file that cannot be written is told after
     // the books are written back, as the run's last failure.
     void OpenLogFile();

@@ -95,8 +95,14 @@ bool AddressBookProcessor::ProcessSelectedBooks() {
     const int rows = host_.BookRowCount();
     // Every selected book is opened before the first change, so that one that cannot be read
     // fails the run while nothing is changed yet.
+    // A stop asked while they are read ends the run before that change.
     for (int row = 0; row < rows; ++row) {
-        if (host_.BookRowSelected(row)) (void)bookList_->Item(row + 2)->AddressBookEntries();
+        if (!host_.BookRowSelected(row)) continue;
+        (void)bookList_->Item(row + 2)->AddressBookEntries();
+        host_.ProcessPendingEvents();
+        if (StopConfirmed({"STOPPED--> by the user while the address books were read; no address "
+                           "book was changed"}))
+            return false;
     }
     for (int row = 0; row < rows; ++row) {
         if (!host_.BookRowSelected(row)) continue;
@@ -105,8 +111,7 @@ bool AddressBookProcessor::ProcessSelectedBooks() {
         state_.EntryCount = state_.BookEntries->Count();
         const std::string bookName = state_.CurrentBook->Name();
         int groupCount = 0;
-        if (!RunPass1(bookName, groupCount)) return false;
-        RunPass2(bookName, groupCount);
+        if (!RunPass1(bookName, groupCount) || !RunPass2(bookName, groupCount)) return false;
     }
     return true;
 }
@@ -119,30 +124,20 @@ bool AddressBookProcessor::RunPass1(const std::string& bookName, int& groupCount
         state_.CurrentEntry = state_.BookEntries->Item(position);
         const int kind = state_.CurrentEntry->ObjType();
         groupCount += kind == kGroupEntry;
-        if (kind != kUserEntry) continue;
-        ReviseUserEntry({}, *state_.CurrentEntry);
-        if (!state_.ExitRequested) continue;
-        if (host_.ConfirmStop(kStopQuestion)) {
-            // What was done is stored and its log saved, ending with where the run stopped,
-            // before the program ends.
-            Log({"STOPPED--> by the user after ", state_.CurrentEntry->DisplayName(), " in ",
-                 bookName, "; the rest of the run was not done"});
-            FinishRun();
-            programEnded_ = true;
-            host_.EndProgram();
+        if (kind == kUserEntry) ReviseUserEntry({}, *state_.CurrentEntry);
+        if (StopConfirmed({"STOPPED--> by the user after ", state_.CurrentEntry->DisplayName(),
+                           " in ", bookName, "; the rest of the run was not done"}))
             return false;
-        }
-        state_.ExitRequested = false;
     }
     return true;
 }
 
-void AddressBookProcessor::RunPass2(const std::string& bookName, int groupCount) {
+bool AddressBookProcessor::RunPass2(const std::string& bookName, int groupCount) {
     int groupPosition = 0;
     int group = 0;
     while (true) {
         const int count = state_.BookEntries->Count();
-        if (groupPosition >= count) return;
+        if (groupPosition >= count) return true;
         ++groupPosition;
         host_.ProcessPendingEvents();
         state_.CurrentEntry = state_.BookEntries->Item(groupPosition);
@@ -153,11 +148,31 @@ void AddressBookProcessor::RunPass2(const std::string& bookName, int groupCount)
         Log({"GROUP--> ", state_.CurrentEntry->DisplayName()});
         state_.GroupMembers = state_.CurrentEntry->Members();
         const int members = state_.GroupMembers->Count();
+        const std::string groupName = state_.CurrentEntry->DisplayName();
         for (int j = 1; j <= members; ++j) {
             ReviseGroupMember(*state_.BookEntries, *state_.CurrentEntry, groupPosition,
                               *state_.GroupMembers, j);
         }
+        // A stop waits for the group's last member, so that no group is left half revised.
+        if (StopConfirmed({"STOPPED--> by the user after the group ", groupName, " in ", bookName,
+                           "; the rest of the run was not done"}))
+            return false;
     }
+}
+
+bool AddressBookProcessor::StopConfirmed(std::initializer_list<std::string_view> where) {
+    if (!state_.ExitRequested) return false;
+    if (!host_.ConfirmStop(kStopQuestion)) {
+        state_.ExitRequested = false;
+        return false;
+    }
+    // What was done is stored and its log saved, ending with where the run stopped, before the
+    // program ends.
+    Log(where);
+    FinishRun();
+    programEnded_ = true;
+    host_.EndProgram();
+    return true;
 }
 
 // The log file is begun before the first change, so that a folder where it cannot be written
