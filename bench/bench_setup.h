@@ -30,7 +30,9 @@ class UnattendedHost : public orvantis::RunHost {
 
     void ProcessPendingEvents() override {}
     bool PromptTicked() override { return false; }
-    bool Confirm(const std::string&) override { return false; }
+    orvantis::ChangeAnswer Confirm(const std::string&) override {
+        return orvantis::ChangeAnswer::No;
+    }
     bool ConfirmStop(const std::string&) override { return false; }
     void AppendLog(const std::string&) override {}
     int BookRowCount() override { return books_; }

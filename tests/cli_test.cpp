@@ -258,14 +258,15 @@ TEST_F(CliRun, a_run_ends_with_its_summary) {
         {"run", "--account", Folder().string(), "--rules", ORVANTIS_EXAMPLES "/ORVANTIS.SRI"});
     ASSERT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err,
-              "orvantis-cli: Done: 3 addresses changed, 5 members repointed, 2 entries "
+              "orvantis-cli: Done: 3 addresses changed, 1 member repointed, 2 entries "
               "created, 1 entry deleted; 2 books written (Friends, Work); log: " +
                   (Folder() / "ORVANTIS.LOG").string() + "; backups in " +
                   (Folder() / ".backup").string() + "\n");
+    // A second run finds every member already pointing at its entry: nothing to repoint.
     const auto dry = Invoke({"run", "--dry-run", "--account", Folder().string(), "--rules",
                              ORVANTIS_EXAMPLES "/ORVANTIS.SRI"});
     EXPECT_EQ(dry.err.substr(dry.err.rfind("orvantis-cli: ")),
-              "orvantis-cli: Dry run: 0 addresses changed, 5 members repointed, 0 entries "
+              "orvantis-cli: Dry run: 0 addresses changed, 0 members repointed, 0 entries "
               "created, 0 entries deleted; nothing was written\n");
 }
 
@@ -543,18 +544,51 @@ TEST_F(CliRun, dry_run_changes_nothing) {
 
 TEST_F(CliRun, prompt_answers_come_from_the_terminal) {
     const auto result = Invoke({"run", "--prompt", "--account", Folder().string(), "--rules",
-                                ORVANTIS_EXAMPLES "/ORVANTIS.SRI", "--book", "Friends"},
+                                ORVANTIS_EXAMPLES "/ORVANTIS.SRI", "--book", "Work"},
                                "n\n");
     ASSERT_EQ(result.status, 0) << result.err;
     // The answer read, and then the end of the input, end their questions' lines.
     EXPECT_EQ(result.err.substr(0, result.err.find('\n')),
               "Change Ann Lee from ann.lee@sales.olddomain.example to "
-              "ann.lee@newdomain.example? [y/N] n");
-    EXPECT_NE(result.err.find("\nRevise group member Ann Lee to existing address book user of "
-                              "the same name? [y/N] \n"),
+              "ann.lee@newdomain.example? [y/N/all/none/stop] n");
+    EXPECT_NE(result.err.find("\nChange Desk Sales from desk@sales.olddomain.example to "
+                              "desk@newdomain.example? [y/N/all/none/stop] \n"),
               std::string::npos);
     EXPECT_EQ(result.out.substr(0, result.out.find('\n')),
               "Ann Lee is ann.lee@sales.olddomain.example (unchanged).");
+}
+
+// The words the terminal takes for each answer, in any letter case; any other is No.
+TEST_F(CliRun, every_answer_has_its_word) {
+    struct Case {
+        const char* input;
+        int status;
+        std::size_t questions;
+        const char* firstLine;
+    };
+    const Case cases[] = {
+        {"YES\n", 0, 4,
+         "Ann Lee was ann.lee@sales.olddomain.example now ann.lee@newdomain.example"},
+        {"nope\n", 0, 4, "Ann Lee is ann.lee@sales.olddomain.example (unchanged)."},
+        {"All\n", 0, 1,
+         "Ann Lee was ann.lee@sales.olddomain.example now ann.lee@newdomain.example"},
+        {"none\n", 0, 1, "Ann Lee is ann.lee@sales.olddomain.example (unchanged)."},
+        {"stop\n", 130, 1, "Ann Lee is ann.lee@sales.olddomain.example (unchanged)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        SetUp();  // a fresh copy of the example account
+        const auto result = Invoke({"run", "--prompt", "--account", Folder().string(), "--rules",
+                                    ORVANTIS_EXAMPLES "/ORVANTIS.SRI", "--book", "Work"},
+                                   c.input);
+        EXPECT_EQ(result.status, c.status) << result.err;
+        std::size_t questions = 0;
+        for (auto at = result.err.find("[y/N/all/none/stop]"); at != std::string::npos;
+             at = result.err.find("[y/N/all/none/stop]", at + 1))
+            ++questions;
+        EXPECT_EQ(questions, c.questions) << result.err;
+        EXPECT_EQ(result.out.substr(0, result.out.find('\n')), c.firstLine);
+    }
 }
 
 // The progress line is drawn only on a terminal and says the pass. On the terminal that shows
@@ -659,7 +693,8 @@ TEST_F(CliRun, text_from_a_book_reaches_a_terminal_escaped) {
         const std::string question = err.str().substr(0, err.str().find('\n'));
         EXPECT_EQ(question.substr(question.find("Change ")),
                   "Change " + shown +
-                      " from eve@sales.olddomain.example to eve@newdomain.example? [y/N] n");
+                      " from eve@sales.olddomain.example to eve@newdomain.example? "
+                      "[y/N/all/none/stop] n");
         EXPECT_EQ(question.find("Hostile\x1b"), std::string::npos);
         if (terminal) {
             EXPECT_EQ(
@@ -758,15 +793,34 @@ TEST_F(CliRun, log_lines_are_out_before_each_question) {
     std::istream in(&input);
     const int status =
         orvantis::cli::RunCli({"run", "--prompt", "--account", Folder().string(), "--rules",
-                               ORVANTIS_EXAMPLES "/ORVANTIS.SRI", "--book", "Friends"},
+                               ORVANTIS_EXAMPLES "/ORVANTIS.SRI", "--book", "Work"},
                               {in, out, err});
     ASSERT_EQ(status, 0) << err.str();
-    ASSERT_GE(input.seen.size(), 2u);
+    ASSERT_GE(input.seen.size(), 3u);
     EXPECT_EQ(input.seen[0], "");
     EXPECT_EQ(input.seen[1],
               "Ann Lee was ann.lee@sales.olddomain.example now ann.lee@newdomain.example\n"
-              "Jin Park is jin@olddomain.example (unchanged).\n"
-              "GROUP--> Book Club\n");
+              "Bo Chen is bo.chen@support.olddomain.example (unchanged).\n"
+              "Carla Díaz is carla.diaz@sales.olddomain.example.org (unchanged).\n");
+    EXPECT_EQ(input.seen[2], input.seen[1] +
+                                 "Desk Sales was desk@sales.olddomain.example now "
+                                 "desk@newdomain.example\n"
+                                 "GROUP--> Night Shift\n");
+}
+
+// A record for undo that cannot be left fails the run, which says so, but the log of what was
+// written is saved all the same.
+TEST_F(CliRun, a_run_without_its_record_still_saves_its_log) {
+    std::ofstream(Folder() / "runs") << "a file where the records' folder goes";
+    const auto result = Invoke(
+        {"run", "--account", Folder().string(), "--rules", ORVANTIS_EXAMPLES "/ORVANTIS.SRI"});
+    EXPECT_EQ(result.status, 1);
+    EXPECT_NE(result.err.find("The log was saved to " + (Folder() / "ORVANTIS.LOG").string() +
+                              "; the changes to the address books were written back; Cannot "
+                              "leave the run's record for undo: "),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(Read("ORVANTIS.LOG"), ReadFile(ORVANTIS_TEST_DATA "/example-run.log"));
 }
 
 // Ctrl-C at a question declines it and stops the run where the window's Exit would: after
@@ -790,13 +844,14 @@ TEST_F(CliRun, ctrl_c_at_a_question) {
          "no address book was written, and the log, whose last line says where the run "
          "stopped, went to "},
         {"at a group member: the run stops after the group",
-         {"Friends", "Work"},
-         {"y\n", "^C", "y\n", "y\n"},
+         {"Work"},
+         {"y\n", "y\n", "^C", "y\n"},
          "Ann Lee was ann.lee@sales.olddomain.example now ann.lee@newdomain.example\n"
-         "Jin Park is jin@olddomain.example (unchanged).\n"
-         "GROUP--> Book Club\n"
-         "   updated Jin Park to reflect new eMail Address\n"
-         "STOPPED--> by the user after the group Book Club in Friends; the rest of the run was "
+         "Bo Chen is bo.chen@support.olddomain.example (unchanged).\n"
+         "Carla Díaz is carla.diaz@sales.olddomain.example.org (unchanged).\n"
+         "Desk Sales was desk@sales.olddomain.example now desk@newdomain.example\n"
+         "GROUP--> Night Shift\n"
+         "STOPPED--> by the user after the group Night Shift in Work; the rest of the run was "
          "not done\n",
          "the changes so far were written back, and the log, whose last line says where the run "
          "stopped, to "},

@@ -109,8 +109,14 @@ TEST_F(DurableFileTest, a_timestamped_file_is_whole_or_absent) {
     EXPECT_NE(error.find("File too large"), std::string::npos) << error;
     EXPECT_TRUE(fs::is_empty(backups));
 
+    // Left by killed processes: a backup, and a record rewritten in place; another process's
+    // file stays, as it may still be writing it.
     std::ofstream(backups / ".Contacts.vcf.tmp-999999999-abcdef") << "part of a backup";
+    std::ofstream(backups / ".run-20261218-101010.ini.tmp-999999998-ab") << "part of a record";
+    const auto running = backups / (".Work.vcf.tmp-" + std::to_string(::getpid()) + "-ab");
+    std::ofstream(running) << "being written";
     const auto written = orvantis::WriteNewTimestampedFile(backups, "Contacts", ".vcf", bytes);
     EXPECT_EQ(fs::file_size(written), bytes.size());
-    EXPECT_EQ(std::distance(fs::directory_iterator(backups), fs::directory_iterator()), 1);
+    EXPECT_EQ(std::distance(fs::directory_iterator(backups), fs::directory_iterator()), 2);
+    EXPECT_TRUE(fs::exists(running));
 }

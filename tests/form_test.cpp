@@ -15,6 +15,7 @@
 
 namespace {
 
+using orvantis::ChangeAnswer;
 using orvantis::form::Form;
 using orvantis::form::MessageKind;
 using testing::ElementsAre;
@@ -304,7 +305,7 @@ TEST_F(FormTest, undo_last_run_puts_the_books_back) {
     view_.selected = {true, false};
     form.Button1Click();
     ASSERT_NE(Read("account/A.vcf"), bookA);
-    view_.answers = {true};
+    view_.answers = {ChangeAnswer::Yes};
     form.Button5Click();
     EXPECT_EQ(Read("account/A.vcf"), bookA);
     EXPECT_THAT(view_.status, testing::StartsWith("Undo of run-"));
@@ -391,7 +392,7 @@ TEST_F(FormTest, go_runs_the_selected_books_and_restores_the_controls) {
         duringRun = !view_.runControlsEnabled && form.State().RunActive;
         progressDuringRun = view_.progress;
     };
-    view_.answers = {true};
+    view_.answers = {ChangeAnswer::Yes};
     form.Button1Click();
     EXPECT_TRUE(duringRun);
     EXPECT_EQ(progressDuringRun, "B 1 1/1");
@@ -438,7 +439,7 @@ TEST_F(FormTest, exit_answered_ok_saves_the_log_so_far_and_ends) {
     view_.SelectAllBooks();
     view_.prompt = true;
     view_.onQuestion = [&] { form.Button2Click(); };
-    view_.answers = {true};
+    view_.answers = {ChangeAnswer::Yes};
     view_.stopAnswers = {true};
     form.Button1Click();
     EXPECT_TRUE(form.Ended());
@@ -466,7 +467,7 @@ TEST_F(FormTest, a_close_during_a_run_lets_it_finish_and_declines_later_question
     view_.SelectAllBooks();
     view_.prompt = true;
     bool closedOnce = false;
-    view_.answers = {true, true};
+    view_.answers = {ChangeAnswer::Yes, ChangeAnswer::Yes};
     view_.onQuestion = [&] {
         if (closedOnce) return;
         closedOnce = true;

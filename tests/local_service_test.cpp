@@ -750,7 +750,7 @@ TEST_F(LocalService, a_write_in_the_moment_before_the_swap_is_kept_as_a_conflict
 }
 
 // A book its owner made read-only is not written: its changes go beside it, every other book
-// is written, and the error names each book that was not.
+// is written, and the error names each book that was not, and then the books that were.
 TEST_F(LocalService, books_without_write_permission_are_not_written) {
     const std::string locked = Card4("u1", "Ann", "a@x");
     Write("Locked.vcf", locked);
@@ -766,7 +766,8 @@ TEST_F(LocalService, books_without_write_permission_are_not_written) {
                     ".*/Also Locked\\.vcf has no write permission, so it was not written; the "
                     "changes were saved to .*/Also Locked\\.vcf\\.unsaved-20261215-101500; "
                     ".*/Locked\\.vcf has no write permission, so it was not written; the "
-                    "changes were saved to .*/Locked\\.vcf\\.unsaved-20261215-101500")));
+                    "changes were saved to .*/Locked\\.vcf\\.unsaved-20261215-101500; written "
+                    "back: Open")));
     EXPECT_EQ(Read("Locked.vcf"), locked);
     EXPECT_EQ(Read("Also Locked.vcf"), locked);
     EXPECT_THAT(Read("Open.vcf"), HasSubstr("EMAIL:new@x"));

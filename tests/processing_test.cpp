@@ -234,7 +234,8 @@ TEST_F(Processing, user_entries_are_confirmed_and_logged) {
               caseOnly);
     Login();
     host_.prompt = true;
-    host_.answers = {true, false, true};  // "" (sorted first): yes, Ann: no, Bo: yes
+    host_.answers = {ChangeAnswer::Yes, ChangeAnswer::No,
+                     ChangeAnswer::Yes};  // "" (sorted first): yes, Ann: no, Bo: yes
     Run();
     EXPECT_EQ(host_.questions.front(),
               "Change  from x@sales.olddomain.example to x@newdomain.example?");
@@ -256,6 +257,52 @@ TEST_F(Processing, user_entries_are_confirmed_and_logged) {
               (Log{"Case was case@x now CASE@X"}));  // a change of letter case is a change
 }
 
+// Yes to all and No to all answer the rest of the run's questions; Stop declines the change
+// and stops the run at its next stopping point, without the stop question.
+TEST_F(Processing, an_answer_for_all_is_asked_once) {
+    struct Case {
+        const char* name;
+        std::deque<ChangeAnswer> answers;
+        RunOutcome outcome;
+        std::vector<std::string> stored;
+    };
+    const Case cases[] = {
+        {"yes to all",
+         {ChangeAnswer::No, ChangeAnswer::YesToAll},
+         RunOutcome::Completed,
+         {"Ann <ann@sales.olddomain.example>", "Bo <bo@newdomain.example>",
+          "Cy <cy@newdomain.example>"}},
+        {"no to all",
+         {ChangeAnswer::Yes, ChangeAnswer::NoToAll},
+         RunOutcome::Completed,
+         {"Ann <ann@newdomain.example>", "Bo <bo@sales.olddomain.example>",
+          "Cy <cy@sales.olddomain.example>"}},
+        {"stop",
+         {ChangeAnswer::Yes, ChangeAnswer::Stop},
+         RunOutcome::Stopped,
+         {"Ann <ann@newdomain.example>", "Bo <bo@sales.olddomain.example>",
+          "Cy <cy@sales.olddomain.example>"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Write("A.vcf", User("u1", "Ann", "ann@sales.olddomain.example") +
+                           User("u2", "Bo", "bo@sales.olddomain.example") +
+                           User("u3", "Cy", "cy@sales.olddomain.example"));
+        host_ = ScriptedHost{};
+        Login();
+        host_.prompt = true;
+        host_.answers = c.answers;
+        EXPECT_EQ(Run(), c.outcome);
+        EXPECT_EQ(host_.questions.size(), 2u);
+        EXPECT_TRUE(host_.stopQuestions.empty());
+        EXPECT_EQ(Stored(), c.stored);
+        if (c.outcome == RunOutcome::Stopped) {
+            EXPECT_EQ(host_.log.back(),
+                      "STOPPED--> by the user after Bo in A; the rest of the run was not done");
+        }
+    }
+}
+
 // A card's other addresses are rewritten by the same rules right after its first: each
 // asked and logged as the first is, one that no rule changes logged by no line of its own.
 TEST_F(Processing, every_address_of_a_card_is_rewritten) {
@@ -266,7 +313,7 @@ TEST_F(Processing, every_address_of_a_card_is_rewritten) {
           "END:VCARD\r\n");
     Login();
     host_.prompt = true;
-    host_.answers = {true, false, true};
+    host_.answers = {ChangeAnswer::Yes, ChangeAnswer::No, ChangeAnswer::Yes};
     ASSERT_EQ(Run(), RunOutcome::Completed);
     EXPECT_EQ(host_.questions,
               (Log{"Change Ann from ann@sales.olddomain.example to ann@newdomain.example?",
@@ -332,7 +379,7 @@ TEST_F(Processing, group_revision_scenarios) {
         host_ = ScriptedHost{};
         Login();
         for (const auto& answer : LinesOf(path / "answers.txt"))
-            host_.answers.push_back(answer == "yes");
+            host_.answers.push_back(answer == "yes" ? ChangeAnswer::Yes : ChangeAnswer::No);
         host_.prompt = !host_.answers.empty();
         host_.onEvents = [](int event) {
             if (event > 100) throw ServiceError("the run does not end");
@@ -423,14 +470,15 @@ TEST_F(Processing, declined_member_changes_leave_everything_as_it_was) {
     Login();
     host_.prompt = true;
     Run();
+    // Team's Ann already refers to Ann at her address: nothing to ask, though it is logged.
     EXPECT_EQ(
         host_.questions,
         (Log{"Revise group member Mo from mo@sales.olddomain.example to mo@newdomain.example?",
              "Create new user Solo at ann@else.example in place of existing group Solo?",
-             "Revise group member Ann to existing address book user of the same name?",
              "Create new user Zoe at zoe@newdomain.example from list member Zoe?"}));
-    EXPECT_EQ(host_.log, (Log{"Ann is ann@else.example (unchanged).", "GROUP--> Moved",
-                              "GROUP--> Solo", "GROUP--> Team"}));
+    EXPECT_EQ(host_.log,
+              (Log{"Ann is ann@else.example (unchanged).", "GROUP--> Moved", "GROUP--> Solo",
+                   "GROUP--> Team", "   updated Ann to reflect new eMail Address"}));
     EXPECT_EQ(Read("A.vcf"), book);
 }
 
@@ -742,7 +790,7 @@ TEST_F(Processing, a_preview_shows_the_changes_the_real_run_makes) {
         before.erase(".orvantis.lock");
         EXPECT_EQ(after, before);
         if (account == cases.front().first) {
-            EXPECT_EQ(previewed.size(), 11u);
+            EXPECT_EQ(previewed.size(), 7u);  // no member that already refers to its entry
         }
         EXPECT_EQ(RecordedRun(opened, rules, LogPath(), false), previewed);
     }

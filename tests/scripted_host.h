@@ -15,7 +15,7 @@ class ScriptedHost : public orvantis::RunHost {
   public:
     std::vector<bool> rows;
     bool prompt = false;
-    std::deque<bool> answers;
+    std::deque<orvantis::ChangeAnswer> answers;
     std::deque<bool> stopAnswers;
     std::function<void(int)> onEvents;
 
@@ -31,7 +31,7 @@ class ScriptedHost : public orvantis::RunHost {
         if (onEvents) onEvents(events);
     }
     bool PromptTicked() override { return prompt; }
-    bool Confirm(const std::string& question) override {
+    orvantis::ChangeAnswer Confirm(const std::string& question) override {
         questions.push_back(question);
         return NextAnswer(answers);
     }

@@ -35,7 +35,7 @@ class ScriptedView : public orvantis::form::FormView {
     bool bookListFocused = false;
     int refreshes = 0;
     std::vector<Shown> shown;
-    std::deque<bool> answers;
+    std::deque<orvantis::ChangeAnswer> answers;  // the Yes/No questions' too
     std::deque<bool> stopAnswers;
     std::optional<std::string> chosenFile;
     std::string service;
@@ -90,6 +90,9 @@ class ScriptedView : public orvantis::form::FormView {
         shown.push_back({kind, text});
     }
     bool AskYesNo(const std::string& text) override {
+        return AskChange(text) == orvantis::ChangeAnswer::Yes;
+    }
+    orvantis::ChangeAnswer AskChange(const std::string& text) override {
         shown.push_back({orvantis::form::MessageKind::Confirmation, text});
         if (onQuestion) onQuestion();
         return NextAnswer(answers);

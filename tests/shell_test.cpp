@@ -23,6 +23,8 @@
 #include "shell/dialogs.h"
 #include "shell/form1.h"
 
+using orvantis::ChangeAnswer;
+
 namespace {
 
 // Records every box and answers questions from queues (No / Cancel when empty).
@@ -33,13 +35,16 @@ class FakeDialogs : public Dialogs {
         QString text;
     };
     std::vector<Shown> shown;
-    std::deque<bool> answers;
+    std::deque<orvantis::ChangeAnswer> answers;  // the Yes/No questions' too
     std::deque<bool> stopAnswers;
     std::optional<QString> chosenFile;
     std::function<void()> onQuestion;
 
     void Show(QWidget*, Kind kind, const QString& text) override { shown.push_back({kind, text}); }
-    bool AskYesNo(QWidget*, const QString& text) override {
+    bool AskYesNo(QWidget* parent, const QString& text) override {
+        return AskChange(parent, text) == orvantis::ChangeAnswer::Yes;
+    }
+    orvantis::ChangeAnswer AskChange(QWidget*, const QString& text) override {
         shown.push_back({Kind::Confirmation, text});
         if (onQuestion) onQuestion();
         return NextAnswer(answers);
@@ -283,7 +288,7 @@ class ShellTest : public QObject {
                                 form->Form().State().RunActive;
             statusDuringRun = form->statusBar()->currentMessage();
         };
-        dialogs_.answers = {true};
+        dialogs_.answers = {ChangeAnswer::Yes};
         Find<QPushButton>(*form, "Button1")->click();
         QVERIFY(disabledDuringRun);
         QCOMPARE(statusDuringRun, QStringLiteral("B: pass 1 of 2 (user entries), entry 1 of 1"));
@@ -382,7 +387,7 @@ class ShellTest : public QObject {
         Find<QListWidget>(*form, "ListBox2")->selectAll();
         Find<QCheckBox>(*form, "CheckBox1")->setChecked(true);
         bool closedOnce = false;
-        dialogs_.answers = {true, true};
+        dialogs_.answers = {ChangeAnswer::Yes, ChangeAnswer::Yes};
         dialogs_.onQuestion = [&] {
             if (closedOnce) return;
             closedOnce = true;

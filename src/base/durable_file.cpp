@@ -57,11 +57,10 @@ std::filesystem::path WriteNewTimestampedFile(const std::filesystem::path& folde
     if (error) {
         throw FileError("Cannot create the folder " + PathText(folder) + ": " + error.message());
     }
-    // The temporary file is named for stem and extension, so that one a killed process left is
-    // found and removed here.
-    const auto named = folder / Utf8Path(stem + extension);
-    RemoveAbandonedTemporaryFiles(named);
-    DurableFile file(named);
+    // Such a folder holds only the program's files: what a killed process left there, also
+    // beside a file rewritten in place (a run's record), goes before a file is added.
+    RemoveAbandonedTemporaryFilesIn(folder);
+    DurableFile file(folder / Utf8Path(stem + extension));
     file.Append(bytes);
     const auto written = CreateTimestamped(
         folder, stem, extension,
@@ -77,24 +76,45 @@ std::string TemporaryPrefixOf(const std::filesystem::path& target) {
     return prefix.append(PathText(target.filename())).append(".tmp-");
 }
 
-void RemoveAbandonedTemporaryFiles(const std::filesystem::path& target) {
-    const std::string prefix = TemporaryPrefixOf(target);
+namespace {
+
+// Removes the temporary files in folder whose names begin with prefix, or, for an empty
+// prefix, every one named as DurableFile names them (.NAME.tmp-PID-...), unless the process
+// that made it may still be writing it. The name carries its maker's process id; one with
+// prefix but without an id (from an earlier version) has no owner that could still write it.
+void RemoveAbandoned(const std::filesystem::path& folder, const std::string& prefix) {
+    constexpr std::string_view kMark = ".tmp-";
     std::error_code error;
-    const auto folder = target.has_parent_path() ? target.parent_path() : ".";
     for (const auto& item : std::filesystem::directory_iterator(folder, error)) {
         const std::string name = PathText(item.path().filename());
-        if (!name.starts_with(prefix)) continue;
-        // The name carries its maker's process id; one without (from an earlier version)
-        // has no owner that could still be writing it.
-        const auto dash = name.find('-', prefix.size());
+        std::size_t ownerAt = prefix.size();
+        if (prefix.empty()) {
+            const auto mark = name.rfind(kMark);
+            if (!name.starts_with('.') || mark == std::string::npos) continue;
+            ownerAt = mark + kMark.size();
+        } else if (!name.starts_with(prefix)) {
+            continue;
+        }
+        const auto dash = name.find('-', ownerAt);
         const std::string owner =
-            name.substr(prefix.size(), dash == std::string::npos ? dash : dash - prefix.size());
+            name.substr(ownerAt, dash == std::string::npos ? dash : dash - ownerAt);
         char* end = nullptr;
         const unsigned long id = std::strtoul(owner.c_str(), &end, 10);
         const bool hasOwner = id > 0 && end != owner.c_str() && *end == '\0';
-        if (hasOwner && ProcessMayStillRun(id)) continue;
+        if (hasOwner ? ProcessMayStillRun(id) : prefix.empty()) continue;
         std::filesystem::remove(item.path(), error);
     }
+}
+
+}  // namespace
+
+void RemoveAbandonedTemporaryFiles(const std::filesystem::path& target) {
+    RemoveAbandoned(target.has_parent_path() ? target.parent_path() : ".",
+                    TemporaryPrefixOf(target));
+}
+
+void RemoveAbandonedTemporaryFilesIn(const std::filesystem::path& folder) {
+    RemoveAbandoned(folder, {});
 }
 
 std::optional<std::filesystem::path> CreateTimestamped(

@@ -85,5 +85,7 @@ std::filesystem::path MoveToNewTimestampedName(const std::filesystem::path& file
 // Removes the temporary files that DurableFile left beside target in a process that ended
 // before it could remove them (it was killed, or the machine stopped).
 void RemoveAbandonedTemporaryFiles(const std::filesystem::path& target);
+// The same for every file of folder.
+void RemoveAbandonedTemporaryFilesIn(const std::filesystem::path& folder);
 
 }  // namespace orvantis

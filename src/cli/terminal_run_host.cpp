@@ -5,6 +5,7 @@
 #include <ostream>
 #include <string_view>
 
+#include "base/text.h"
 #include "cli/display_text.h"
 #include "processing/run_progress.h"
 
@@ -40,10 +41,11 @@ void TerminalRunHost::ProcessPendingEvents() {
     if (state_.RunActive) state_.ExitRequested = true;
 }
 
-bool TerminalRunHost::Confirm(const std::string& question) {
+ChangeAnswer TerminalRunHost::Confirm(const std::string& question) {
     ClearProgress();
     FlushLog();
-    streams_.err << ForStream(question, streams_.errorIsTerminal) << " [y/N] " << std::flush;
+    streams_.err << ForStream(question, streams_.errorIsTerminal) << " [y/N/all/none/stop] "
+                 << std::flush;
     std::string answer;
     const bool answered = static_cast<bool>(std::getline(streams_.in, answer));
     if (!answered && interrupts_.Pending()) {
@@ -53,13 +55,18 @@ bool TerminalRunHost::Confirm(const std::string& question) {
         streams_.in.clear();
         if (&streams_.in == &std::cin) std::clearerr(stdin);
         ProcessPendingEvents();
-        return false;
+        return ChangeAnswer::No;
     }
     // An answer read from a pipe or a file, or the end of the input, is written out, so that
     // the next question starts a line of its own.
     if (!answered || !streams_.inputIsTerminal) streams_.err << answer << '\n';
-    if (!answered) return false;
-    return answer == "y" || answer == "Y" || answer == "yes" || answer == "Yes" || answer == "YES";
+    if (!answered) return ChangeAnswer::No;
+    const std::string word = AsciiUpperCopy(answer);
+    if (word == "Y" || word == "YES") return ChangeAnswer::Yes;
+    if (word == "ALL") return ChangeAnswer::YesToAll;
+    if (word == "NONE") return ChangeAnswer::NoToAll;
+    if (word == "STOP") return ChangeAnswer::Stop;
+    return ChangeAnswer::No;
 }
 
 // Ctrl-C already said to stop: the question is answered OK.

@@ -22,7 +22,9 @@ class TerminalRunHost : public RunHost {
 
     void ProcessPendingEvents() override;
     bool PromptTicked() override { return prompt_; }
-    bool Confirm(const std::string& question) override;
+    // Asked on standard error; y or yes, all (yes to all), none (no to all) or stop, in any
+    // letter case; anything else, and the end of the input, is No.
+    ChangeAnswer Confirm(const std::string& question) override;
     bool ConfirmStop(const std::string& question) override;
     void AppendLog(const std::string& line) override;
     int BookRowCount() override { return static_cast<int>(bookNames_.size()); }

@@ -408,7 +408,9 @@ bool Form::ReadyToAsk() {
     return true;
 }
 
-bool Form::Confirm(const std::string& question) { return ReadyToAsk() && view_.AskYesNo(question); }
+ChangeAnswer Form::Confirm(const std::string& question) {
+    return ReadyToAsk() ? view_.AskChange(question) : ChangeAnswer::No;
+}
 
 bool Form::ConfirmStop(const std::string& question) {
     return ReadyToAsk() && view_.AskOkCancel(question);

@@ -69,7 +69,7 @@ class Form : public RunHost {
     // RunHost
     void ProcessPendingEvents() override;
     bool PromptTicked() override { return view_.PromptTicked(); }
-    bool Confirm(const std::string& question) override;
+    ChangeAnswer Confirm(const std::string& question) override;
     bool ConfirmStop(const std::string& question) override;
     void AppendLog(const std::string& line) override { view_.AppendLog(line); }
     int BookRowCount() override { return view_.BookCount(); }

@@ -3,6 +3,8 @@
 #include <optional>
 #include <string>
 
+#include "processing/run_host.h"
+
 namespace orvantis::form {
 
 // The kinds of box the window shows.
@@ -56,6 +58,9 @@ class FormView {
     // (true only for OK); the file dialog, starting in folder (nothing when cancelled).
     virtual void ShowMessage(MessageKind kind, const std::string& text) = 0;
     [[nodiscard]] virtual bool AskYesNo(const std::string& text) = 0;
+    // The question before a change: Yes, No, Yes to all, No to all and Stop; closed without an
+    // answer, No.
+    [[nodiscard]] virtual ChangeAnswer AskChange(const std::string& text) = 0;
     [[nodiscard]] virtual bool AskOkCancel(const std::string& text) = 0;
     [[nodiscard]] virtual std::optional<std::string> ChooseInstructionFile(
         const std::string& folder) = 0;

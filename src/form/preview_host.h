@@ -18,7 +18,7 @@ class PreviewHost : public RunHost {
 
     void ProcessPendingEvents() override {}
     bool PromptTicked() override { return false; }
-    bool Confirm(const std::string& /*question*/) override { return true; }
+    ChangeAnswer Confirm(const std::string& /*question*/) override { return ChangeAnswer::Yes; }
     bool ConfirmStop(const std::string& /*question*/) override { return false; }
     void AppendLog(const std::string& line) override { log_ += line + "\n"; }
     int BookRowCount() override { return view_.BookCount(); }

@@ -111,8 +111,10 @@ class AddressBookProcessor {
     [[nodiscard]] std::shared_ptr<Entry> RepointTarget(EntryCollection& entries,
                                                        const std::shared_ptr<Entry>& referenced,
                                                        const std::string& memberName);
+    // referencedAlready: the member refers to target now.
     void RepointToExistingUser(MemberCollection& members, int j,
-                               const std::shared_ptr<Entry>& target, const std::string& memberName);
+                               const std::shared_ptr<Entry>& target, bool referencedAlready,
+                               const std::string& memberName);
     void ReplaceGroup(EntryCollection& entries, Entry& group, int& groupPosition, bool memberFound,
                       bool refersToEntry, const std::string& memberName);
     void NewUserFromListMember(EntryCollection& entries, MemberCollection& members, int j,
@@ -137,8 +139,8 @@ class AddressBookProcessor {
     // The same for a member of the current group repointed from before to after.
     void RecordMember(const std::string& memberName, const std::string& before,
                       const std::string& after);
-    // Asks when the prompt box is ticked; true when the step may go ahead. The question is
-    // made of its pieces only when it is asked.
+    // Asks when the prompt box is ticked, unless an earlier answer answered the rest; true when
+    // the step may go ahead. The question is made of its pieces only when it is asked.
     [[nodiscard]] bool ConfirmIfTicked(std::initializer_list<std::string_view> question);
     // Appends the log line made of the pieces. The line is built in a buffer kept from line to
     // line, so that logging stops allocating once the buffer has grown.
@@ -155,6 +157,9 @@ class AddressBookProcessor {
     std::optional<RunRecordWriter> record_;  // made with the first book stored
     std::string recordFailure_;              // why the record could not be written
     bool programEnded_ = false;              // the host ended the program: the session may be gone
+    // The answer given to every later question of the run (Yes to all, No to all, Stop).
+    std::optional<bool> answerForAll_;
+    bool stopAnswered_ = false;  // a question was answered Stop
     std::string logLine_;
     std::string searchFilter_;  // kept from search to search, as the log line is
     RunSummary summary_;

@@ -5,7 +5,28 @@
 namespace orvantis {
 
 bool AddressBookProcessor::ConfirmIfTicked(std::initializer_list<std::string_view> question) {
-    return !host_.PromptTicked() || host_.Confirm(Concat(question));
+    if (!host_.PromptTicked()) return true;
+    if (answerForAll_) return *answerForAll_;
+    switch (host_.Confirm(Concat(question))) {
+        case ChangeAnswer::Yes:
+            return true;
+        case ChangeAnswer::No:
+            return false;
+        case ChangeAnswer::YesToAll:
+            answerForAll_ = true;
+            return true;
+        case ChangeAnswer::NoToAll:
+            answerForAll_ = false;
+            return false;
+        case ChangeAnswer::Stop:
+            // Declines this change and the rest until the run stops, at its next stopping
+            // point, without the stop question: the answer was that question's OK.
+            answerForAll_ = false;
+            stopAnswered_ = true;
+            state_.ExitRequested = true;
+            return false;
+    }
+    return false;
 }
 
 void AddressBookProcessor::Log(std::initializer_list<std::string_view> pieces) {

@@ -69,6 +69,8 @@ RunOutcome AddressBookProcessor::ProcessAddressBooks() {
     const RunNotices notices(session_, host_, programEnded_,
                              [this](const BookWritten& book) { RecordStored(book); });
     state_.ExitRequested = false;
+    answerForAll_.reset();
+    stopAnswered_ = false;
     state_.RunActive = true;
     bool finishing = false;
     try {
@@ -162,7 +164,7 @@ bool AddressBookProcessor::RunPass2(const std::string& bookName, int groupCount)
 
 bool AddressBookProcessor::StopConfirmed(std::initializer_list<std::string_view> where) {
     if (!state_.ExitRequested) return false;
-    if (!host_.ConfirmStop(kStopQuestion)) {
+    if (!stopAnswered_ && !host_.ConfirmStop(kStopQuestion)) {
         state_.ExitRequested = false;
         return false;
     }
@@ -218,13 +220,17 @@ void AddressBookProcessor::FinishRun() {
         throw;  // a failed write back is told before the log, as it comes first
     }
     syncLog.get();
-    if (logFailure_.empty()) logFailure_ = recordFailure_;
+    // The log tells what was written also when the record for undo could not be left; the
+    // record's failure is added to the run's failure by the caller.
     try {
         if (logFailure_.empty()) logFile_->Commit();
     } catch (const std::exception& failure) {
         logFailure_ = failure.what();
     }
     if (!logFailure_.empty()) throw RunLogError(logFailure_ + kBooksWrittenBack);
+    if (!recordFailure_.empty())
+        throw RunLogError("The log was saved to " + PathText(settings_.logFile) +
+                          kBooksWrittenBack);
 }
 
 void AddressBookProcessor::RecordStored(const BookWritten& book) {

@@ -18,7 +18,7 @@ void AddressBookProcessor::ReviseGroupMember(EntryCollection& entries, Entry& gr
     const bool severalMembers = members.Count() >= 2;
     if (searchCount >= 1 && severalMembers) {
         if (const auto target = RepointTarget(entries, referenced, memberName)) {
-            RepointToExistingUser(members, j, target, memberName);
+            RepointToExistingUser(members, j, target, target == referenced, memberName);
             return;
         }
         // The search matched only entries that cannot stand for the member (groups of its
@@ -55,7 +55,14 @@ std::shared_ptr<Entry> AddressBookProcessor::RepointTarget(EntryCollection& entr
 
 void AddressBookProcessor::RepointToExistingUser(MemberCollection& members, int j,
                                                  const std::shared_ptr<Entry>& target,
+                                                 bool referencedAlready,
                                                  const std::string& memberName) {
+    // A member that already refers to its target, at the target's address, is left as it is:
+    // nothing to ask, count or store, though the log tells of the member as for any other.
+    if (referencedAlready && state_.CurrentMember->EmailAddress() == target->EmailAddress()) {
+        Log({"   updated ", memberName, " to reflect new eMail Address"});
+        return;
+    }
     if (!ConfirmIfTicked({"Revise group member ", memberName,
                           " to existing address book user of the same name?"})) {
         return;

@@ -4,6 +4,10 @@
 
 namespace orvantis {
 
+// The answers to the question asked before a change: the last three answer the rest of the
+// run's questions too, Stop declining them until the run stops.
+enum class ChangeAnswer { Yes, No, YesToAll, NoToAll, Stop };
+
 // What a processing run needs of the program that hosts it: the window, the command line,
 // or a test that scripts the answers.
 class RunHost {
@@ -14,8 +18,8 @@ class RunHost {
     virtual void ProcessPendingEvents() = 0;
     // Whether changes are to be confirmed, read at each decision.
     [[nodiscard]] virtual bool PromptTicked() = 0;
-    // A Yes/No confirmation; true only for Yes.
-    [[nodiscard]] virtual bool Confirm(const std::string& question) = 0;
+    // The question asked before a change.
+    [[nodiscard]] virtual ChangeAnswer Confirm(const std::string& question) = 0;
     // The OK/Cancel warning asked when a stop was requested; true only for OK.
     [[nodiscard]] virtual bool ConfirmStop(const std::string& question) = 0;
     // A line of the run log, as the run writes it to the log file.

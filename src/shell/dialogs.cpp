@@ -65,6 +65,32 @@ bool QtDialogs::AskYesNo(QWidget* parent, const QString& text) {
                QMessageBox::No) == QMessageBox::Yes;
 }
 
+orvantis::ChangeAnswer QtDialogs::AskChange(QWidget* parent, const QString& text) {
+    using orvantis::ChangeAnswer;
+    if (Headless()) {
+        PrintHeadless(text);
+        return ChangeAnswer::No;
+    }
+    auto box = NewMessageBox(parent, Kind::Confirmation, text,
+                             QMessageBox::Yes | QMessageBox::No | QMessageBox::YesToAll |
+                                 QMessageBox::NoToAll | QMessageBox::Abort);
+    box->button(QMessageBox::Abort)->setText(QStringLiteral("Stop"));
+    // Esc would take Abort, a button that rejects: it answers No instead.
+    box->setEscapeButton(QMessageBox::No);
+    switch (box->exec()) {
+        case QMessageBox::Yes:
+            return ChangeAnswer::Yes;
+        case QMessageBox::YesToAll:
+            return ChangeAnswer::YesToAll;
+        case QMessageBox::NoToAll:
+            return ChangeAnswer::NoToAll;
+        case QMessageBox::Abort:
+            return ChangeAnswer::Stop;
+        default:
+            return ChangeAnswer::No;
+    }
+}
+
 bool QtDialogs::AskOkCancel(QWidget* parent, const QString& text) {
     return Ask(parent, Kind::Warning, text, QMessageBox::Ok | QMessageBox::Cancel,
                QMessageBox::Cancel) == QMessageBox::Ok;

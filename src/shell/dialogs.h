@@ -6,6 +6,8 @@
 #include <memory>
 #include <optional>
 
+#include "processing/run_host.h"
+
 class QWidget;
 
 // The window's modal questions and the file dialog, behind one interface so that tests answer
@@ -19,6 +21,9 @@ class Dialogs {
     virtual void Show(QWidget* parent, Kind kind, const QString& text) = 0;
     // A confirmation with Yes and No; true only for Yes.
     [[nodiscard]] virtual bool AskYesNo(QWidget* parent, const QString& text) = 0;
+    // The question before a change: Yes, No, Yes to all, No to all and Stop (Esc: No).
+    [[nodiscard]] virtual orvantis::ChangeAnswer AskChange(QWidget* parent,
+                                                           const QString& text) = 0;
     // A warning with OK and Cancel; true only for OK.
     [[nodiscard]] virtual bool AskOkCancel(QWidget* parent, const QString& text) = 0;
     // The instruction file the user picked, or nothing when the dialog was cancelled.
@@ -51,6 +56,7 @@ class QtDialogs : public Dialogs {
   public:
     void Show(QWidget* parent, Kind kind, const QString& text) override;
     bool AskYesNo(QWidget* parent, const QString& text) override;
+    orvantis::ChangeAnswer AskChange(QWidget* parent, const QString& text) override;
     bool AskOkCancel(QWidget* parent, const QString& text) override;
     std::optional<QString> ChooseInstructionFile(QWidget* parent, const QString& folder) override;
     // A box with the address, a button that picks a folder (local:DIR), OK and Cancel.

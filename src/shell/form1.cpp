@@ -227,6 +227,10 @@ void TForm1::ShowMessage(orvantis::form::MessageKind kind, const std::string& te
 
 bool TForm1::AskYesNo(const std::string& text) { return dialogs_.AskYesNo(this, Text(text)); }
 
+orvantis::ChangeAnswer TForm1::AskChange(const std::string& text) {
+    return dialogs_.AskChange(this, Text(text));
+}
+
 bool TForm1::AskOkCancel(const std::string& text) { return dialogs_.AskOkCancel(this, Text(text)); }
 
 std::optional<std::string> TForm1::ChooseInstructionFile(const std::string& folder) {

@@ -61,6 +61,7 @@ class TForm1 : public QMainWindow, public orvantis::form::FormView {
     void DisableAllControls() override;
     void ShowMessage(orvantis::form::MessageKind kind, const std::string& text) override;
     bool AskYesNo(const std::string& text) override;
+    orvantis::ChangeAnswer AskChange(const std::string& text) override;
     bool AskOkCancel(const std::string& text) override;
     std::optional<std::string> ChooseInstructionFile(const std::string& folder) override;
     std::optional<std::string> ChooseService(const std::string& current) override;

@@ -23,6 +23,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "shell/win32/form1_controls.h"
 
@@ -119,12 +120,15 @@ class Driver {
     HWND Control(int id) const { return ::GetDlgItem(window_, id); }
     void Click(int id) const { ::PostMessageW(Control(id), BM_CLICK, 0, 0); }
 
-    // The next message box of the window: its text, answered by pressing the button.
+    // The next message box of the window, or its question before a change: its text, answered
+    // by pressing the button.
     std::wstring Answer(int button) {
         HWND box =
             WaitFor([this] { return TopWindow(process_.dwProcessId, L"#32770"); }, "message box");
         if (box == nullptr) return {};
-        const std::wstring text = TextOf(::GetDlgItem(box, 0xFFFF));
+        HWND question = ::GetDlgItem(box, ORVANTIS_CHANGE_QUESTION);
+        const std::wstring text =
+            TextOf(question != nullptr ? question : ::GetDlgItem(box, 0xFFFF));
         ::PostMessageW(box, WM_COMMAND, MAKEWPARAM(button, BN_CLICKED), 0);
         WaitFor([&]() -> HWND { return ::IsWindow(box) ? nullptr : window_; }, "box to close");
         return text;
@@ -237,14 +241,19 @@ void Go(Driver& driver, bool prompt, const std::string& answers, int holdSeconds
     if (prompt) ::SendMessageW(driver.Control(kCheckBox1), BM_SETCHECK, BST_CHECKED, 0);
     driver.Click(kButton1);
     std::size_t next = 0;
-    // Each question is answered until the run ends (Go! enabled and no box up).
+    // Each question is answered until the run ends (Go! enabled and no box up): y Yes, a Yes
+    // to all, o No to all, anything else and no answer left No.
     for (;;) {
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
         if (driver.BoxShown()) {
-            const bool yes = next < answers.size() && answers[next] == 'y';
+            const char answer = next < answers.size() ? answers[next] : 'n';
             ++next;
-            std::printf("asked: %s -> %s\n", Narrow(driver.Answer(yes ? IDYES : IDNO)).c_str(),
-                        yes ? "Yes" : "No");
+            const auto [button, name] =
+                answer == 'y'   ? std::pair{IDYES, "Yes"}
+                : answer == 'a' ? std::pair{ORVANTIS_CHANGE_YES_TO_ALL, "Yes to all"}
+                : answer == 'o' ? std::pair{ORVANTIS_CHANGE_NO_TO_ALL, "No to all"}
+                                : std::pair{IDNO, "No"};
+            std::printf("asked: %s -> %s\n", Narrow(driver.Answer(button)).c_str(), name);
             continue;
         }
         if (::IsWindowEnabled(driver.Control(kButton1))) break;

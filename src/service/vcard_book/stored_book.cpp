@@ -1,5 +1,6 @@
 #include "stored_book.h"
 
+#include "base/text.h"
 #include "service/service_error.h"
 
 namespace orvantis::vcard_book {
@@ -29,7 +30,11 @@ std::vector<std::string> BookSet::WriteBack(const WriteBackNotice& notice,
             if (stored) stored(lastWritten_.back());
         }
     }
-    if (!failures.empty()) throw ServiceError(failures);
+    // Each failure names its book and what became of it; the books stored are named after.
+    if (!failures.empty()) {
+        throw ServiceError(failures +
+                           (written.empty() ? "" : "; written back: " + Join(written, ", ")));
+    }
     return written;
 }
 

@@ -1,4 +1,4 @@
-// The IDs of the window's two small dialogs and of their controls, shared by the resource
+// The IDs of the window's own dialogs and of their controls, shared by the resource
 // script that lays them out, the window that shows them and the tests that drive them. Plain
 // macros, as the resource compiler reads this file too.
 #pragma once
@@ -12,6 +12,14 @@
 #define ORVANTIS_PASSWORD_DIALOG 300
 #define ORVANTIS_PASSWORD_QUESTION 301
 #define ORVANTIS_PASSWORD_TEXT 302
+
+// The question before a change: its text, Yes (IDYES, the default, as in a message box), No
+// (IDNO; Esc and the close box answer it too), Yes to all, No to all and Stop.
+#define ORVANTIS_CHANGE_DIALOG 500
+#define ORVANTIS_CHANGE_QUESTION 501
+#define ORVANTIS_CHANGE_YES_TO_ALL 502
+#define ORVANTIS_CHANGE_NO_TO_ALL 503
+#define ORVANTIS_CHANGE_STOP 504
 
 // The preview: the text, a search box with its Find button (the default, so that Enter finds
 // the next match; IDOK, which Enter also sends, finds too), Apply (an ID of its own, so that

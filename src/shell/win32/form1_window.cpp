@@ -369,6 +369,54 @@ bool Form1Window::AskYesNo(const std::string& text) {
     return ::MessageBoxW(window_, Wide(text).c_str(), kTitle, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }
 
+namespace {
+
+INT_PTR CALLBACK ChangeDialogProcedure(HWND dialog, UINT message, WPARAM w, LPARAM l) {
+    switch (message) {
+        case WM_INITDIALOG:
+            ::SetDlgItemTextW(dialog, ORVANTIS_CHANGE_QUESTION,
+                              reinterpret_cast<const wchar_t*>(l));
+            ::MessageBeep(MB_ICONQUESTION);
+            return TRUE;
+        case WM_COMMAND:
+            switch (LOWORD(w)) {
+                case IDYES:
+                case IDNO:
+                case ORVANTIS_CHANGE_YES_TO_ALL:
+                case ORVANTIS_CHANGE_NO_TO_ALL:
+                case ORVANTIS_CHANGE_STOP:
+                    ::EndDialog(dialog, LOWORD(w));
+                    return TRUE;
+                case IDCANCEL:
+                    ::EndDialog(dialog, IDNO);
+                    return TRUE;
+                default:
+                    return FALSE;
+            }
+        default:
+            return FALSE;
+    }
+}
+
+}  // namespace
+
+ChangeAnswer Form1Window::AskChange(const std::string& text) {
+    const std::wstring question = Wide(text);
+    switch (::DialogBoxParamW(instance_, MAKEINTRESOURCEW(ORVANTIS_CHANGE_DIALOG), window_,
+                              ChangeDialogProcedure, reinterpret_cast<LPARAM>(question.c_str()))) {
+        case IDYES:
+            return ChangeAnswer::Yes;
+        case ORVANTIS_CHANGE_YES_TO_ALL:
+            return ChangeAnswer::YesToAll;
+        case ORVANTIS_CHANGE_NO_TO_ALL:
+            return ChangeAnswer::NoToAll;
+        case ORVANTIS_CHANGE_STOP:
+            return ChangeAnswer::Stop;
+        default:
+            return ChangeAnswer::No;
+    }
+}
+
 bool Form1Window::AskOkCancel(const std::string& text) {
     return ::MessageBoxW(window_, Wide(text).c_str(), kTitle, MB_OKCANCEL | MB_ICONWARNING) == IDOK;
 }

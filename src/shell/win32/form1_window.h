@@ -50,6 +50,7 @@ class Form1Window : public form::FormView {
     void DisableAllControls() override;
     void ShowMessage(form::MessageKind kind, const std::string& text) override;
     bool AskYesNo(const std::string& text) override;
+    ChangeAnswer AskChange(const std::string& text) override;
     bool AskOkCancel(const std::string& text) override;
     std::optional<std::string> ChooseInstructionFile(const std::string& folder) override;
     std::optional<std::string> ChooseService(const std::string& current) override;
