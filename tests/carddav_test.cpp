@@ -4,7 +4,9 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -641,6 +643,47 @@ TEST_F(FaultServer, a_write_whose_answer_was_lost_is_not_a_conflict) {
     int puts = 0;
     for (const auto& request : Requests()) puts += request.starts_with("PUT ") ? 1 : 0;
     EXPECT_EQ(puts, 3);  // two, and the one whose answer was lost once more
+}
+
+// A run killed while its cards are on their way leaves a record of every card it may have
+// stored, and undo puts back those the server holds as the run sent them; as does a run whose
+// answer to a card was lost.
+TEST_F(FaultServer, a_write_back_cut_off_can_be_undone) {
+    const std::string ann = Card("a", "Ann", "ann@sales.olddomain.example");
+    const std::string bo = Card("b", "Bo", "bo@sales.olddomain.example");
+    for (const char* mode : {"hang-put", "drop-put"}) {
+        SCOPED_TRACE(mode);
+        std::filesystem::remove_all(Folder() / "runs");
+        Write("cards/a.vcf", ann);
+        Write("cards/b.vcf", bo);
+        Start(mode);
+        if (std::string(mode) == "hang-put") {
+            const pid_t run = ::fork();
+            ASSERT_GE(run, 0);
+            if (run == 0) {
+                (void)RunExample();
+                ::_exit(0);
+            }
+            // Both cards are written once the server took the second PUT, whose answer hangs.
+            for (int i = 0; i < 200 && std::ranges::count_if(
+                                           Requests(),
+                                           [](const auto& r) { return r.starts_with("PUT "); }) < 2;
+                 ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            ::kill(run, SIGKILL);
+            ::waitpid(run, nullptr, 0);
+        } else {
+            EXPECT_EQ(RunExample().status, 1);
+        }
+        ASSERT_THAT(Read("cards/a.vcf"), HasSubstr("ann@newdomain.example"));
+        ASSERT_THAT(Read("cards/b.vcf"), HasSubstr("bo@newdomain.example"));
+        const auto undone = Cli({"undo"});
+        EXPECT_EQ(undone.status, 0) << undone.err;
+        EXPECT_EQ(Read("cards/a.vcf"), ann);
+        EXPECT_EQ(Read("cards/b.vcf"), bo);
+        Stop();
+    }
 }
 
 // A run whose write back made the replacement of a group but could not delete the group is

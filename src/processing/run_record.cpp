@@ -34,6 +34,15 @@ std::string CardSection(std::size_t book, std::size_t card) {
     return "Book " + std::to_string(book + 1) + " Card " + std::to_string(card + 1);
 }
 
+// Where a card's texts are kept: before the run, and what the run sent when its answer is not
+// known.
+std::filesystem::path BeforeText(const RunRecord& record, std::size_t book, std::size_t card) {
+    return CardFolder(record) / (CardSection(book, card) + ".vcf");
+}
+std::filesystem::path SentText(const RunRecord& record, std::size_t book, std::size_t card) {
+    return CardFolder(record) / (CardSection(book, card) + " sent.vcf");
+}
+
 void Write(const RunRecord& record) {
     DurableFile file(record.file);
     file.Append("; ORVANTIS run record: what `orvantis-cli undo` puts back\n[Run]\n");
@@ -53,22 +62,37 @@ void Write(const RunRecord& record) {
             AppendKey(file, "Url", book.cards[card].url);
             AppendKey(file, "ETag", book.cards[card].etag);
             if (!book.cards[card].before.empty())
-                AppendKey(file, "Before", PathText(CardFolder(record) / (section + ".vcf")));
+                AppendKey(file, "Before", PathText(BeforeText(record, index, card)));
+            if (book.cards[card].settled) continue;
+            AppendKey(file, "Settled", "no");
+            if (!book.cards[card].sent.empty())
+                AppendKey(file, "Sent", PathText(SentText(record, index, card)));
         }
     }
     file.Commit();
 }
 
-// Keeps the cards' texts before the run of the book at index beside the record, where Write
-// names them.
-void WriteCardTexts(const RunRecord& record, std::size_t index) {
+void WriteText(const std::filesystem::path& path, const std::string& bytes) {
+    std::filesystem::create_directories(path.parent_path());
+    DurableFile text(path);
+    text.Append(bytes);
+    text.Commit();
+}
+
+// Keeps the texts of the cards of the book at index beside the record, where Write names them;
+// those of cards from before to the end, which a plan had and the write has not, are removed.
+void WriteCardTexts(const RunRecord& record, std::size_t index, std::size_t before) {
     const auto& cards = record.books[index].cards;
     for (std::size_t card = 0; card < cards.size(); ++card) {
-        if (cards[card].before.empty()) continue;
-        std::filesystem::create_directories(CardFolder(record));
-        DurableFile text(CardFolder(record) / (CardSection(index, card) + ".vcf"));
-        text.Append(cards[card].before);
-        text.Commit();
+        if (!cards[card].before.empty())
+            WriteText(BeforeText(record, index, card), cards[card].before);
+        if (!cards[card].settled && !cards[card].sent.empty())
+            WriteText(SentText(record, index, card), cards[card].sent);
+    }
+    for (std::size_t card = cards.size(); card < before; ++card) {
+        std::error_code error;
+        std::filesystem::remove(BeforeText(record, index, card), error);
+        std::filesystem::remove(SentText(record, index, card), error);
     }
 }
 
@@ -90,13 +114,19 @@ RunRecord Read(const std::filesystem::path& path) {
         const auto cards = std::strtoul(file.Value(section, "Cards").c_str(), nullptr, 10);
         for (std::size_t card = 0; card < cards; ++card) {
             const std::string name = CardSection(index, card);
-            const std::string before = file.Value(name, "Before");
             CardWritten& written = book.cards.emplace_back(
                 CardWritten{file.Value(name, "Url"), file.Value(name, "ETag"), {}});
-            if (before.empty()) continue;
-            auto text = ReadWholeFile(Utf8Path(before));
-            written.beforeLost = !text || text->empty();
-            if (text) written.before = std::move(*text);
+            written.settled = file.Value(name, "Settled") != "no";
+            // A text the record names that cannot be read is lost: the card is not guessed at.
+            const auto read = [&](const char* key, std::string& into) {
+                const std::string path = file.Value(name, key);
+                if (path.empty()) return;
+                auto text = ReadWholeFile(Utf8Path(path));
+                if (!text || text->empty()) written.beforeLost = true;
+                if (text) into = std::move(*text);
+            };
+            read("Before", written.before);
+            read("Sent", written.sent);
         }
     }
     return record;
@@ -125,8 +155,19 @@ void RunRecordWriter::Add(const BookWritten& book) {
         record_.file = WriteNewTimestampedFile(RunRecordFolder(home_), "run", kExtension, {});
         record_.id = PathText(record_.file.stem());
     }
-    record_.books.push_back(book);
-    WriteCardTexts(record_, record_.books.size() - 1);
+    // A book's write takes the place of its plan.
+    std::size_t index = record_.books.size();
+    std::size_t cardsBefore = 0;
+    if (plan_) {
+        index = *plan_;
+        cardsBefore = record_.books[index].cards.size();
+        record_.books[index] = book;
+    } else {
+        record_.books.push_back(book);
+    }
+    plan_.reset();
+    if (book.planned) plan_ = index;
+    WriteCardTexts(record_, index, cardsBefore);
     Write(record_);
 }
 

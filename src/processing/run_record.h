@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,12 +42,14 @@ struct RunRecord {
 class RunRecordWriter {
   public:
     RunRecordWriter(std::filesystem::path home, std::string service);
-    // Adds a book stored to the record; throws FileError when the record cannot be written.
+    // Adds a book stored to the record, or planned to be stored (BookWritten::planned), which
+    // the next book added replaces; throws FileError when the record cannot be written.
     void Add(const BookWritten& book);
 
   private:
     std::filesystem::path home_;
     RunRecord record_;
+    std::optional<std::size_t> plan_;  // the book of record_ that is a plan
 };
 
 // The records in home, newest first.

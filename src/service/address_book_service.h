@@ -129,24 +129,30 @@ struct BookCopy {
 // checksum (Checksum) of the bytes written, by which undo tells that it is still as written.
 // A card that a write back sent to a server: its URL, the ETag the server gave it (empty when
 // the card was deleted), and its text before (empty when the write created it). A record read
-// back whose text before cannot be read says so (beforeLost): such a card is never taken for
-// one the write created.
+// back whose texts cannot be read says so (beforeLost): such a card is never taken for one
+// the write created. A card about to be sent, or whose answer never came, is not settled: the
+// server may or may not hold what was sent (sent; empty for a deletion), and etag is the one
+// it had before.
 struct CardWritten {
     std::string url;
     std::string etag;
     std::string before;
     bool beforeLost = false;
+    std::string sent{};
+    bool settled = true;
 };
 
 // A book that a write back stored: a file with the backup of what it held before and the
 // checksum (Checksum) of the bytes written, by which undo tells that it is still as written;
-// or a server's book, with the cards sent.
+// or a server's book, with the cards sent. A planned one tells what a store that stores card by
+// card is about to send; the book's write replaces it once it is done.
 struct BookWritten {
     std::string name;
     std::string file;
     std::string backup;
     std::string checksum;
     std::vector<CardWritten> cards;
+    bool planned = false;
 };
 
 // What undoing a write back did: the books put back, and each book or card left alone with
@@ -178,7 +184,8 @@ class Session {
         std::function<void(const std::string& book, int index, int count)> /*notice*/) {}
     // Who is told, by WriteBack, of each book it stored, as WrittenBooks gives it, as soon as
     // it is stored: also a book stored in part before its write failed, and before any later
-    // book is tried. An empty notice tells no one.
+    // book is tried; a store that stores card by card tells first what it is about to send
+    // (BookWritten::planned). An empty notice tells no one.
     virtual void SetStoredNotice(std::function<void(const BookWritten& book)> /*notice*/) {}
 
     // The texts of the account's books as they stand in this session, changes included, for

@@ -19,6 +19,7 @@ MODE makes it answer as some real servers do, or as a hostile one would:
   drip             PROPFIND answers a multistatus two bytes a second
   refuse-create    a PUT that would create a card (If-None-Match: *) is refused: 507
   drop-put         the second PUT is carried out, but its connection closes before the answer
+  hang-put         the second PUT is carried out, but its answer never comes
   refuse-delete    every DELETE is refused (503) and the card stays
 
 Usage: fault-server.py FOLDER PORTFILE MODE [OTHERPORT]
@@ -200,6 +201,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         with PUTS_LOCK:
             PUTS[0] += 1
             dropped = MODE == "drop-put" and PUTS[0] == 2
+            hung = MODE == "hang-put" and PUTS[0] == 2
+        while hung:
+            time.sleep(60)
         if dropped:
             self.close_connection = True
             return

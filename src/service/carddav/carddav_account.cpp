@@ -81,6 +81,43 @@ CardDavAccount::CardDavAccount(std::string url, Credentials credentials, std::fi
                      [](const auto& a, const auto& b) { return a->Name() < b->Name(); });
 }
 
+HttpRequest CardDavAccount::SettledUndo(const CardWritten& card) {
+    if (card.before.empty()) return {"DELETE", card.url, {"If-Match: " + card.etag}, {}};
+    if (card.etag.empty())
+        return {"PUT", card.url, {kVCardContentType, "If-None-Match: *"}, card.before};
+    return {"PUT", card.url, {kVCardContentType, "If-Match: " + card.etag}, card.before};
+}
+
+std::optional<HttpRequest> CardDavAccount::UnsettledUndo(const CardWritten& card,
+                                                         std::string& refusal) {
+    // What the server holds tells whether the run's request was carried out: the card as it
+    // was before (nothing to do), as the run sent it (put back), or else another client's.
+    const HttpResponse now = http_.Send({"GET", card.url, {}, {}});
+    const bool there = now.status >= 200 && now.status < 300;
+    if (!there && now.status != 404) {
+        refusal = "HTTP " + std::to_string(now.status) + " when it was read";
+        return std::nullopt;
+    }
+    const bool created = card.before.empty();
+    const bool deleted = card.sent.empty();
+    if (!there) {
+        if (created) return std::nullopt;  // never made
+        if (deleted)
+            return HttpRequest{
+                "PUT", card.url, {kVCardContentType, "If-None-Match: *"}, card.before};
+        refusal = "deleted by another client since that run";
+        return std::nullopt;
+    }
+    if (!created && now.body == card.before) return std::nullopt;  // never changed
+    if (!deleted && now.body == card.sent && !now.etag.empty()) {
+        if (created) return HttpRequest{"DELETE", card.url, {"If-Match: " + now.etag}, {}};
+        return HttpRequest{
+            "PUT", card.url, {kVCardContentType, "If-Match: " + now.etag}, card.before};
+    }
+    refusal = "changed by another client since that run";
+    return std::nullopt;
+}
+
 UndoResult CardDavAccount::UndoWrites(const std::vector<BookWritten>& books) {
     UndoResult result;
     for (const BookWritten& book : books) {
@@ -104,17 +141,17 @@ UndoResult CardDavAccount::UndoWrites(const std::vector<BookWritten>& books) {
             if (card.before.empty()) order.push_back(&card);
         for (const CardWritten* written : order) {
             const CardWritten& card = *written;
-            HttpRequest request;
-            if (card.before.empty()) {
-                request = {"DELETE", card.url, {"If-Match: " + card.etag}, {}};
-            } else if (card.etag.empty()) {
-                request = {"PUT", card.url, {kVCardContentType, "If-None-Match: *"}, card.before};
-            } else {
-                request = {
-                    "PUT", card.url, {kVCardContentType, "If-Match: " + card.etag}, card.before};
+            std::string refusal;
+            const auto request = card.settled ? SettledUndo(card) : UnsettledUndo(card, refusal);
+            if (!request) {
+                if (refusal.empty()) continue;  // the server holds the card as before
+                ++leftAlone;
+                result.leftAlone.push_back(book.name + ", the card at " + ShownUrl(card.url) +
+                                           ": " + refusal + ", so it was left as it is");
+                continue;
             }
-            const HttpResponse response = http_.Send(request);
-            const bool gone = request.method == "DELETE" && response.status == 404;
+            const HttpResponse response = http_.Send(*request);
+            const bool gone = request->method == "DELETE" && response.status == 404;
             if ((response.status >= 200 && response.status < 300) || gone) continue;
             ++leftAlone;
             result.leftAlone.push_back(book.name + ", the card at " + ShownUrl(card.url) +

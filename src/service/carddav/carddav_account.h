@@ -30,10 +30,17 @@ class CardDavAccount : public vcard_book::BookSet {
     // Puts back each card the books' write backs sent, guarded by the ETag the write left: a
     // changed card gets its text before (If-Match), a created one is deleted (If-Match), a
     // deleted one is created again (If-None-Match: *). A card another client changed since
-    // (412) is left as it is and named.
+    // (412) is left as it is and named. A card whose write was not settled is read first, and
+    // put back only when it holds what the run sent.
     [[nodiscard]] UndoResult UndoWrites(const std::vector<BookWritten>& books) override;
 
   private:
+    // The request that undoes a card's settled write.
+    [[nodiscard]] static HttpRequest SettledUndo(const CardWritten& card);
+    // The request that undoes a card's unsettled write; nothing when the server holds the card
+    // as before, or, with the reason in refusal, when it holds another client's text.
+    [[nodiscard]] std::optional<HttpRequest> UnsettledUndo(const CardWritten& card,
+                                                           std::string& refusal);
     HttpSession http_;
     std::filesystem::path home_;
     int keepBackups_;

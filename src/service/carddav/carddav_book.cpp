@@ -128,7 +128,7 @@ vcard_book::VCardBook& CardDavBook::Cards() {
     return *cards_;
 }
 
-bool CardDavBook::WriteBack() {
+bool CardDavBook::WriteBack(const PlannedNotice& planned) {
     if (!cards_ || !cards_->Changed()) return false;
     lastCards_.clear();
     // New cards first, then changed ones, deletions last.
@@ -157,6 +157,15 @@ bool CardDavBook::WriteBack() {
         WriteNewTimestampedFile(home_ / "backup", FileNamePart(name_), ".vcf", text_);
         KeepNewestTimestampedFiles(home_ / "backup", FileNamePart(name_), ".vcf", keepBackups_);
         backedUp_ = true;
+    }
+    // What is about to be sent is told first, so that a write back killed while cards are on
+    // their way leaves a record of every card it may have stored.
+    if (planned) {
+        BookWritten plan{name_, ShownUrl(url_), {}, {}, {}, true};
+        for (const auto* changes : {&added, &changed, &deleted}) {
+            for (const Change& change : *changes) plan.cards.push_back(Unsettled(change));
+        }
+        planned(plan);
     }
     std::vector<std::string> failures;
     // A server that cannot be reached throws here, once every answer that came is recorded:
@@ -248,11 +257,10 @@ void CardDavBook::Send(const std::vector<Change>& changes, std::vector<std::stri
                                 {kVCardContentType, "If-Match: " + stored.etag},
                                 VCardBook::TextOf(card)});
         } else {
-            requests.push_back(
-                {"PUT",
-                 url_ + EscapePathSegment(std::string(vcard_book::UidKey(card.uid))) + ".vcf",
-                 {kVCardContentType, "If-None-Match: *"},
-                 VCardBook::TextOf(card)});
+            requests.push_back({"PUT",
+                                NewCardUrl(card),
+                                {kVCardContentType, "If-None-Match: *"},
+                                VCardBook::TextOf(card)});
         }
     }
     const auto responses = http_.SendAll(requests, kConnections);
@@ -260,7 +268,9 @@ void CardDavBook::Send(const std::vector<Change>& changes, std::vector<std::stri
     for (std::size_t i = 0; i < sent.size(); ++i) {
         if (!responses[i].failure.empty()) {
             if (unanswered.empty()) unanswered = responses[i].failure;
-            continue;  // stays to be sent
+            // It stays to be sent; the server may have stored it all the same.
+            lastCards_.push_back(Unsettled(sent[i]));
+            continue;
         }
         Settle(sent[i], requests[i], responses[i], failures);
     }
@@ -334,6 +344,22 @@ void CardDavBook::Settle(const Change& change, const HttpRequest& request,
         resourceOf_[&card] = resources_.size();
         resources_.push_back({request.url, etag, request.body});
     }
+}
+
+std::string CardDavBook::NewCardUrl(const Card& card) const {
+    return url_ + EscapePathSegment(std::string(vcard_book::UidKey(card.uid))) + ".vcf";
+}
+
+CardWritten CardDavBook::Unsettled(const Change& change) const {
+    const Card& card = *change.card;
+    CardWritten written{NewCardUrl(card), {}, {}};
+    if (change.resource) {
+        const Resource& stored = resources_[*change.resource];
+        written = {stored.url, stored.etag, stored.text};
+    }
+    if (!card.deleted) written.sent = VCardBook::TextOf(card);
+    written.settled = false;
+    return written;
 }
 
 std::optional<BookWritten> CardDavBook::LastWrite() const {

@@ -43,7 +43,8 @@ class CardDavBook : public vcard_book::StoredBook {
     // Sends the changes; true when anything was sent. Before the first change of a session,
     // the book as loaded is kept as home/backup/NAME-YYYYMMDD-HHMMSS.vcf; a card not written
     // goes to home/unsaved/NAME-UID-YYYYMMDD-HHMMSS.vcf.
-    bool WriteBack() override;
+    // Before the first card is sent, planned is told of every card about to be sent.
+    bool WriteBack(const PlannedNotice& planned) override;
     [[nodiscard]] bool HasChanges() const override { return cards_ && cards_->Changed(); }
     // The cards the last write back sent, for undo: nothing when it sent none.
     [[nodiscard]] std::optional<BookWritten> LastWrite() const override;
@@ -82,6 +83,10 @@ class CardDavBook : public vcard_book::StoredBook {
     // the card is not sent again unless it changes again.
     void Settle(const Change& change, const HttpRequest& request, const HttpResponse& response,
                 std::vector<std::string>& failures);
+    // Where a card the run creates goes.
+    [[nodiscard]] std::string NewCardUrl(const vcard_book::Card& card) const;
+    // The change as a card that may or may not be stored yet.
+    [[nodiscard]] CardWritten Unsettled(const Change& change) const;
     // Keeps text as home/unsaved/NAME-UID-....vcf and gives its path.
     [[nodiscard]] std::filesystem::path SaveAside(const vcard_book::Card& card,
                                                   const std::string& text) const;

@@ -56,7 +56,7 @@ vcard_book::VCardBook& LocalBook::Cards() {
     return *cards_;
 }
 
-bool LocalBook::WriteBack() {
+bool LocalBook::WriteBack(const PlannedNotice& /*planned*/) {
     if (!cards_ || !cards_->Changed()) return false;
     if (!rewritten_ && cards_->SerializesAsRead()) {
         // Every change was undone by a later one (a second run repoints members to the

@@ -39,7 +39,7 @@ class LocalBook : public vcard_book::StoredBook {
 
     // Stores the changes (see the account's documentation for the guarantees); true when the
     // file was written.
-    bool WriteBack() override;
+    bool WriteBack(const PlannedNotice& planned) override;
     [[nodiscard]] bool HasChanges() const override { return cards_ && cards_->Changed(); }
     [[nodiscard]] std::optional<BookWritten> LastWrite() const override { return lastWrite_; }
 

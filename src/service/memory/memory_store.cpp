@@ -19,7 +19,7 @@ class MemoryBook : public vcard_book::StoredBook {
         if (text_.empty()) return cards_.emplace(stored_.name, stored_.readOnly);
         return cards_.emplace(stored_.name, stored_.readOnly, text_, stored_.name);
     }
-    bool WriteBack() override {
+    bool WriteBack(const PlannedNotice& /*planned*/) override {
         if (!cards_ || !cards_->Changed()) return false;
         stored_.text = cards_->Serialized();
         cards_->MarkStored();

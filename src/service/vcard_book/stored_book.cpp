@@ -18,7 +18,7 @@ std::vector<std::string> BookSet::WriteBack(const WriteBackNotice& notice,
         if (notice && book.HasChanges()) notice(book.Name(), ++told, count);
         bool tried = false;
         try {
-            tried = book.WriteBack();
+            tried = book.WriteBack(stored);
             if (tried) written.push_back(book.Name());
         } catch (const std::runtime_error& error) {  // the service's, or a file's
             failures += (failures.empty() ? "" : "; ") + std::string(error.what());

@@ -28,10 +28,12 @@ class StoredBook {
     // What of the book could not be read once Cards was (each naming the place); the rest of
     // the book is there.
     [[nodiscard]] virtual std::vector<std::string> Problems() const { return {}; }
+    // Told what a store that stores card by card is about to send, before it sends anything.
+    using PlannedNotice = std::function<void(const BookWritten& planned)>;
     // Stores the changes made to the cards, keeping what the store needs to undo it (a backup);
     // true when anything was stored. Throws ServiceError (or FileError) when it cannot. A book
     // that is never stored (read-only, or held in memory only) keeps this default.
-    virtual bool WriteBack() { return false; }
+    virtual bool WriteBack(const PlannedNotice& /*planned*/) { return false; }
     // What the last WriteBack stored of the book, for a store that can undo it: also when it
     // failed part-way (a server's cards sent before the failure); nothing when it stored
     // nothing.
