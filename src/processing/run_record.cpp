@@ -34,13 +34,9 @@ std::string CardSection(std::size_t book, std::size_t card) {
     return "Book " + std::to_string(book + 1) + " Card " + std::to_string(card + 1);
 }
 
-// Where a card's texts are kept: before the run, and what the run sent when its answer is not
-// known.
+// Where a card's text before the run is kept.
 std::filesystem::path BeforeText(const RunRecord& record, std::size_t book, std::size_t card) {
     return CardFolder(record) / (CardSection(book, card) + ".vcf");
-}
-std::filesystem::path SentText(const RunRecord& record, std::size_t book, std::size_t card) {
-    return CardFolder(record) / (CardSection(book, card) + " sent.vcf");
 }
 
 void Write(const RunRecord& record) {
@@ -65,34 +61,33 @@ void Write(const RunRecord& record) {
                 AppendKey(file, "Before", PathText(BeforeText(record, index, card)));
             if (book.cards[card].settled) continue;
             AppendKey(file, "Settled", "no");
-            if (!book.cards[card].sent.empty())
-                AppendKey(file, "Sent", PathText(SentText(record, index, card)));
+            AppendKey(file, "Sent", book.cards[card].sentChecksum);
         }
     }
     file.Commit();
 }
 
+// A text already there as it is (a plan's, kept by the write that replaces it) is not written
+// again: each write is made durable, which is what a record's time goes to.
 void WriteText(const std::filesystem::path& path, const std::string& bytes) {
+    if (ReadWholeFile(path, bytes.size()) == bytes) return;
     std::filesystem::create_directories(path.parent_path());
     DurableFile text(path);
     text.Append(bytes);
     text.Commit();
 }
 
-// Keeps the texts of the cards of the book at index beside the record, where Write names them;
-// those of cards from before to the end, which a plan had and the write has not, are removed.
+// Keeps the cards' texts before the run of the book at index beside the record, where Write
+// names them; those that a plan of before cards had and the write has not are removed.
 void WriteCardTexts(const RunRecord& record, std::size_t index, std::size_t before) {
     const auto& cards = record.books[index].cards;
-    for (std::size_t card = 0; card < cards.size(); ++card) {
-        if (!cards[card].before.empty())
+    std::error_code error;
+    for (std::size_t card = 0; card < std::max(cards.size(), before); ++card) {
+        if (card < cards.size() && !cards[card].before.empty()) {
             WriteText(BeforeText(record, index, card), cards[card].before);
-        if (!cards[card].settled && !cards[card].sent.empty())
-            WriteText(SentText(record, index, card), cards[card].sent);
-    }
-    for (std::size_t card = cards.size(); card < before; ++card) {
-        std::error_code error;
-        std::filesystem::remove(BeforeText(record, index, card), error);
-        std::filesystem::remove(SentText(record, index, card), error);
+        } else {
+            std::filesystem::remove(BeforeText(record, index, card), error);
+        }
     }
 }
 
@@ -117,16 +112,13 @@ RunRecord Read(const std::filesystem::path& path) {
             CardWritten& written = book.cards.emplace_back(
                 CardWritten{file.Value(name, "Url"), file.Value(name, "ETag"), {}});
             written.settled = file.Value(name, "Settled") != "no";
+            written.sentChecksum = file.Value(name, "Sent");
             // A text the record names that cannot be read is lost: the card is not guessed at.
-            const auto read = [&](const char* key, std::string& into) {
-                const std::string path = file.Value(name, key);
-                if (path.empty()) return;
-                auto text = ReadWholeFile(Utf8Path(path));
-                if (!text || text->empty()) written.beforeLost = true;
-                if (text) into = std::move(*text);
-            };
-            read("Before", written.before);
-            read("Sent", written.sent);
+            const std::string before = file.Value(name, "Before");
+            if (before.empty()) continue;
+            auto text = ReadWholeFile(Utf8Path(before));
+            written.beforeLost = !text || text->empty();
+            if (text) written.before = std::move(*text);
         }
     }
     return record;

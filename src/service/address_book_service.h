@@ -131,14 +131,14 @@ struct BookCopy {
 // the card was deleted), and its text before (empty when the write created it). A record read
 // back whose texts cannot be read says so (beforeLost): such a card is never taken for one
 // the write created. A card about to be sent, or whose answer never came, is not settled: the
-// server may or may not hold what was sent (sent; empty for a deletion), and etag is the one
-// it had before.
+// server may or may not hold the text sent, known by its checksum (Checksum; empty for a
+// deletion), and etag is the one it had before.
 struct CardWritten {
     std::string url;
     std::string etag;
     std::string before;
     bool beforeLost = false;
-    std::string sent{};
+    std::string sentChecksum{};
     bool settled = true;
 };
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/checksum.h"
 #include "service/carddav/multistatus.h"
 #include "service/carddav/server_status.h"
 #include "service/service_error.h"
@@ -99,7 +100,7 @@ std::optional<HttpRequest> CardDavAccount::UnsettledUndo(const CardWritten& card
         return std::nullopt;
     }
     const bool created = card.before.empty();
-    const bool deleted = card.sent.empty();
+    const bool deleted = card.sentChecksum.empty();
     if (!there) {
         if (created) return std::nullopt;  // never made
         if (deleted)
@@ -109,7 +110,9 @@ std::optional<HttpRequest> CardDavAccount::UnsettledUndo(const CardWritten& card
         return std::nullopt;
     }
     if (!created && now.body == card.before) return std::nullopt;  // never changed
-    if (!deleted && now.body == card.sent && !now.etag.empty()) {
+    Checksum held;
+    held.Add(now.body);
+    if (!deleted && held.Text() == card.sentChecksum && !now.etag.empty()) {
         if (created) return HttpRequest{"DELETE", card.url, {"If-Match: " + now.etag}, {}};
         return HttpRequest{
             "PUT", card.url, {kVCardContentType, "If-Match: " + now.etag}, card.before};

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <functional>
 
+#include "base/checksum.h"
 #include "base/durable_file.h"
 #include "base/path_text.h"
 #include "base/timestamped_files.h"
@@ -357,7 +358,11 @@ CardWritten CardDavBook::Unsettled(const Change& change) const {
         const Resource& stored = resources_[*change.resource];
         written = {stored.url, stored.etag, stored.text};
     }
-    if (!card.deleted) written.sent = VCardBook::TextOf(card);
+    if (!card.deleted) {
+        Checksum sent;
+        sent.Add(VCardBook::TextOf(card));
+        written.sentChecksum = sent.Text();
+    }
     written.settled = false;
     return written;
 }
