@@ -26,9 +26,11 @@
 
 namespace {
 
+// Rules whose rewrites are e-mail addresses (USER keeps its "@"): a@x becomes a@y, and
+// b@host.old b@host.new.
 constexpr std::string_view kRules =
-    "[Short]\nENDS=@x\nUSER=START TO `@`\nEMAILADDR=%USER%@y\n"
-    "[Moves]\nENDS=.old\nUSER=START TO `@`\nHOST=`@` TO `.`\nEMAILADDR=%USER%@%HOST%.new\n"
+    "[Short]\nENDS=@x\nUSER=START TO `@`\nEMAILADDR=%USER%y\n"
+    "[Moves]\nENDS=.old\nUSER=START TO `@`\nHOST=`@` TO `.`\nEMAILADDR=%USER%%HOST%.new\n"
     "DISPLAYNAME=%HOST% %USER%\n";
 
 std::shared_ptr<orvantis::EntryCollection> BookEntries(orvantis::Session& session) {
@@ -128,11 +130,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         orvantis::AddressRewriter rewriter(rules);
         host.rows = {true};
         // An input of odd length runs with the prompt box ticked, the questions answered by
-        // the low bits of its bytes in turn, so that declined steps are run too.
+        // the low bits of its bytes in turn, so that declined and stopped steps are run too.
         if (size % 2 == 1) {
+            using orvantis::ChangeAnswer;
+            constexpr ChangeAnswer kAnswers[] = {ChangeAnswer::No,       ChangeAnswer::Yes,
+                                                 ChangeAnswer::No,       ChangeAnswer::Yes,
+                                                 ChangeAnswer::YesToAll, ChangeAnswer::NoToAll,
+                                                 ChangeAnswer::Stop,     ChangeAnswer::Yes};
             host.prompt = true;
             for (std::size_t i = 0; i < size && i < 256; ++i)
-                host.answers.push_back((data[i] & 1) != 0);
+                host.answers.push_back(kAnswers[data[i] & 7]);
         }
         orvantis::AddressBookProcessor processor(state, host, rewriter, session.get(),
                                                  session->RootAccount()->AddressBooks(),

@@ -2,7 +2,8 @@
 // every entry and member read and one address changed and written back; read again, the book
 // holds as many entries, the changed one has the new address, and the file differs from the
 // one given only in one line of one card: replaced, or added where the card had no address;
-// and, in a card that had no FN, the FN line that names it as it was shown.
+// and, in a card that had no FN, the FN line that names it as it was shown. A UTF-16 book is
+// compared as the UTF-8 it reads as, and must be written back in UTF-16 as it came.
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/utf16_text.h"
 #include "service/service_error.h"
 #include "service/session_factory.h"
 #include "service/vcard/document.h"
@@ -109,6 +111,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!changed) std::abort();
     std::ifstream in(folder / "Book.vcf", std::ios::binary);
     const std::string written{std::istreambuf_iterator<char>(in), {}};
-    RequireOneLineChangedAtMost({reinterpret_cast<const char*>(data), size}, written);
+    const std::string_view given(reinterpret_cast<const char*>(data), size);
+    if (orvantis::Utf16OrderOf(given)) {
+        if (orvantis::Utf16OrderOf(written) != orvantis::Utf16OrderOf(given)) std::abort();
+        const auto before = orvantis::Utf8FromMarkedUtf16(given);
+        const auto after = orvantis::Utf8FromMarkedUtf16(written);
+        if (!before || !after) std::abort();
+        RequireOneLineChangedAtMost(*before, *after);
+        return 0;
+    }
+    RequireOneLineChangedAtMost(given, written);
     return 0;
 }
