@@ -412,7 +412,8 @@ TEST_F(CliRun, undo_restores_the_last_run_and_leaves_books_changed_since) {
 }
 
 // A run whose write back fails part-way (Work is read-only) leaves the record of the book it
-// did write, so that undo puts Friends back; Work was never touched.
+// did write, so that undo puts Friends back, and its log, ending with the failure; Work was
+// never touched.
 TEST_F(CliRun, a_run_that_fails_part_way_can_be_undone) {
     const auto before = Books();
     std::filesystem::permissions(Folder() / "Work.vcf", std::filesystem::perms::owner_read |
@@ -421,6 +422,15 @@ TEST_F(CliRun, a_run_that_fails_part_way_can_be_undone) {
         {"run", "--account", Folder().string(), "--rules", ORVANTIS_EXAMPLES "/ORVANTIS.SRI"});
     EXPECT_EQ(run.status, 1);
     EXPECT_NE(run.err.find("has no write permission"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("; written back: Friends; the log, whose last line says why the run "
+                           "failed, was saved to " +
+                           (Folder() / "ORVANTIS.LOG").string()),
+              std::string::npos)
+        << run.err;
+    const std::string log = Read("ORVANTIS.LOG");
+    const std::string golden = ReadFile(ORVANTIS_TEST_DATA "/example-run.log");
+    EXPECT_EQ(log.substr(0, golden.size()), golden);
+    EXPECT_NE(log.find("FAILED--> ", golden.size()), std::string::npos) << log;
     EXPECT_NE(Read("Friends.vcf"), before.at("Friends.vcf"));
     EXPECT_EQ(Read("Work.vcf"), before.at("Work.vcf"));
     const auto listed = Invoke({"runs"});

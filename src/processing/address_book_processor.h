@@ -92,6 +92,9 @@ class AddressBookProcessor {
     // Adds a book the write back stored to the run's record, for undo; a record that cannot be
     // written is told as the run's last failure.
     void RecordStored(const BookWritten& book);
+    // Saves the log of a failed run that stored anything, ending with the failure; gives what
+    // to add to the failure's text.
+    [[nodiscard]] std::string SaveFailedRunLog(const std::string& failure);
     // Writes back what a run that failed during its passes did; gives what to add to the
     // failure's text: the write back's own failure, or which books it wrote.
     [[nodiscard]] std::string WriteBackAfterFailure();
@@ -156,6 +159,7 @@ class AddressBookProcessor {
     std::string logFailure_;  // why the log file could not be written, once it failed
     std::optional<RunRecordWriter> record_;  // made with the first book stored
     std::string recordFailure_;              // why the record could not be written
+    bool logSaved_ = false;                  // the log file was committed
     bool programEnded_ = false;              // the host ended the program: the session may be gone
     // The answer given to every later question of the run (Yes to all, No to all, Stop).
     std::optional<bool> answerForAll_;

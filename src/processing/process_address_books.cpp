@@ -88,8 +88,9 @@ RunOutcome AddressBookProcessor::ProcessAddressBooks() {
         const std::string afterwards = finishing ? std::string() : WriteBackAfterFailure();
         host_.ShowProgress({}, 0, 0, 0);
         const std::string record = recordFailure_.empty() ? std::string() : "; " + recordFailure_;
-        if (afterwards.empty() && record.empty()) throw;
-        throw ServiceError(std::string(failure.what()) + afterwards + record);
+        const std::string log = SaveFailedRunLog(failure.what() + afterwards);
+        if (afterwards.empty() && record.empty() && log.empty()) throw;
+        throw ServiceError(std::string(failure.what()) + afterwards + record + log);
     }
 }
 
@@ -224,6 +225,7 @@ void AddressBookProcessor::FinishRun() {
     // record's failure is added to the run's failure by the caller.
     try {
         if (logFailure_.empty()) logFile_->Commit();
+        logSaved_ = logFailure_.empty();
     } catch (const std::exception& failure) {
         logFailure_ = failure.what();
     }
@@ -231,6 +233,22 @@ void AddressBookProcessor::FinishRun() {
     if (!recordFailure_.empty())
         throw RunLogError("The log was saved to " + PathText(settings_.logFile) +
                           kBooksWrittenBack);
+}
+
+std::string AddressBookProcessor::SaveFailedRunLog(const std::string& failure) {
+    // A run that stored nothing leaves the last run's log as it was; one that stored anything
+    // keeps its log, so that what it did is told, with why it ended last.
+    const bool stored = record_.has_value() ||
+                        (session_ != nullptr && session_->StoresAsItGoes() && summary_.Changed());
+    if (!logFile_ || logSaved_ || !logFailure_.empty() || !stored) return {};
+    Log({"FAILED--> ", failure});
+    try {
+        logFile_->Commit();
+    } catch (const std::exception& error) {
+        return "; the log could not be saved: " + std::string(error.what());
+    }
+    return "; the log, whose last line says why the run failed, was saved to " +
+           PathText(settings_.logFile);
 }
 
 void AddressBookProcessor::RecordStored(const BookWritten& book) {

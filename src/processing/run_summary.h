@@ -14,6 +14,11 @@ struct RunSummary {
     int entriesDeleted = 0;    // groups replaced by a user entry
     int addressesRefused = 0;  // rewrites that were no e-mail address, and so not stored
     std::vector<std::string> booksWritten;
+
+    // Whether the run changed anything in the books.
+    [[nodiscard]] bool Changed() const {
+        return addressesChanged + membersRepointed + entriesCreated + entriesDeleted > 0;
+    }
 };
 
 // Where a run's files went, for the summary; an empty one is not told.
