@@ -818,19 +818,24 @@ TEST_F(CliRun, log_lines_are_out_before_each_question) {
                                  "GROUP--> Night Shift\n");
 }
 
-// A record for undo that cannot be left fails the run, which says so, but the log of what was
-// written is saved all the same.
-TEST_F(CliRun, a_run_without_its_record_still_saves_its_log) {
+// A book is written only once the run's record says it is about to be: where the record
+// cannot be left, no book is written, the error says so, and the last run's log stays.
+TEST_F(CliRun, a_run_that_cannot_leave_its_record_writes_no_book) {
+    const auto before = Books();
     std::ofstream(Folder() / "runs") << "a file where the records' folder goes";
+    std::ofstream(Folder() / "ORVANTIS.LOG") << "earlier\r\n";
     const auto result = Invoke(
         {"run", "--account", Folder().string(), "--rules", ORVANTIS_EXAMPLES "/ORVANTIS.SRI"});
     EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.err.find("The log was saved to " + (Folder() / "ORVANTIS.LOG").string() +
-                              "; the changes to the address books were written back; Cannot "
-                              "leave the run's record for undo: "),
-              std::string::npos)
-        << result.err;
-    EXPECT_EQ(Read("ORVANTIS.LOG"), ReadFile(ORVANTIS_TEST_DATA "/example-run.log"));
+    for (const char* book : {"Friends", "Work"}) {
+        EXPECT_NE(result.err.find("Cannot leave the run's record for undo: "), std::string::npos)
+            << result.err;
+        EXPECT_NE(result.err.find(std::string(", so ") + book + " was not written"),
+                  std::string::npos)
+            << result.err;
+    }
+    EXPECT_EQ(Books(), before);
+    EXPECT_EQ(Read("ORVANTIS.LOG"), "earlier\r\n");
 }
 
 // Ctrl-C at a question declines it and stops the run where the window's Exit would: after

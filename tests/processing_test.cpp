@@ -576,17 +576,23 @@ TEST_F(Processing, find_entry_by_name_fast_and_by_scan_agree) {
     EXPECT_EQ(Processor().FindEntryByName("bob"), -1);
 }
 
-TEST_F(Processing, failing_service_call_keeps_stored_changes_and_the_earlier_log) {
+TEST_F(Processing, failing_service_call_keeps_stored_changes_and_saves_the_log) {
     Write("A.vcf", User("u1", "Ann", "ann@sales.olddomain.example") +
                        Group("Team", {";CN=Zoe:mailto:zoe@sales.olddomain.example",
                                       ":mailto:x@else.example"}));
     Write("ORVANTIS.LOG", "earlier\r\n");
     Login([](DecoratedEntries& entries) { entries.failAddAfter = 0; });
-    EXPECT_THAT([&] { Run(); }, testing::ThrowsMessage<ServiceError>(testing::StrEq(
-                                    "Add failed; the changes made so far were written back to A")));
+    EXPECT_THAT([&] { Run(); },
+                testing::ThrowsMessage<ServiceError>(testing::StrEq(
+                    "Add failed; the changes made so far were written back to A; the log, whose "
+                    "last line says why the run failed, was saved to " +
+                    LogPath().string())));
     EXPECT_FALSE(state_.RunActive);
-    EXPECT_EQ(Read("ORVANTIS.LOG"), "earlier\r\n");
-    EXPECT_EQ(host_.log.back(), "GROUP--> Team");
+    EXPECT_EQ(Read("ORVANTIS.LOG"),
+              "Ann was ann@sales.olddomain.example now ann@newdomain.example\r\nGROUP--> Team\r\n"
+              "FAILED--> Add failed; the changes made so far were written back to A\r\n");
+    EXPECT_EQ(host_.log.back(),
+              "FAILED--> Add failed; the changes made so far were written back to A");
     EXPECT_THAT(Stored(),
                 ElementsAre("Ann <ann@newdomain.example>", "group Team: Zoe x@else.example"));
 }

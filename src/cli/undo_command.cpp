@@ -45,7 +45,12 @@ int UndoCommand::Run(const Streams& streams) const {
                     << " was put back as it was before " << chosen->id << '\n';
     }
     for (const auto& book : result.leftAlone) ReportFailure(streams, "left alone: " + book);
-    return result.leftAlone.empty() ? kExitOk : kExitFailed;
+    for (const auto& book : result.failed) ReportFailure(streams, "not put back yet: " + book);
+    if (!result.failed.empty()) {
+        ReportFailure(streams,
+                      "run " + chosen->id + " stays to be undone: undo again to put back the rest");
+    }
+    return result.leftAlone.empty() && result.failed.empty() ? kExitOk : kExitFailed;
 }
 
 }  // namespace orvantis::cli

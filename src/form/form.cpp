@@ -272,6 +272,8 @@ void Form::Button5Click() {
         std::vector<std::string> told;
         for (const auto& book : result.restored) told.push_back(book + " put back");
         for (const auto& book : result.leftAlone) told.push_back("left alone: " + book);
+        for (const auto& book : result.failed) told.push_back("not put back yet: " + book);
+        if (!result.failed.empty()) told.push_back("undo again to put back the rest");
         view_.ShowStatus("Undo of " + record->id + ": " + Join(told, "; "));
     });
 }

@@ -238,8 +238,8 @@ void AddressBookProcessor::FinishRun() {
 std::string AddressBookProcessor::SaveFailedRunLog(const std::string& failure) {
     // A run that stored nothing leaves the last run's log as it was; one that stored anything
     // keeps its log, so that what it did is told, with why it ended last.
-    const bool stored = record_.has_value() ||
-                        (session_ != nullptr && session_->StoresAsItGoes() && summary_.Changed());
+    const bool stored = session_ != nullptr && (!session_->WrittenBooks().empty() ||
+                                                (session_->StoresAsItGoes() && summary_.Changed()));
     if (!logFile_ || logSaved_ || !logFailure_.empty() || !stored) return {};
     Log({"FAILED--> ", failure});
     try {
@@ -257,9 +257,11 @@ void AddressBookProcessor::RecordStored(const BookWritten& book) {
         if (!record_) record_.emplace(settings_.home, settings_.service);
         record_->Add(book);
     } catch (const std::exception& failure) {
-        if (recordFailure_.empty())
-            recordFailure_ =
-                "Cannot leave the run's record for undo: " + std::string(failure.what());
+        const std::string text =
+            "Cannot leave the run's record for undo: " + std::string(failure.what());
+        // Without the record of a write about to be made, the write is not made.
+        if (book.planned) throw ServiceError(text + ", so " + book.name + " was not written");
+        if (recordFailure_.empty()) recordFailure_ = text;
     }
 }
 

@@ -147,20 +147,30 @@ void RunRecordWriter::Add(const BookWritten& book) {
         record_.file = WriteNewTimestampedFile(RunRecordFolder(home_), "run", kExtension, {});
         record_.id = PathText(record_.file.stem());
     }
-    // A book's write takes the place of its plan.
-    std::size_t index = record_.books.size();
+    // A book's write takes the place of its plan. The record changes only once it is on disk,
+    // so that a book whose plan could not be recorded (and so was not written) is never in it.
+    RunRecord next = record_;
+    std::size_t index = next.books.size();
     std::size_t cardsBefore = 0;
     if (plan_) {
         index = *plan_;
-        cardsBefore = record_.books[index].cards.size();
-        record_.books[index] = book;
+        cardsBefore = next.books[index].cards.size();
+        next.books[index] = book;
     } else {
-        record_.books.push_back(book);
+        next.books.push_back(book);
     }
+    try {
+        WriteCardTexts(next, index, cardsBefore);
+        Write(next);
+    } catch (const std::exception&) {
+        // A write whose record could not be completed stays recorded by its plan, which undo
+        // takes as well.
+        if (!book.planned) plan_.reset();
+        throw;
+    }
+    record_ = std::move(next);
     plan_.reset();
     if (book.planned) plan_ = index;
-    WriteCardTexts(record_, index, cardsBefore);
-    Write(record_);
 }
 
 std::vector<RunRecord> ReadRunRecords(const std::filesystem::path& home) {
@@ -181,14 +191,16 @@ std::vector<RunRecord> ReadRunRecords(const std::filesystem::path& home) {
 
 UndoResult UndoRun(RunRecord& record, Session& session) {
     UndoResult result = session.UndoWrites(record.books);
+    // Undone only when nothing is left to try again.
+    if (!result.failed.empty()) return result;
     record.undone = true;
     try {
         Write(record);
     } catch (const std::exception& failure) {
         record.undone = false;
-        result.leftAlone.push_back("the record " + PathText(record.file) +
-                                   " could not be marked undone (" + failure.what() +
-                                   "), though what is told above was done");
+        result.failed.push_back("the record " + PathText(record.file) +
+                                " could not be marked undone (" + failure.what() +
+                                "), though what is told above was done");
     }
     return result;
 }

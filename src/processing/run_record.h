@@ -56,7 +56,8 @@ class RunRecordWriter {
 [[nodiscard]] std::vector<RunRecord> ReadRunRecords(const std::filesystem::path& home);
 
 // Puts back what the run wrote, through session, logged in on the run's service
-// (Session::UndoWrites), and marks the record undone.
+// (Session::UndoWrites), and marks the record undone unless something failed that the next
+// undo can try again (UndoResult::failed).
 [[nodiscard]] UndoResult UndoRun(RunRecord& record, Session& session);
 
 }  // namespace orvantis

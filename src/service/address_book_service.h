@@ -155,11 +155,14 @@ struct BookWritten {
     bool planned = false;
 };
 
-// What undoing a write back did: the books put back, and each book or card left alone with
-// the reason.
+// What undoing a write back did: the books put back (also those found as they were before,
+// which an undo cut short had put back), and each book or card left alone with the reason.
 struct UndoResult {
     std::vector<std::string> restored;
     std::vector<std::string> leftAlone;
+    // Those that could not be put back now (a file or the server failed): the run stays to be
+    // undone, and the next undo tries them again.
+    std::vector<std::string> failed{};
 };
 
 class Session {

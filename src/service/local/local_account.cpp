@@ -1,6 +1,8 @@
 #include "local_account.h"
 
 #include <algorithm>
+#include <limits>
+#include <optional>
 
 #include "base/checksum.h"
 #include "base/durable_file.h"
@@ -52,17 +54,34 @@ LocalAccount::LocalAccount(std::filesystem::path folder, int keepBackups,
 
 UndoResult LocalAccount::UndoWrites(const std::vector<BookWritten>& books) {
     UndoResult result;
+    constexpr auto kAnySize = std::numeric_limits<std::uintmax_t>::max();
     for (const BookWritten& book : books) {
         const auto file = Utf8Path(book.file);
-        if (FileChecksum(file) != book.checksum) {
-            result.leftAlone.push_back(book.name + " (" + book.file +
-                                       "): changed since that run, so it was left as it is");
+        std::optional<std::string> now;
+        std::optional<std::string> before;
+        try {
+            now = ReadWholeFileIfPresent(file, kAnySize);
+            before = ReadWholeFileIfPresent(Utf8Path(book.backup), kAnySize);
+        } catch (const FileError& failure) {
+            result.failed.push_back(book.name + ": " + failure.what());
             continue;
         }
-        const auto bytes = ReadWholeFile(Utf8Path(book.backup));
-        if (!bytes) {
+        if (!before) {
             result.leftAlone.push_back(book.name + ": its backup " + book.backup +
                                        " is gone, so it was left as it is");
+            continue;
+        }
+        // A book that holds its backup's bytes is as it was before: put back by an undo cut
+        // short, or never replaced by a run cut short after it recorded the write.
+        if (now == before) {
+            result.restored.push_back(book.name);
+            continue;
+        }
+        Checksum checksum;
+        if (now) checksum.Add(*now);
+        if (!now || checksum.Text() != book.checksum) {
+            result.leftAlone.push_back(book.name + " (" + book.file +
+                                       "): changed since that run, so it was left as it is");
             continue;
         }
         // A book that is a symbolic link is put back where the link points, as it was written.
@@ -70,10 +89,10 @@ UndoResult LocalAccount::UndoWrites(const std::vector<BookWritten>& books) {
         const auto target = std::filesystem::canonical(file, error);
         try {
             DurableFile restored(error ? file : target);
-            restored.Append(*bytes);
+            restored.Append(*before);
             restored.Commit();
         } catch (const FileError& failure) {
-            result.leftAlone.push_back(book.name + ": " + failure.what());
+            result.failed.push_back(book.name + ": " + failure.what());
             continue;
         }
         result.restored.push_back(book.name);

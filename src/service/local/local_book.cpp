@@ -56,7 +56,7 @@ vcard_book::VCardBook& LocalBook::Cards() {
     return *cards_;
 }
 
-bool LocalBook::WriteBack(const PlannedNotice& /*planned*/) {
+bool LocalBook::WriteBack(const PlannedNotice& planned) {
     if (!cards_ || !cards_->Changed()) return false;
     if (!rewritten_ && cards_->SerializesAsRead()) {
         // Every change was undone by a later one (a second run repoints members to the
@@ -96,6 +96,10 @@ bool LocalBook::WriteBack(const PlannedNotice& /*planned*/) {
     file.Sync();
     // Checked again right before the new file takes the book's place.
     if (StampOf(path_) != stamp_) DivertToSideFile(kChangedOnDisk);
+    // The write is told before it takes place, so that a record of it is on disk first; one
+    // that cannot be made stops the write here, with the book untouched.
+    if (planned)
+        planned(BookWritten{name_, PathText(path_), PathText(backup), checksum.Text(), {}, true});
     if (beforeReplace_) beforeReplace_(path_);
     const auto replaced = file.CommitExchanging();
     const FileStamp checked = stamp_;
