@@ -166,6 +166,23 @@ TEST_F(CardDav, undo_puts_the_cards_back_and_leaves_a_card_changed_since) {
     EXPECT_THAT(Server().Send("GET", ann).body, HasSubstr("EMAIL:ann@theirs.example"));
 }
 
+// An undo cut short is finished by the next one: a card it had put back already counts as put
+// back, not as changed by another client.
+TEST_F(CardDav, an_undo_cut_short_is_finished_by_the_next) {
+    UploadExamples();
+    const auto before = DescribedBooks(Server().Address());
+    const std::string ann = Server().BookUrl("Friends") + "card-0001.vcf";
+    const std::string annBefore = Server().Send("GET", ann).body;
+    ASSERT_EQ(
+        Cli({"run", "--service", Server().Address(), "--rules", ORVANTIS_EXAMPLES "/ORVANTIS.SRI"})
+            .status,
+        0);
+    Server().PutCard(ann, annBefore);  // as the undo cut short left it
+    const auto undone = Cli({"undo"});
+    EXPECT_EQ(undone.status, 0) << undone.err;
+    EXPECT_EQ(DescribedBooks(Server().Address()), before);
+}
+
 // A record whose card texts cannot be read never makes undo delete a card: the book is left
 // as it is, and named.
 TEST_F(CardDav, undo_without_the_texts_before_changes_no_card) {

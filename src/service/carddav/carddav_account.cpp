@@ -82,6 +82,11 @@ CardDavAccount::CardDavAccount(std::string url, Credentials credentials, std::fi
                      [](const auto& a, const auto& b) { return a->Name() < b->Name(); });
 }
 
+bool CardDavAccount::HoldsText(const std::string& url, const std::string& text) {
+    const HttpResponse now = http_.Send({"GET", url, {}, {}});
+    return now.status >= 200 && now.status < 300 && now.body == text;
+}
+
 HttpRequest CardDavAccount::SettledUndo(const CardWritten& card) {
     if (card.before.empty()) return {"DELETE", card.url, {"If-Match: " + card.etag}, {}};
     if (card.etag.empty())
@@ -156,12 +161,18 @@ UndoResult CardDavAccount::UndoWrites(const std::vector<BookWritten>& books) {
             const HttpResponse response = http_.Send(*request);
             const bool gone = request->method == "DELETE" && response.status == 404;
             if ((response.status >= 200 && response.status < 300) || gone) continue;
+            // A card that holds its text before already was put back (by an undo cut short).
+            if (response.status == 412 && !card.before.empty() && HoldsText(card.url, card.before))
+                continue;
             ++leftAlone;
-            result.leftAlone.push_back(book.name + ", the card at " + ShownUrl(card.url) +
-                                       (response.status == 412
-                                            ? ": changed by another client since that run"
-                                            : ": HTTP " + std::to_string(response.status)) +
-                                       ", so it was left as it is");
+            if (response.status == 412) {
+                result.leftAlone.push_back(book.name + ", the card at " + ShownUrl(card.url) +
+                                           ": changed by another client since that run, so it "
+                                           "was left as it is");
+            } else {
+                result.failed.push_back(book.name + ", the card at " + ShownUrl(card.url) +
+                                        ": HTTP " + std::to_string(response.status));
+            }
         }
         if (leftAlone < book.cards.size()) {
             result.restored.push_back(leftAlone == 0
