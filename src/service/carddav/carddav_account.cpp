@@ -101,8 +101,8 @@ std::optional<HttpRequest> CardDavAccount::UnsettledUndo(const CardWritten& card
     const HttpResponse now = http_.Send({"GET", card.url, {}, {}});
     const bool there = now.status >= 200 && now.status < 300;
     if (!there && now.status != 404) {
-        refusal = "HTTP " + std::to_string(now.status) + " when it was read";
-        return std::nullopt;
+        // Not a verdict on the card: the next undo reads it again.
+        throw ServiceError("HTTP " + std::to_string(now.status) + " when it was read");
     }
     const bool created = card.before.empty();
     const bool deleted = card.sentChecksum.empty();
@@ -150,7 +150,15 @@ UndoResult CardDavAccount::UndoWrites(const std::vector<BookWritten>& books) {
         for (const CardWritten* written : order) {
             const CardWritten& card = *written;
             std::string refusal;
-            const auto request = card.settled ? SettledUndo(card) : UnsettledUndo(card, refusal);
+            std::optional<HttpRequest> request;
+            try {
+                request = card.settled ? SettledUndo(card) : UnsettledUndo(card, refusal);
+            } catch (const ServiceError& error) {
+                ++leftAlone;
+                result.failed.push_back(book.name + ", the card at " + ShownUrl(card.url) + ": " +
+                                        error.what());
+                continue;
+            }
             if (!request) {
                 if (refusal.empty()) continue;  // the server holds the card as before
                 ++leftAlone;

@@ -40,7 +40,8 @@ class CardDavAccount : public vcard_book::BookSet {
     // The request that undoes a card's settled write.
     [[nodiscard]] static HttpRequest SettledUndo(const CardWritten& card);
     // The request that undoes a card's unsettled write; nothing when the server holds the card
-    // as before, or, with the reason in refusal, when it holds another client's text.
+    // as before, or, with the reason in refusal, when it holds another client's text. Throws
+    // ServiceError when the card cannot be read.
     [[nodiscard]] std::optional<HttpRequest> UnsettledUndo(const CardWritten& card,
                                                            std::string& refusal);
     HttpSession http_;
