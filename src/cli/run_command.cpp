@@ -4,6 +4,7 @@
 #include <ostream>
 #include <set>
 
+#include "base/interrupt_watch.h"
 #include "base/path_text.h"
 #include "cli/display_text.h"
 #include "cli/instruction_file.h"
@@ -51,6 +52,9 @@ RunCommand::RunCommand(CLI::App& app)
 }
 
 int RunCommand::Run(const Streams& streams) const {
+    // Ctrl-C is noted from the start, so that one pressed while the books are read stops the
+    // run before anything is changed, with a word, rather than ending the program unannounced.
+    InterruptWatch interrupts;
     const auto home = ProgramHome();
     const auto rulesFile = rules_.empty() ? home / kDefaultRulesFileName : Utf8Path(rules_);
     RunInstructions instructions;
@@ -100,8 +104,14 @@ int RunCommand::Run(const Streams& streams) const {
             return kExitFailed;
         }
     }
+    if (interrupts.Pending()) {
+        ReportFailure(streams,
+                      "stopped by Ctrl-C while the address books were read; nothing was "
+                      "changed and no log file was written");
+        return kExitInterrupted;
+    }
     RunState state;
-    TerminalRunHost host(streams, state, names, selected, prompt_);
+    TerminalRunHost host(streams, interrupts, state, names, selected, prompt_);
     const auto logFile = log_.empty() ? home / kLogFileName : Utf8Path(log_);
     std::vector<RunChange> changes;
     AddressBookProcessor processor(

@@ -22,10 +22,11 @@ constexpr std::string_view kWholeScreenScrolls = "\x1b[r";  // the scrolling reg
 
 }  // namespace
 
-TerminalRunHost::TerminalRunHost(const Streams& streams, RunState& state,
-                                 std::vector<std::string> bookNames, std::set<std::string> selected,
-                                 bool prompt)
+TerminalRunHost::TerminalRunHost(const Streams& streams, InterruptWatch& interrupts,
+                                 RunState& state, std::vector<std::string> bookNames,
+                                 std::set<std::string> selected, bool prompt)
     : streams_(streams),
+      interrupts_(interrupts),
       state_(state),
       bookNames_(std::move(bookNames)),
       selected_(std::move(selected)),

@@ -16,8 +16,10 @@ namespace orvantis::cli {
 // and a progress line goes to standard error when it is a terminal, kept below the log.
 class TerminalRunHost : public RunHost {
   public:
-    TerminalRunHost(const Streams& streams, RunState& state, std::vector<std::string> bookNames,
-                    std::set<std::string> selected, bool prompt);
+    // Ctrl-C is what interrupts notes.
+    TerminalRunHost(const Streams& streams, InterruptWatch& interrupts, RunState& state,
+                    std::vector<std::string> bookNames, std::set<std::string> selected,
+                    bool prompt);
     ~TerminalRunHost() override;
 
     void ProcessPendingEvents() override;
@@ -49,6 +51,7 @@ class TerminalRunHost : public RunHost {
     static constexpr std::size_t kPendingMax = 1 << 16;
 
     const Streams& streams_;
+    InterruptWatch& interrupts_;
     RunState& state_;
     std::vector<std::string> bookNames_;  // row r: position r + 2
     std::set<std::string> selected_;      // empty: every book
@@ -59,7 +62,6 @@ class TerminalRunHost : public RunHost {
     bool progressShown_ = false;
     bool ended_ = false;
     std::string pending_;
-    InterruptWatch interrupts_;
 };
 
 }  // namespace orvantis::cli
