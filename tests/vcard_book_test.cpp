@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "base/text.h"
+#include "service/address_book_service.h"
 
 using orvantis::vcard_book::Card;
 using orvantis::vcard_book::VCardBook;
@@ -132,6 +133,24 @@ TEST(vcard_book, a_member_replaced_in_a_group_without_a_name) {
     EXPECT_EQ(*replaced, "MEMBER:urn:uuid:ann\r\n");
     EXPECT_EQ(group.lines[member], "MEMBER:urn:uuid:ann\r\n");
     EXPECT_NE(book.Serialized().find("FN:Team\r\n"), std::string::npos);
+}
+
+// A line the run adds takes its own card's line end, also in a last card without a final one;
+// a new card takes the book's most common line end, not that of its first line.
+TEST(vcard_book, added_lines_end_as_their_card_does) {
+    const std::string text =
+        "BEGIN:VCARD\nVERSION:3.0\nFN:Lf\nEMAIL:lf@x.example\nEND:VCARD\n"
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Lee;Ann;;;\r\nEMAIL:ann@x.example\r\nEND:VCARD\r\n"
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Park;Jin;;;\r\nEMAIL:jin@x.example\r\nEND:VCARD";
+    VCardBook book("Contacts", false, text, "Contacts.vcf");
+    book.SetEmailAddress(Named(book, "Jin Park"), "jin@y.example");
+    book.AddEntry(orvantis::kUserEntry, "New", "new@y.example");
+    const std::string written = book.Serialized();
+    EXPECT_NE(written.find("EMAIL:jin@y.example\r\nFN:Jin Park\r\nEND:VCARD"), std::string::npos)
+        << written;
+    const auto added = written.find("FN:New");
+    ASSERT_NE(added, std::string::npos) << written;
+    EXPECT_EQ(written.substr(added, 8), "FN:New\r\n") << written;
 }
 
 namespace {

@@ -50,12 +50,17 @@ void AppendLine(std::string& text, std::string_view head, std::string_view tail,
     text.append(vcard::FoldLine(Concat({head, tail}), ending));
 }
 
-// The ending of the first line: LF, CR LF or a lone CR; CR LF for a book of one line.
-std::string_view DetectLineEnding(std::string_view bytes) {
-    const auto lineEnd = bytes.find_first_of("\r\n");
-    if (lineEnd == std::string_view::npos) return "\r\n";
-    if (bytes[lineEnd] == '\n') return "\n";
-    return bytes.compare(lineEnd, 2, "\r\n") == 0 ? "\r\n" : "\r";
+// The most common line ending of bytes: CR LF, LF or a lone CR; CR LF on a tie with it, and
+// for a book of one line.
+std::string_view MostCommonLineEnding(std::string_view bytes) {
+    std::size_t crLf = 0;
+    for (auto at = bytes.find("\r\n"); at != std::string_view::npos;
+         at = bytes.find("\r\n", at + 2))
+        ++crLf;
+    const auto lf = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) - crLf;
+    const auto cr = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\r')) - crLf;
+    if (crLf >= lf && crLf >= cr) return "\r\n";
+    return lf >= cr ? "\n" : "\r";
 }
 
 }  // namespace
@@ -85,7 +90,6 @@ VCardBook::VCardBook(std::string name, bool readOnly, std::string_view text,
         }
     }
     read_ = text;
-    eol_ = DetectLineEnding(text);
     gaps_ = std::move(parsed.gaps);
     madeLines_.Absorb(std::move(parsed.decoded));
     for (auto& part : parsed.parts) {
@@ -159,7 +163,7 @@ void VCardBook::WriteNewCard(Card& card, std::string_view displayName,
             [&](std::string_view head, std::string_view tail) {
                 // Too short to fold and free of escapes: the UID stands in its line as made.
                 if (head == "UID:") uidAt = text.size() + head.size();
-                AppendLine(text, head, tail, eol_);
+                AppendLine(text, head, tail, BookEnding());
                 lineEnds.at(lines++) = text.size();
             });
     text.append(displayName);
@@ -344,7 +348,7 @@ void VCardBook::Serialize(const std::function<bool(std::string_view)>& sink) con
         if (loaded) emit(gaps_[index]);
         ++index;
         if (card.deleted) return;
-        if (!loaded && !atLineStart) emit(eol_);  // after a last line without ending
+        if (!loaded && !atLineStart) emit(BookEnding());  // after a last line without ending
         for (const auto line : card.lines) emit(line);
     });
     emit(gaps_.back());
@@ -359,7 +363,7 @@ std::string_view VCardBook::KeepLine(std::string_view head, std::string_view tai
 
 std::string_view VCardBook::KeepLineFor(const Card& card, std::string_view head,
                                         std::string_view tail) {
-    return KeepLine(head, tail, EndingOf(card.lines.back()));
+    return KeepLine(head, tail, CardEnding(card));
 }
 
 std::string_view VCardBook::AddLine(Card& card, std::string_view head, std::string_view tail) {
@@ -368,7 +372,21 @@ std::string_view VCardBook::AddLine(Card& card, std::string_view head, std::stri
 
 std::string_view VCardBook::EndingOf(std::string_view line) const {
     const std::string_view ending = LineEnding(line);
-    return ending.empty() ? std::string_view(eol_) : ending;
+    return ending.empty() ? BookEnding() : ending;
+}
+
+std::string_view VCardBook::CardEnding(const Card& card) const {
+    for (auto line = card.lines.rbegin(); line != card.lines.rend(); ++line) {
+        const std::string_view ending = LineEnding(*line);
+        if (!ending.empty()) return ending;
+    }
+    return BookEnding();
+}
+
+std::string_view VCardBook::BookEnding() const {
+    // Counted only when a line without an ending of its own needs one: a whole-book scan.
+    if (eol_.empty()) eol_ = MostCommonLineEnding(read_);
+    return eol_;
 }
 
 void VCardBook::Index(Card& card) {

@@ -113,7 +113,7 @@ class VCardBook {
     // The content line head + tail, folded and ended with ending, kept in the book's arena.
     std::string_view KeepLine(std::string_view head, std::string_view tail,
                               std::string_view ending);
-    // The line head + tail kept to stand in card, ended as the card's END line is.
+    // The line head + tail kept to stand in card, ended as the card's own lines are.
     std::string_view KeepLineFor(const Card& card, std::string_view head, std::string_view tail);
     // Adds the line head + tail to card before its END line and returns it as kept.
     std::string_view AddLine(Card& card, std::string_view head, std::string_view tail);
@@ -121,6 +121,11 @@ class VCardBook {
     // into a card take the ending of the line they replace or stand beside, so that a card
     // keeps the endings it came with in a book of mixed endings (exports put together).
     [[nodiscard]] std::string_view EndingOf(std::string_view line) const;
+    // The ending of the card's last line that has one (a book's last card may lack its final
+    // one), or the book's when none has.
+    [[nodiscard]] std::string_view CardEnding(const Card& card) const;
+    // The book's most common line ending (CR LF for a book without lines), for new cards.
+    [[nodiscard]] std::string_view BookEnding() const;
     // Makes the lines, display name and UID of a new card: its lines and then its name are
     // made in one text and kept at once.
     void WriteNewCard(Card& card, std::string_view displayName, std::string_view emailAddress,
@@ -140,7 +145,7 @@ class VCardBook {
     std::optional<UidIndex> byUid_;  // UID key to first card
     TextArena madeLines_;      // text of changed and added lines, and of decoded display names
     std::string newCardText_;  // reused by AddEntry to make a card's text
-    std::string eol_ = "\r\n";
+    mutable std::string eol_;  // BookEnding, once counted
     int version_ = 4;
     std::uint64_t nextArrival_ = 0;
 };
