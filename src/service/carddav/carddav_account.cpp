@@ -82,11 +82,6 @@ CardDavAccount::CardDavAccount(std::string url, Credentials credentials, std::fi
                      [](const auto& a, const auto& b) { return a->Name() < b->Name(); });
 }
 
-bool CardDavAccount::HoldsText(const std::string& url, const std::string& text) {
-    const HttpResponse now = http_.Send({"GET", url, {}, {}});
-    return now.status >= 200 && now.status < 300 && now.body == text;
-}
-
 HttpRequest CardDavAccount::SettledUndo(const CardWritten& card) {
     if (card.before.empty()) return {"DELETE", card.url, {"If-Match: " + card.etag}, {}};
     if (card.etag.empty())
@@ -170,7 +165,8 @@ UndoResult CardDavAccount::UndoWrites(const std::vector<BookWritten>& books) {
             const bool gone = request->method == "DELETE" && response.status == 404;
             if ((response.status >= 200 && response.status < 300) || gone) continue;
             // A card that holds its text before already was put back (by an undo cut short).
-            if (response.status == 412 && !card.before.empty() && HoldsText(card.url, card.before))
+            if (response.status == 412 && !card.before.empty() &&
+                EtagIfHolding(http_, card.url, card.before))
                 continue;
             ++leftAlone;
             if (response.status == 412) {

@@ -35,8 +35,6 @@ class CardDavAccount : public vcard_book::BookSet {
     [[nodiscard]] UndoResult UndoWrites(const std::vector<BookWritten>& books) override;
 
   private:
-    // Whether the server holds the card at url as text, byte for byte.
-    [[nodiscard]] bool HoldsText(const std::string& url, const std::string& text);
     // The request that undoes a card's settled write.
     [[nodiscard]] static HttpRequest SettledUndo(const CardWritten& card);
     // The request that undoes a card's unsettled write; nothing when the server holds the card

@@ -208,9 +208,9 @@ bool CardDavBook::WriteBack(const PlannedNotice& planned) {
     return true;
 }
 
-std::optional<std::string> CardDavBook::EtagIfHolding(const std::string& url,
-                                                      const std::string& text) {
-    const HttpResponse read = http_.Send({"GET", url, {}, {}});
+std::optional<std::string> EtagIfHolding(HttpSession& http, const std::string& url,
+                                         const std::string& text) {
+    const HttpResponse read = http.Send({"GET", url, {}, {}});
     if (read.status < 200 || read.status >= 300 || read.body != text) return std::nullopt;
     return read.etag;
 }
@@ -222,7 +222,7 @@ bool CardDavBook::HasStrongEtag(Resource& stored) {
     if (strong(stored.etag)) return true;
     // RFC 9110 compares If-Match strongly: a weak or missing ETag cannot guard a change. The
     // card's own is asked for, and taken only when the card is still as it was read.
-    const auto etag = EtagIfHolding(stored.url, stored.text);
+    const auto etag = EtagIfHolding(http_, stored.url, stored.text);
     if (!etag || !strong(*etag)) return false;
     stored.etag = *etag;
     return true;
@@ -291,7 +291,7 @@ void CardDavBook::Settle(const Change& change, const HttpRequest& request,
     if (response.status == 412 && !remove) {
         // The server may hold this very text already: a write sent before whose answer was
         // lost with its connection. Then it is written, and no conflict.
-        if (const auto etag = EtagIfHolding(request.url, request.body)) {
+        if (const auto etag = EtagIfHolding(http_, request.url, request.body)) {
             response.status = 200;
             response.etag = *etag;
         }

@@ -27,6 +27,11 @@ inline constexpr const char* kVCardContentType = "Content-Type: text/vcard; char
 // conflict. A card another client changed since (412), or one with no strong ETag, is not
 // written: its new text goes to a side file, every other change is still sent, and the error
 // names both.
+// The ETag of the card at url when the server holds it as text, byte for byte; nothing when it
+// does not, or cannot be read.
+[[nodiscard]] std::optional<std::string> EtagIfHolding(HttpSession& http, const std::string& url,
+                                                       const std::string& text);
+
 class CardDavBook : public vcard_book::StoredBook {
   public:
     // url: the collection's address, ending with "/"; backups and the texts of cards that could
@@ -68,10 +73,6 @@ class CardDavBook : public vcard_book::StoredBook {
         const vcard_book::Card* card;
         std::optional<std::size_t> resource;
     };
-    // The ETag of the card at url when the server holds it as text, byte for byte; nothing
-    // when it does not, or cannot be read.
-    [[nodiscard]] std::optional<std::string> EtagIfHolding(const std::string& url,
-                                                           const std::string& text);
     // Whether stored has a strong ETag to guard a change with, asking the server for it when
     // the card is still as it was read.
     [[nodiscard]] bool HasStrongEtag(Resource& stored);
