@@ -2,7 +2,7 @@
 // every entry and member read and one address changed and written back; read again, the book
 // holds as many entries, the changed one has the new address, and the file differs from the
 // one given only in one line of one card: replaced, or added where the card had no address;
-// and, in a card that had no FN, the FN line that names it as it was shown. A UTF-16 book is
+// besides its name (FN) and REV. A UTF-16 book is
 // compared as the UTF-8 it reads as, and must be written back in UTF-16 as it came.
 #include <unistd.h>
 
@@ -49,19 +49,23 @@ void RequireOneLineChangedAtMost(std::string_view before, std::string_view after
         std::abort();
     if (old.gaps != now.gaps || old.cards.size() != now.cards.size()) std::abort();
     int changedCards = 0;
+    // Besides the address, a change may write the card's name (an FN the card lacked, or the
+    // new address where the card was shown by its old one) and its REV.
+    const auto besidesNameAndRev = [](const Lines& lines) {
+        Lines kept;
+        for (const auto line : lines) {
+            if (!orvantis::vcard::IsProperty(line, "FN") &&
+                !orvantis::vcard::IsProperty(line, "REV"))
+                kept.push_back(line);
+        }
+        return kept;
+    };
     for (std::size_t i = 0; i < old.cards.size(); ++i) {
         if (old.cards[i].lines == now.cards[i].lines) continue;
         ++changedCards;
-        Lines lines = now.cards[i].lines;
-        const auto isName = [](std::string_view line) {
-            return orvantis::vcard::IsProperty(line, "FN");
-        };
-        // The FN line a change adds to a card without one stands last before END.
-        if (std::none_of(old.cards[i].lines.begin(), old.cards[i].lines.end(), isName) &&
-            lines.size() >= 2 && isName(lines[lines.size() - 2])) {
-            lines.erase(lines.end() - 2);
-        }
-        if (!DifferInOneLineAtMost(old.cards[i].lines, lines)) std::abort();
+        if (!DifferInOneLineAtMost(besidesNameAndRev(old.cards[i].lines),
+                                   besidesNameAndRev(now.cards[i].lines)))
+            std::abort();
     }
     if (changedCards > 1) std::abort();
 }
@@ -112,10 +116,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ifstream in(folder / "Book.vcf", std::ios::binary);
     const std::string written{std::istreambuf_iterator<char>(in), {}};
     const std::string_view given(reinterpret_cast<const char*>(data), size);
-    if (orvantis::Utf16OrderOf(given)) {
-        if (orvantis::Utf16OrderOf(written) != orvantis::Utf16OrderOf(given)) std::abort();
-        const auto before = orvantis::Utf8FromMarkedUtf16(given);
-        const auto after = orvantis::Utf8FromMarkedUtf16(written);
+    if (const auto form = orvantis::Utf16FormOf(given)) {
+        if (orvantis::Utf16FormOf(written) != form) std::abort();
+        const auto before = orvantis::Utf8FromUtf16Exactly(given, *form);
+        const auto after = orvantis::Utf8FromUtf16Exactly(written, *form);
         if (!before || !after) std::abort();
         RequireOneLineChangedAtMost(*before, *after);
         return 0;

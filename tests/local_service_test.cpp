@@ -98,20 +98,32 @@ class LocalService : public AccountFolder {
 
 }  // namespace
 
+// Books are the NAME.vcf and NAME.vcard files, in any case, in name order after the system
+// book; what bears such a name but is no file that can be read is passed over and told.
 TEST_F(LocalService, lists_books_by_file_name_after_the_system_book) {
     Write("b.vcf", "");
     Write("A.vcf", "");
+    Write("C.VCF", "");
+    Write("d.vCard", "");
+    Write("A.vcard", "");
     Write(".hidden.vcf", "");
     Write("notes.txt", "");
     std::filesystem::create_directory(Folder() / "dir.vcf");
+    std::filesystem::create_symlink(Folder() / "gone.vcf", Folder() / "link.vcf");
     auto session = Open();
     const auto books = session->RootAccount()->AddressBooks();
-    ASSERT_EQ(books->Count(), 3);
-    EXPECT_EQ(books->Item(1)->Name(), "System Address Book");
-    EXPECT_EQ(books->Item(2)->Name(), "A");
-    EXPECT_EQ(books->Item(3)->Name(), "b");
-    EXPECT_THROW((void)books->Item(4), ServiceError);
+    std::vector<std::string> names;
+    for (int position = 1; position <= books->Count(); ++position)
+        names.push_back(books->Item(position)->Name());
+    EXPECT_EQ(names, (std::vector<std::string>{"System Address Book", "A", "C", "b", "d"}));
+    EXPECT_THROW((void)books->Item(books->Count() + 1), ServiceError);
     EXPECT_EQ(Entries(session, 1)->Count(), 0);  // no .system.vcf
+    const std::string folder = Folder().string() + "/";
+    EXPECT_EQ(session->PassedOver(),
+              (std::vector<std::string>{
+                  folder + "A.vcf: the book A is A.vcard, so it is not read as a book",
+                  folder + "dir.vcf: a folder, not a file, so it is not read as a book",
+                  folder + "link.vcf: a link to nothing, so it is not read as a book"}));
 }
 
 TEST_F(LocalService, login_failures) {
@@ -500,7 +512,8 @@ TEST_F(LocalService, a_book_with_cr_line_ends_is_read_and_keeps_them) {
 
 // A card without FN (vCard 2.1 does not require it) is shown by the given and family name of
 // its N, else by its ORG, else by its address. The name is written as FN only into a card
-// that changes anyway, so that it reads back by the name it was shown under.
+// that changes anyway, so that it reads back by the name it was shown under; a card shown by
+// its address is written with its new address as its name, not the one it moved away from.
 TEST_F(LocalService, cards_without_fn_are_named_from_n_org_or_the_address) {
     const std::string before =
         "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Lee;Ann;;Dr.;\r\nEMAIL:ann@x\r\nEND:VCARD\r\n"
@@ -516,10 +529,10 @@ TEST_F(LocalService, cards_without_fn_are_named_from_n_org_or_the_address) {
         entries.Item(3)->SetEmailAddress("james@x");
     });
     std::string expected = before;
-    expected.replace(expected.find("EMAIL:jim@x"), 11, "EMAIL:james@x\r\nFN:jim@x");
+    expected.replace(expected.find("EMAIL:jim@x"), 11, "EMAIL:james@x\r\nFN:james@x");
     EXPECT_EQ(Read("Book.vcf"), expected);
     auto session = Open();
-    EXPECT_EQ(Entries(session)->Item(3)->DisplayName(), "jim@x");
+    EXPECT_EQ(Entries(session)->Item(3)->DisplayName(), "james@x");
 }
 
 // A new user card follows the version of the book's first card: 3.0 and 2.1 add the N that
@@ -614,23 +627,27 @@ TEST_F(LocalService, unchanged_books_are_never_rewritten_and_each_write_is_backe
     EXPECT_EQ(Read("Changed.vcf"), original);
 }
 
-// A book saved as UTF-16 with its mark is read as its text, and written back in the same
-// order with the mark: every byte outside the changed line as it was.
+// A book saved as UTF-16, with its mark or without (recognised by its zero bytes), is read as
+// its text, and written back in the same form: every byte outside the changed line as it was.
 TEST_F(LocalService, utf16_books_are_read_and_written_in_their_own_encoding) {
     const std::string before = Card4("u1", "Zoë", "zoe@old.example") + Card4("u2", "Ω 𝄞", "o@x");
     const std::string after = Card4("u1", "Zoë", "zoe@new.example") + Card4("u2", "Ω 𝄞", "o@x");
     for (const auto order : {Utf16Order::LittleEndian, Utf16Order::BigEndian}) {
-        SCOPED_TRACE(order == Utf16Order::LittleEndian ? "LE" : "BE");
-        std::filesystem::remove_all(Folder() / ".backup");
-        Write("Wide.vcf", MarkedUtf16FromUtf8(before, order));
-        const std::string original = Read("Wide.vcf");
-        ChangeAndWriteBack([](EntryCollection& entries) {
-            ASSERT_EQ(entries.Item(2)->DisplayName(), "Ω 𝄞");
-            entries.Item(1)->SetEmailAddress("zoe@new.example");
-        });
-        EXPECT_EQ(Read("Wide.vcf"), MarkedUtf16FromUtf8(after, order));
-        EXPECT_EQ(ReadFile(Folder() / ".backup" / (std::string("Wide-") + kStamp + ".vcf")),
-                  original);
+        for (const bool marked : {true, false}) {
+            SCOPED_TRACE(std::string(order == Utf16Order::LittleEndian ? "LE" : "BE") +
+                         (marked ? " marked" : " unmarked"));
+            const Utf16Form form{order, marked};
+            std::filesystem::remove_all(Folder() / ".backup");
+            Write("Wide.vcf", Utf16FromUtf8(before, form));
+            const std::string original = Read("Wide.vcf");
+            ChangeAndWriteBack([](EntryCollection& entries) {
+                ASSERT_EQ(entries.Item(2)->DisplayName(), "Ω 𝄞");
+                entries.Item(1)->SetEmailAddress("zoe@new.example");
+            });
+            EXPECT_EQ(Read("Wide.vcf"), Utf16FromUtf8(after, form));
+            EXPECT_EQ(ReadFile(Folder() / ".backup" / (std::string("Wide-") + kStamp + ".vcf")),
+                      original);
+        }
     }
     // Text that is not UTF-16 behind the mark is not guessed at: the book is not opened.
     Write("Wide.vcf", std::string("\xFF\xFE\x00\xD8 \x00", 6));

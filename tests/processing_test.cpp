@@ -234,16 +234,20 @@ TEST_F(Processing, user_entries_are_confirmed_and_logged) {
               caseOnly);
     Login();
     host_.prompt = true;
-    host_.answers = {ChangeAnswer::Yes, ChangeAnswer::No,
-                     ChangeAnswer::Yes};  // "" (sorted first): yes, Ann: no, Bo: yes
+    // The card with an empty FN is shown by its address, and so sorted last.
+    host_.answers = {ChangeAnswer::No, ChangeAnswer::Yes, ChangeAnswer::Yes};
     Run();
-    EXPECT_EQ(host_.questions.front(),
-              "Change  from x@sales.olddomain.example to x@newdomain.example?");
-    EXPECT_EQ(host_.log, (Log{" was x@sales.olddomain.example now x@newdomain.example",
-                              "Ann is ann@sales.olddomain.example (unchanged).",
-                              "Bo was bo@sales.olddomain.example now bo@newdomain.example"}));
-    EXPECT_THAT(Stored(), ElementsAre(" <x@newdomain.example>", "Ann <ann@sales.olddomain.example>",
-                                      "Bo <bo@newdomain.example>"));
+    EXPECT_EQ(host_.questions.back(),
+              "Change x@sales.olddomain.example from x@sales.olddomain.example to "
+              "x@newdomain.example?");
+    EXPECT_EQ(
+        host_.log,
+        (Log{"Ann is ann@sales.olddomain.example (unchanged).",
+             "Bo was bo@sales.olddomain.example now bo@newdomain.example",
+             "x@sales.olddomain.example was x@sales.olddomain.example now x@newdomain.example"}));
+    EXPECT_THAT(Stored(),
+                ElementsAre("Ann <ann@sales.olddomain.example>", "Bo <bo@newdomain.example>",
+                            "x@newdomain.example <x@newdomain.example>"));
 
     Write("A.vcf", User("u1", "Case", "case@x"));
     AddressRewriter caseRewriter(caseOnly);
@@ -326,6 +330,93 @@ TEST_F(Processing, every_address_of_a_card_is_rewritten) {
               "EMAIL;TYPE=pref:ann@newdomain.example\r\n"
               "EMAIL:a2@sales.olddomain.example\r\nEMAIL:a3@newdomain.example\r\n"
               "END:VCARD\r\n");
+}
+
+// Cards as exports and servers write them. Each case is one small book, run with the sales
+// rules (or its own), and the log and the book's bytes it must give.
+TEST_F(Processing, cards_as_users_have_them) {
+    const std::string v3 = "BEGIN:VCARD\r\nVERSION:3.0\r\n";
+    const std::string end = "END:VCARD\r\n";
+    const struct {
+        const char* what;
+        std::string rules;  // empty: the sales rules
+        std::string book;
+        Log log;
+        std::string written;
+    } cases[] = {
+        {"an organisation is a user entry",
+         "",
+         v3 + "FN:Acme\r\nX-ADDRESSBOOKSERVER-KIND:org\r\nEMAIL:info@sales.olddomain.example\r\n" +
+             end +
+             "BEGIN:VCARD\r\nVERSION:4.0\r\nKIND:location\r\nFN:Dock\r\n"
+             "EMAIL:dock@sales.olddomain.example\r\n" +
+             end,
+         {"Acme was info@sales.olddomain.example now info@newdomain.example",
+          "Dock was dock@sales.olddomain.example now dock@newdomain.example"},
+         v3 + "FN:Acme\r\nX-ADDRESSBOOKSERVER-KIND:org\r\nEMAIL:info@newdomain.example\r\n" + end +
+             "BEGIN:VCARD\r\nVERSION:4.0\r\nKIND:location\r\nFN:Dock\r\n"
+             "EMAIL:dock@newdomain.example\r\n" +
+             end},
+        {"a card without FN is written with its new address as its name",
+         "",
+         v3 + "EMAIL:xy@sales.olddomain.example\r\n" + end,
+         {"xy@sales.olddomain.example was xy@sales.olddomain.example now xy@newdomain.example"},
+         v3 + "EMAIL:xy@newdomain.example\r\nFN:xy@newdomain.example\r\n" + end},
+        {"an FN that is the old address becomes the new one",
+         "",
+         v3 + "FN:XY@Sales.Olddomain.Example\r\nEMAIL:xy@sales.olddomain.example\r\n" + end,
+         {"XY@Sales.Olddomain.Example was xy@sales.olddomain.example now xy@newdomain.example"},
+         v3 + "FN:xy@newdomain.example\r\nEMAIL:xy@newdomain.example\r\n" + end},
+        {"blanks around the address stay, the log shows it without",
+         "",
+         v3 + "FN:Bla\r\nEMAIL;TYPE=INTERNET: bla@sales.olddomain.example \r\n" + end,
+         {"Bla was bla@sales.olddomain.example now bla@newdomain.example"},
+         v3 + "FN:Bla\r\nEMAIL;TYPE=INTERNET: bla@newdomain.example \r\n" + end},
+        {"an empty FN shows the name in N",
+         "",
+         v3 + "FN:\r\nN:Lee;Ann;;;\r\nEMAIL:ann@sales.olddomain.example\r\n" + end,
+         {"Ann Lee was ann@sales.olddomain.example now ann@newdomain.example"},
+         v3 + "FN:\r\nN:Lee;Ann;;;\r\nEMAIL:ann@newdomain.example\r\n" + end},
+        {"a changed card's REV is the time of the write",
+         "",
+         v3 + "FN:Rev\r\nREV:1999-01-01T00:00:00Z\r\nEMAIL:rev@sales.olddomain.example\r\n" + end,
+         {"Rev was rev@sales.olddomain.example now rev@newdomain.example"},
+         "FN:Rev\r\nREV:20"},
+        {"a list member without a name makes an entry named by the rule",
+         "",
+         Group("Team", {":mailto:a@else.example", ":mailto:zo@sales.olddomain.example"}),
+         {"GROUP--> Team", "   created new user entry Dept. sales office is zo@newdomain.example",
+          "   updated list members to reflect new eMail Address"},
+         "\r\nFN:Dept. sales office\r\n"},
+        {"... or, where the rule gives no name, by its new address",
+         "[Move]\nENDS=@old.example\nU=START TO `@`\nEMAILADDR=%U%new.example\n",
+         Group("Team", {":mailto:a@else.example", ":mailto:zo@old.example"}),
+         {"GROUP--> Team", "   created new user entry zo@new.example is zo@new.example",
+          "   updated list members to reflect new eMail Address"},
+         "\r\nFN:zo@new.example\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::filesystem::remove_all(Folder());
+        std::filesystem::create_directories(Folder());
+        Write("A.vcf", c.book);
+        RuleList rules;
+        LoadRules(ProfileFile::Parse(c.rules.empty() ? kSalesRules : c.rules), rules);
+        AddressRewriter rewriter(rules);
+        Login();
+        host_ = ScriptedHost{};
+        host_.rows = {true};
+        AddressBookProcessor(state_, host_, rewriter, session_.get(), books_, {LogPath()})
+            .ProcessAddressBooks();
+        EXPECT_EQ(host_.log, c.log);
+        session_.reset();
+        // A whole book, or the line that the new entry must hold.
+        if (c.written.starts_with("BEGIN:")) {
+            EXPECT_EQ(Read("A.vcf"), c.written);
+        } else {
+            EXPECT_THAT(Read("A.vcf"), testing::HasSubstr(c.written));
+        }
+    }
 }
 
 TEST_F(Processing, group_member_cases) {

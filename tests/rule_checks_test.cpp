@@ -66,6 +66,6 @@ TEST(rule_checks, each_mistake_is_told_at_its_line) {
 // A UTF-16 file is checked as its text, and its lines counted in it.
 TEST(rule_checks, utf16_files_are_checked_as_their_text) {
     const std::string text = "[A]\r\nENDS=@x\r\nU=START TO `@\r\nEMAILADDR=%U%\r\n";
-    EXPECT_EQ(Warnings(MarkedUtf16FromUtf8(text, Utf16Order::LittleEndian)),
+    EXPECT_EQ(Warnings(Utf16FromUtf8(text, {Utf16Order::LittleEndian})),
               Lines{"3: unbalanced backquote in U=START TO `@"});
 }

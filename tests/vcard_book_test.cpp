@@ -1,5 +1,6 @@
 #include "service/vcard_book/vcard_book.h"
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -231,4 +232,39 @@ TEST(vcard_book, a_large_book_is_ordered_as_its_cards_one_by_one) {
         for (Card* card : cards) ASSERT_NO_THROW(book.Delete(*card)) << FilePosition(*card);
         EXPECT_EQ(book.Count(), 0u);
     }
+}
+
+// A card that a change left unlike its text as read gets a new REV, in UTC and in its version's
+// form (basic in 4.0, extended before); a card without REV gets none, and a card whose changes
+// cancel out, or that did not change, keeps its own.
+TEST(vcard_book, a_changed_card_gets_a_new_rev) {
+    const std::string text =
+        "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Four\r\nREV:20200101T000000Z\r\nEMAIL:f@x\r\nEND:"
+        "VCARD\r\n"
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Three\r\nREV;VALUE=date-time:2020-01-01T00:00:00Z\r\n"
+        "EMAIL:t@x\r\nEND:VCARD\r\n"
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Back\r\nREV:2020-01-01T00:00:00Z\r\nEMAIL:b@x\r\n"
+        "END:VCARD\r\n"
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Still\r\nREV:2020-01-01T00:00:00Z\r\nEMAIL:s@x\r\n"
+        "END:VCARD\r\n"
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:None\r\nEMAIL:n@x\r\nEND:VCARD\r\n";
+    VCardBook book("Contacts", false, text, "Contacts.vcf");
+    book.SetEmailAddress(Named(book, "Four"), "f@y");
+    book.SetEmailAddress(Named(book, "Three"), "t@y");
+    book.SetEmailAddress(Named(book, "Back"), "b@y");
+    book.SetEmailAddress(Named(book, "Back"), "b@x");
+    book.SetEmailAddress(Named(book, "None"), "n@y");
+    book.StampRevisions();
+    const std::string written = book.Serialized();
+    EXPECT_THAT(written,
+                testing::ContainsRegex("FN:Four\r\nREV:20[0-9]{6}T[0-9]{6}Z\r\nEMAIL:f@y"));
+    EXPECT_THAT(written,
+                testing::ContainsRegex("FN:Three\r\nREV;VALUE=date-time:20[0-9]{2}-[0-9]{2}-"
+                                       "[0-9]{2}T[0-9]{2}:[0-9]{2}:[0-9]{2}Z\r\nEMAIL:t@y"));
+    EXPECT_THAT(written, testing::Not(testing::HasSubstr("REV:20200101T000000Z")));
+    EXPECT_THAT(written,
+                testing::HasSubstr("FN:Back\r\nREV:2020-01-01T00:00:00Z\r\nEMAIL:b@x\r\n"));
+    EXPECT_THAT(written,
+                testing::HasSubstr("FN:Still\r\nREV:2020-01-01T00:00:00Z\r\nEMAIL:s@x\r\n"));
+    EXPECT_THAT(written, testing::HasSubstr("FN:None\r\nEMAIL:n@y\r\nEND:VCARD"));
 }

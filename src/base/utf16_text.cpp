@@ -1,5 +1,6 @@
 #include "utf16_text.h"
 
+#include <algorithm>
 #include <cstdint>
 
 #include "base/utf8.h"
@@ -13,12 +14,12 @@ constexpr char32_t kReplacement = 0xFFFD;
 bool IsHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
 
-// Decodes the units after the mark; a surrogate without its partner becomes U+FFFD, or, when
-// exact, makes the whole text nothing.
-std::optional<std::string> Decode(std::string_view bytes, bool exact) {
-    const auto order = Utf16OrderOf(bytes);
-    if (!order || (exact && bytes.size() % 2 != 0)) return std::nullopt;
-    const bool littleEndian = *order == Utf16Order::LittleEndian;
+// Decodes the units of form, after the mark where it has one; a surrogate without its partner
+// becomes U+FFFD, or, when exact, makes the whole text nothing.
+std::optional<std::string> Decode(std::string_view bytes, Utf16Form form, bool exact) {
+    if (exact && bytes.size() % 2 != 0) return std::nullopt;
+    if (form.marked && Utf16OrderOf(bytes) != form.order) return std::nullopt;
+    const bool littleEndian = form.order == Utf16Order::LittleEndian;
     const std::size_t units = bytes.size() / 2;
     const auto unitAt = [&](std::size_t index) -> char32_t {
         const auto a = static_cast<unsigned char>(bytes[2 * index]);
@@ -27,7 +28,7 @@ std::optional<std::string> Decode(std::string_view bytes, bool exact) {
     };
     std::string text;
     text.reserve(bytes.size());
-    for (std::size_t index = 1; index < units; ++index) {
+    for (std::size_t index = form.marked ? 1 : 0; index < units; ++index) {
         const char32_t unit = unitAt(index);
         if (IsHighSurrogate(unit) && index + 1 < units && IsLowSurrogate(unitAt(index + 1))) {
             AppendUtf8(0x10000 + ((unit - 0xD800) << 10) + (unitAt(index + 1) - 0xDC00), text);
@@ -65,18 +66,34 @@ std::optional<Utf16Order> Utf16OrderOf(std::string_view bytes) {
     return std::nullopt;
 }
 
+std::optional<Utf16Form> Utf16FormOf(std::string_view bytes) {
+    if (const auto order = Utf16OrderOf(bytes)) return Utf16Form{*order, true};
+    if (bytes.size() < 2 || (bytes[0] == 0) == (bytes[1] == 0)) return std::nullopt;
+    // The side of each unit where ASCII text has its zero byte: the second in little-endian.
+    const std::size_t zeroSide = bytes[1] == 0 ? 1 : 0;
+    if (static_cast<unsigned char>(bytes[1 - zeroSide]) >= 0x80) return std::nullopt;
+    const std::string_view start = bytes.substr(0, std::min<std::size_t>(bytes.size(), 4096));
+    for (std::size_t at = 0; at < start.size(); ++at) {
+        if (start[at] == 0 && at % 2 != zeroSide) return std::nullopt;
+    }
+    return Utf16Form{zeroSide == 1 ? Utf16Order::LittleEndian : Utf16Order::BigEndian, false};
+}
+
 std::optional<std::string> Utf8FromMarkedUtf16(std::string_view bytes) {
-    return Decode(bytes, false);
+    const auto order = Utf16OrderOf(bytes);
+    if (!order) return std::nullopt;
+    return Decode(bytes, {*order, true}, false);
 }
 
-std::optional<std::string> Utf8FromMarkedUtf16Exactly(std::string_view bytes) {
-    return Decode(bytes, true);
+std::optional<std::string> Utf8FromUtf16Exactly(std::string_view bytes, Utf16Form form) {
+    return Decode(bytes, form, true);
 }
 
-std::string MarkedUtf16FromUtf8(std::string_view text, Utf16Order order) {
+std::string Utf16FromUtf8(std::string_view text, Utf16Form form) {
+    const Utf16Order order = form.order;
     std::string out;
     out.reserve(2 * text.size() + 2);
-    AppendUnit(0xFEFF, order, out);
+    if (form.marked) AppendUnit(0xFEFF, order, out);
     for (std::size_t pos = 0; pos < text.size();) {
         char32_t code = NextCodePoint(text, pos);
         if (code > 0x10FFFF) code = kReplacement;

@@ -93,6 +93,9 @@ int BooksCommand::Run(const Streams& streams) const {
         const int count = opened.bookList->Count();
         for (int position = 1; position <= count; ++position)
             rows.push_back(ReadRow(position, *opened.bookList->Item(position)));
+        // Told beside the list, which keeps its form: a script reading it sees books only.
+        for (const auto& passedOver : opened.session->PassedOver())
+            ReportFailure(streams, passedOver);
         if (opened.bookNames.empty()) ReportFailure(streams, opened.session->NoBooksText());
     } catch (const ServiceError& error) {
         ReportFailure(streams, error.what());

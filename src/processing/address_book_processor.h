@@ -125,6 +125,11 @@ class AddressBookProcessor {
                                const std::string& memberName, int searchCount);
     void ReplaceGroupWithUser(EntryCollection& entries, Entry& group, int& groupPosition,
                               const std::string& name, const std::string& newAddress);
+    // The name of the entry made for a list member: the rule's (NewDisplayName) when the
+    // search failed, else the member's, unless that is its old address.
+    [[nodiscard]] std::string NewEntryName(const std::string& memberName,
+                                           const std::string& memberAddress,
+                                           const std::string& newAddress, int searchCount);
     // The member's address as the run stores it: a member that refers to an entry of the book
     // gives that entry's address, which pass 1 has already revised, so it is taken as it is;
     // an address the member holds itself is rewritten.

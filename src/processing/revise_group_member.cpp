@@ -141,7 +141,7 @@ void AddressBookProcessor::NewUserFromListMember(EntryCollection& entries,
     const std::string memberAddress = state_.CurrentMember->EmailAddress();
     const std::string newAddress = RevisedMemberAddress(memberAddress, refersToEntry);
     if (newAddress == memberAddress || !MayStore(memberAddress, newAddress)) return;
-    const std::string name = searchCount == -1 ? rewriter_.NewDisplayName() : memberName;
+    const std::string name = NewEntryName(memberName, memberAddress, newAddress, searchCount);
     if (!ConfirmIfTicked({"Create new user ", name, " at ", newAddress, " from list member ",
                           memberName, "?"})) {
         return;
@@ -163,6 +163,16 @@ void AddressBookProcessor::NewUserFromListMember(EntryCollection& entries,
     Log({"   updated list members to reflect new eMail Address"});
     ++summary_.membersRepointed;
     RecordMember(memberName, memberAddress, newAddress);
+}
+
+std::string AddressBookProcessor::NewEntryName(const std::string& memberName,
+                                               const std::string& memberAddress,
+                                               const std::string& newAddress, int searchCount) {
+    if (searchCount == -1) return rewriter_.NewDisplayName();
+    // A member shown by its address (a mailto: member without a name) would give the new
+    // entry the address it moves away from as its name: the rule's name, else the new address.
+    if (!AsciiEqualsIgnoreCase(memberName, memberAddress)) return memberName;
+    return rewriter_.NewDisplayName().empty() ? newAddress : rewriter_.NewDisplayName();
 }
 
 }  // namespace orvantis

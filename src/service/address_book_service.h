@@ -215,6 +215,9 @@ class Session {
     // Where the account is, for the user: a folder, a server's address, "ole:PROGID"; empty
     // when the service cannot say.
     [[nodiscard]] virtual std::string Location() const { return {}; }
+    // What looks like a book in the account but is not read as one (a folder named X.vcf, a
+    // link to nothing), each naming the place and why; known once logged in.
+    [[nodiscard]] virtual std::vector<std::string> PassedOver() const { return {}; }
     // What to tell the user when the account has no book that a run could process.
     [[nodiscard]] virtual std::string NoBooksText() const {
         return Location().empty() ? "No address books in the account"

@@ -76,13 +76,24 @@ TEST_P(Conformance, entries_are_live_in_display_order) {
     EXPECT_THROW((void)entries->Item(6), ServiceError);
 }
 
+// A card is a group (KIND:group, or X-ADDRESSBOOKSERVER-KIND:group in 3.0, in any case) or a
+// user entry: an organisation, a location, an application and a kind of its own carry
+// addresses as a person does.
 TEST_P(Conformance, entry_kinds) {
-    auto session = Open({{"Book", Card("u1", "A person", "p@x") + GroupCard("g1", "B group", {}) +
-                                      Card("o1", "C org", "o@x", "KIND:org\r\n")}});
+    auto session =
+        Open({{"Book", Card("u1", "A person", "p@x") + GroupCard("g1", "B group", {}) +
+                           Card("o1", "C org", "o@x", "KIND:org\r\n") +
+                           Card("o2", "D place", "d@x", "KIND:location\r\n") +
+                           Card("o3", "E app", "e@x", "KIND:application\r\n") +
+                           Card("o4", "F own", "f@x", "KIND:x-robot\r\n") +
+                           Card("o5", "G org", "g@x", "X-ADDRESSBOOKSERVER-KIND:org\r\n") +
+                           Card("o6", "H group", "", "KIND:GROUP\r\n")}});
     auto entries = Entries(*session);
-    EXPECT_EQ(entries->Item(1)->ObjType(), kUserEntry);
-    EXPECT_EQ(entries->Item(2)->ObjType(), kGroupEntry);
-    EXPECT_EQ(entries->Item(3)->ObjType(), kOrganizationEntry);
+    std::vector<int> kinds;
+    for (int position = 1; position <= entries->Count(); ++position)
+        kinds.push_back(entries->Item(position)->ObjType());
+    EXPECT_EQ(kinds, (std::vector<int>{kUserEntry, kGroupEntry, kUserEntry, kUserEntry, kUserEntry,
+                                       kUserEntry, kUserEntry, kGroupEntry}));
 }
 
 TEST_P(Conformance, deleted_entries_fail_cleanly) {

@@ -131,6 +131,7 @@ vcard_book::VCardBook& CardDavBook::Cards() {
 
 bool CardDavBook::WriteBack(const PlannedNotice& planned) {
     if (!cards_ || !cards_->Changed()) return false;
+    cards_->StampRevisions();
     lastCards_.clear();
     // New cards first, then changed ones, deletions last.
     std::vector<Change> added;

@@ -8,6 +8,7 @@
 #include "base/durable_file.h"
 #include "base/file_error.h"
 #include "base/path_text.h"
+#include "base/text.h"
 #include "base/whole_file.h"
 #include "service/service_error.h"
 
@@ -15,22 +16,52 @@ namespace orvantis::local {
 
 namespace {
 
-std::vector<std::filesystem::path> BookFiles(const std::filesystem::path& folder) {
+// True for the name of a book file: NAME.vcf or NAME.vcard, in any case, not hidden.
+bool IsBookName(const std::filesystem::path& file) {
+    const std::string extension = PathText(file.extension());
+    return !PathText(file.filename()).starts_with('.') &&
+           (AsciiEqualsIgnoreCase(extension, ".vcf") || AsciiEqualsIgnoreCase(extension, ".vcard"));
+}
+
+// The folder's book files in name order; what bears a book's name but is no file that can be
+// read goes to passedOver, with the reason.
+std::vector<std::filesystem::path> BookFiles(const std::filesystem::path& folder,
+                                             std::vector<std::string>& passedOver) {
     std::error_code error;
     std::filesystem::directory_iterator it(folder, error);
     if (error)
         throw ServiceError("Cannot open the account folder " + PathText(folder) + ": " +
                            error.message());
     std::vector<std::filesystem::path> files;
+    std::vector<std::pair<std::filesystem::path, std::string>> others;
     for (const auto& item : it) {
-        const std::string name = PathText(item.path().filename());
-        if (name.starts_with('.') || item.path().extension() != ".vcf" ||
-            !item.is_regular_file(error))
-            continue;
-        files.push_back(item.path());
+        if (!IsBookName(item.path())) continue;
+        const auto status = item.status(error);  // through a link
+        if (!error && std::filesystem::is_regular_file(status)) {
+            files.push_back(item.path());
+        } else if (error || !std::filesystem::exists(status)) {
+            others.emplace_back(item.path(), "a link to nothing");
+        } else if (std::filesystem::is_directory(status)) {
+            others.emplace_back(item.path(), "a folder, not a file");
+        } else {
+            others.emplace_back(item.path(), "not a regular file");
+        }
     }
     std::sort(files.begin(), files.end());
-    return files;
+    // A book is known by its name: of NAME.vcf and NAME.vcard the first is the book.
+    std::vector<std::filesystem::path> books;
+    for (const auto& file : files) {
+        if (!books.empty() && books.back().stem() == file.stem()) {
+            others.emplace_back(file, "the book " + PathText(file.stem()) + " is " +
+                                          PathText(books.back().filename()));
+        } else {
+            books.push_back(file);
+        }
+    }
+    std::sort(others.begin(), others.end());
+    for (const auto& [path, why] : others)
+        passedOver.push_back(PathText(path) + ": " + why + ", so it is not read as a book");
+    return books;
 }
 
 }  // namespace
@@ -38,7 +69,7 @@ std::vector<std::filesystem::path> BookFiles(const std::filesystem::path& folder
 LocalAccount::LocalAccount(std::filesystem::path folder, int keepBackups,
                            const LocalBook::BeforeReplace& beforeReplace)
     : folder_(std::move(folder)) {
-    const auto files = BookFiles(folder_);
+    const auto files = BookFiles(folder_, passedOver_);
     const LocalBook::Backups backups{folder_ / kBackupFolderName, keepBackups};
     books_.push_back(
         std::make_unique<LocalBook>(folder_ / ".system.vcf", kSystemBookName, true, backups));

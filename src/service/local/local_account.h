@@ -9,9 +9,11 @@
 
 namespace orvantis::local {
 
-// A local account: a folder whose NAME.vcf files are the personal address books (positions
-// 2 and up, ordered by file name) and whose .system.vcf, when present, is the read-only
-// system address book (position 1). Files starting with a dot are not books.
+// A local account: a folder whose NAME.vcf (or NAME.vcard, in any case) files are the personal
+// address books (positions 2 and up, ordered by file name) and whose .system.vcf, when
+// present, is the read-only system address book (position 1). Files starting with a dot are
+// not books; a name of a book that is no file (a folder, a link to nothing) is passed over
+// and told (PassedOver).
 //
 // Changes stay in memory until WriteBack, which stores each changed book durably (see
 // DurableFile), first keeping a copy of the bytes it was read from under
@@ -37,9 +39,11 @@ class LocalAccount : public vcard_book::BookSet {
     // Puts each book back from its backup while its file still holds exactly the bytes
     // written (by its checksum); a book changed since, or whose backup is gone, is left alone.
     [[nodiscard]] UndoResult UndoWrites(const std::vector<BookWritten>& books) override;
+    [[nodiscard]] std::vector<std::string> PassedOver() const override { return passedOver_; }
 
   private:
     std::filesystem::path folder_;
+    std::vector<std::string> passedOver_;
     std::vector<std::unique_ptr<LocalBook>> books_;
 };
 

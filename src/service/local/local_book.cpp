@@ -39,15 +39,16 @@ vcard_book::VCardBook& LocalBook::Cards() {
     }
     BookBytes bytes = BookBytes::Read(path_, kMaxBookSize);
     std::string_view text = bytes.View();
-    if (const auto order = Utf16OrderOf(text)) {
-        auto utf8 = Utf8FromMarkedUtf16Exactly(text);
+    if (const auto form = Utf16FormOf(text)) {
+        auto utf8 = Utf8FromUtf16Exactly(text, *form);
         if (!utf8) {
-            throw ServiceError("Cannot read " + PathText(path_) +
-                               ": it is marked as UTF-16 but is not valid UTF-16 (an odd length "
-                               "or a surrogate without its partner)");
+            throw ServiceError("Cannot read " + PathText(path_) + ": it is " +
+                               (form->marked ? "marked as" : "laid out as") +
+                               " UTF-16 but is not valid UTF-16 (an odd length or a surrogate "
+                               "without its partner)");
         }
         utf8FromUtf16_ = std::move(*utf8);
-        utf16Order_ = order;
+        utf16Form_ = form;
         text = utf8FromUtf16_;
     }
     cards_.emplace(name_, readOnly_, text, PathText(path_));
@@ -64,6 +65,7 @@ bool LocalBook::WriteBack(const PlannedNotice& planned) {
         cards_->MarkStored();
         return false;
     }
+    cards_->StampRevisions();
     lastWrite_.reset();  // until this write has stored the book
     std::error_code error;
     if (!std::filesystem::exists(path_, error) || StampOf(path_) != stamp_)
@@ -88,7 +90,7 @@ bool LocalBook::WriteBack(const PlannedNotice& planned) {
         file.Append(bytes);
         return true;
     };
-    if (utf16Order_) {
+    if (utf16Form_) {
         append(Encoded(cards_->Serialized()));
     } else {
         cards_->Serialize(append);
@@ -130,7 +132,7 @@ void LocalBook::DivertToSideFile(const std::string& why) {
 }
 
 std::string LocalBook::Encoded(std::string_view text) const {
-    return utf16Order_ ? MarkedUtf16FromUtf8(text, *utf16Order_) : std::string(text);
+    return utf16Form_ ? Utf16FromUtf8(text, *utf16Form_) : std::string(text);
 }
 
 }  // namespace orvantis::local

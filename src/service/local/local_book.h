@@ -16,8 +16,8 @@ namespace orvantis::local {
 
 // One address book of a local account: one vCard file, read on first use and kept in memory
 // as a VCardBook over the bytes read. WriteBack stores the changes, touching no byte of what
-// did not change. A file in UTF-16 with a byte-order mark (either order) is read as its text
-// made UTF-8 and written back in UTF-16 of the same order, mark first.
+// did not change. A file in UTF-16 (either order, with a byte-order mark or without) is read
+// as its text made UTF-8 and written back in UTF-16 of the same form.
 class LocalBook : public vcard_book::StoredBook {
   public:
     // A test seam: called with the book's path in write-back right before the new file takes
@@ -58,9 +58,9 @@ class LocalBook : public vcard_book::StoredBook {
     bool rewritten_ = false;  // written in this session
     std::optional<BookWritten> lastWrite_;
 
-    BookBytes bytes_;            // the file as read; the cards view it, or its UTF-8 text
-    std::string utf8FromUtf16_;  // a UTF-16 file's text, which the cards view
-    std::optional<Utf16Order> utf16Order_;  // set for a file read as UTF-16
+    BookBytes bytes_;                     // the file as read; the cards view it, or its UTF-8 text
+    std::string utf8FromUtf16_;           // a UTF-16 file's text, which the cards view
+    std::optional<Utf16Form> utf16Form_;  // set for a file read as UTF-16
     FileStamp stamp_;
     std::optional<vcard_book::VCardBook> cards_;  // once read
 };

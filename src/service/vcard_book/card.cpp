@@ -16,12 +16,10 @@ namespace {
 
 constexpr int kNoPreference = 101;
 
+// A card is a group or it is a user entry: an organisation, a location, an application or a
+// kind of its own carries addresses as a person's card does, and is rewritten as one.
 int KindOf(std::string_view value) {
-    if (AsciiEqualsIgnoreCase(value, "individual") || value.empty()) return kUserEntry;
-    if (AsciiEqualsIgnoreCase(value, "group")) return kGroupEntry;
-    if (AsciiEqualsIgnoreCase(value, "org")) return kOrganizationEntry;
-    if (AsciiEqualsIgnoreCase(value, "location")) return kLocationEntry;
-    return kOtherEntry;
+    return AsciiEqualsIgnoreCase(value, "group") ? kGroupEntry : kUserEntry;
 }
 
 int VersionOf(std::string_view value) {
@@ -124,7 +122,7 @@ std::string NameWithoutFn(const Card& card, std::optional<std::string_view> nLin
         }
     }
     if (name.empty() && card.emailLine >= 0) {
-        name = TextValue(card.lines[static_cast<std::size_t>(card.emailLine)], card.version);
+        name = EmailValue(card.lines[static_cast<std::size_t>(card.emailLine)], card.version);
     }
     return name;
 }
@@ -203,7 +201,8 @@ void ReadCardFields(Card& card, TextArena& decoded) {
     std::optional<std::string_view> uidLine;
     std::optional<std::string_view> nLine;
     std::optional<std::string_view> orgLine;
-    bool hasFn = false;
+    bool hasFn = false;      // an FN line, which a change never adds again
+    bool hasFnText = false;  // one with a name in it
     std::string storage;
     int firstEmail = -1;
     int emails = 0;
@@ -215,6 +214,7 @@ void ReadCardFields(Card& card, TextArena& decoded) {
         } else if (AsciiEqualsIgnoreCase(name, "FN")) {
             card.displayName = KeptTextValue(raw, card.version, decoded);
             hasFn = true;
+            hasFnText = !card.displayName.empty();
         } else if (AsciiEqualsIgnoreCase(name, "N")) {
             nLine = raw;
         } else if (AsciiEqualsIgnoreCase(name, "ORG")) {
@@ -237,11 +237,17 @@ void ReadCardFields(Card& card, TextArena& decoded) {
     if (uidLine) ReadUid(card, *uidLine, decoded);
     // Found now, while the lines are at hand; with several addresses the preferences decide.
     card.emailLine = emails > 1 ? FindPreferredEmailLine(card) : firstEmail;
-    // vCard 2.1 does not require FN; the name shown is then made, and never written.
-    if (!hasFn) {
+    // vCard 2.1 does not require FN; the name shown is then made, and written as FN once the
+    // card changes. An empty FN stays as it is.
+    if (!hasFnText) {
         card.displayName = decoded.Keep(NameWithoutFn(card, nLine, orgLine));
-        card.madeName = true;
+        card.madeName = !hasFn;
     }
+}
+
+std::string EmailValue(std::string_view rawLine, int version) {
+    std::string storage;
+    return std::string(TrimBlanks(TextValueView(rawLine, version, storage)));
 }
 
 bool IsEmailLine(std::string_view rawLine) {

@@ -26,13 +26,15 @@ struct Card {
     std::int8_t kind = 1;                 // an EntryKind value
     bool addressBookServerKind = false;  // kind given by X-ADDRESSBOOKSERVER-KIND (the 3.0 dialect)
     bool madeName = false;               // displayName was made (no FN line), not yet written as FN
+    bool revised = false;                // its REV was set to the time of a write back
     bool deleted = false;
 
     static constexpr int kUnknownLine = -2;
 };
 
 // Reads version, display name, kind, the UID and the preferred EMAIL line from the
-// card's lines. A display name that had to be decoded or made is kept in decoded.
+// card's lines. A display name that had to be decoded or made is kept in decoded. A card with
+// no FN, or an empty one, is shown by a name made from N, ORG or its address.
 void ReadCardFields(Card& card, TextArena& decoded);
 
 // The decoded text value of a line (unescaped, quoted-printable decoded as the line says).
@@ -62,6 +64,10 @@ void ReadUid(Card& card, std::string_view rawLine, TextArena& decoded);
 // first), or -1 when the card has none. An EMAIL line without a value (no ':') is no
 // address and is passed over. Remembered in the card until its lines move.
 [[nodiscard]] int PreferredEmailLine(Card& card);
+
+// The address of an EMAIL line: its decoded value without the blanks around it, which some
+// exports put there ("EMAIL;TYPE=INTERNET: ann@x.example").
+[[nodiscard]] std::string EmailValue(std::string_view rawLine, int version);
 
 // True for an EMAIL line with a value (one without ':' is no address).
 [[nodiscard]] bool IsEmailLine(std::string_view rawLine);

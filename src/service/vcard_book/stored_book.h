@@ -66,6 +66,8 @@ class BookSet {
             result.leftAlone.push_back(book.name + ": this service cannot undo a run");
         return result;
     }
+    // What looks like a book but is not read as one (Session::PassedOver).
+    [[nodiscard]] virtual std::vector<std::string> PassedOver() const { return {}; }
     // The books that the last WriteBack stored, as their LastWrite tells.
     [[nodiscard]] std::vector<BookWritten> LastWritten() const { return lastWritten_; }
 

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
+#include <cstdio>
 
 #include "base/text.h"
 #include "service/address_book_service.h"
@@ -61,6 +63,24 @@ std::string_view MostCommonLineEnding(std::string_view bytes) {
     const auto cr = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\r')) - crLf;
     if (crLf >= lf && crLf >= cr) return "\r\n";
     return lf >= cr ? "\n" : "\r";
+}
+
+// The time now in UTC as a vCard timestamp: basic (20270105T031500Z, the form of 4.0) or
+// extended (2027-01-05T03:15:00Z, the form of the examples of 3.0 and 2.1).
+std::string UtcTimeStamp(bool basic) {
+    using namespace std::chrono;
+    const auto now = floor<seconds>(system_clock::now());
+    const auto day = floor<days>(now);
+    const year_month_day date{day};
+    const hh_mm_ss time{now - day};
+    std::array<char, 24> text{};
+    std::snprintf(text.data(), text.size(),
+                  basic ? "%04d%02u%02uT%02d%02d%02dZ" : "%04d-%02u-%02uT%02d:%02d:%02dZ",
+                  static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                  static_cast<unsigned>(date.day()), static_cast<int>(time.hours().count()),
+                  static_cast<int>(time.minutes().count()),
+                  static_cast<int>(time.seconds().count()));
+    return text.data();
 }
 
 }  // namespace
@@ -188,7 +208,7 @@ void VCardBook::Delete(Card& card) {
 std::string VCardBook::EmailAddressOf(Card& card) const {
     const int line = PreferredEmailLine(card);
     return line < 0 ? std::string()
-                    : TextValue(card.lines[static_cast<std::size_t>(line)], card.version);
+                    : EmailValue(card.lines[static_cast<std::size_t>(line)], card.version);
 }
 
 void VCardBook::SetEmailAddress(Card& card, std::string_view address) {
@@ -198,20 +218,52 @@ void VCardBook::SetEmailAddress(Card& card, std::string_view address) {
         AddLine(card, NewEmailLine(address, card.version), {});
         card.emailLine = static_cast<int>(card.lines.size()) - 2;
     } else {
-        WriteEmailLine(card, static_cast<std::size_t>(index), address);
+        const auto line = static_cast<std::size_t>(index);
+        const std::string before = EmailValue(card.lines[line], card.version);
+        WriteEmailLine(card, line, address);
+        NameAfterAddress(card, before, address);
     }
     MarkChanged(card);
 }
 
+void VCardBook::NameAfterAddress(Card& card, std::string_view before, std::string_view address) {
+    if (!AsciiEqualsIgnoreCase(card.displayName, before)) return;
+    if (card.madeName) {
+        // Written now, so that MarkChanged does not write the old address as the name.
+        card.madeName = false;
+        AddLine(card, NewNameLine(address, card.version), {});
+        return;
+    }
+    for (auto& line : card.lines) {
+        if (!vcard::IsProperty(line, "FN") ||
+            !AsciiEqualsIgnoreCase(TextValue(line, card.version), before))
+            continue;
+        ReplaceValue(card, line, address);
+        return;
+    }
+}
+
 void VCardBook::WriteEmailLine(Card& card, std::size_t index, std::string_view address) {
-    std::string_view& stored = card.lines[index];
+    ReplaceValue(card, card.lines[index], address);
+}
+
+void VCardBook::ReplaceValue(const Card& card, std::string_view& stored, std::string_view text) {
     std::string storage;
     const auto line = UnfoldLine(stored, storage);
     const auto property = vcard::ParsePropertyLine(line);
     const std::string_view head = line.substr(0, line.size() - property->value.size());
+    // Blanks around the value stay where they were.
+    const std::string_view value = property->value;
+    const std::string_view trimmed = TrimBlanks(value);
+    const std::size_t lead =
+        trimmed.empty() ? 0 : static_cast<std::size_t>(trimmed.data() - value.data());
+    const std::size_t trail = trimmed.empty() ? 0 : value.size() - lead - trimmed.size();
     std::string valueStorage;
-    stored = KeepLine(head, EncodeValue(address, property->params, card.version, valueStorage),
-                      EndingOf(stored));
+    const std::string_view encoded =
+        EncodeValue(text, property->params, card.version, valueStorage);
+    const std::string tail =
+        Concat({value.substr(0, lead), encoded, value.substr(value.size() - trail)});
+    stored = KeepLine(head, tail, EndingOf(stored));
 }
 
 std::vector<std::size_t> VCardBook::OtherEmailLines(Card& card) {
@@ -227,7 +279,7 @@ std::vector<std::size_t> VCardBook::OtherEmailLines(Card& card) {
 std::vector<std::string> VCardBook::OtherEmailAddressesOf(Card& card) const {
     std::vector<std::string> addresses;
     for (const std::size_t index : OtherEmailLines(card))
-        addresses.push_back(TextValue(card.lines[index], card.version));
+        addresses.push_back(EmailValue(card.lines[index], card.version));
     return addresses;
 }
 
@@ -319,6 +371,29 @@ void VCardBook::MarkChanged(Card& card) {
     if (!card.madeName) return;
     card.madeName = false;
     AddLine(card, NewNameLine(card.displayName, card.version), {});
+}
+
+void VCardBook::StampRevisions() {
+    std::string stamp[2];  // basic (4.0) and extended form, made when first needed
+    std::size_t index = 0;
+    cards_.ForEach([&](Card& card) {
+        const bool loaded = index++ < loadedCards_;
+        if (!loaded || card.deleted || card.revised || card.lines.size() < 2) return;
+        // BEGIN and END never change: between them stood the card as read.
+        const char* begin = card.lines.front().data();
+        const char* end = card.lines.back().data() + card.lines.back().size();
+        if (begin < read_.data() || end > read_.data() + read_.size()) return;
+        const std::string_view asRead(begin, static_cast<std::size_t>(end - begin));
+        if (TextOf(card) == asRead) return;
+        for (auto& line : card.lines) {
+            if (!vcard::IsProperty(line, "REV")) continue;
+            std::string& form = stamp[card.version >= 4 ? 0 : 1];
+            if (form.empty()) form = UtcTimeStamp(card.version >= 4);
+            ReplaceValue(card, line, form);
+            card.revised = true;
+            break;
+        }
+    });
 }
 
 void VCardBook::RequireWritable() const {

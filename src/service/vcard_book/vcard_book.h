@@ -80,6 +80,11 @@ class VCardBook {
     // is given one first. The text lives as long as the book.
     [[nodiscard]] std::string_view ReferenceTo(Card& entry);
 
+    // Gives each card that a change left unlike its text as read a new REV where it has one:
+    // the time now in UTC, in its version's form. A store calls it right before it writes,
+    // so that changes that cancel out leave the card, REV and all, as it was.
+    void StampRevisions();
+
     // Whether the book changed since it was read or last stored.
     [[nodiscard]] bool Changed() const { return changed_; }
     // The store holds the book as it is now.
@@ -110,6 +115,13 @@ class VCardBook {
     [[nodiscard]] static std::vector<std::size_t> OtherEmailLines(Card& card);
     // Replaces the value of the EMAIL line at index by address, in the line's own form.
     void WriteEmailLine(Card& card, std::size_t index, std::string_view address);
+    // Replaces the value of the card's line stored by text, in the line's own form: its
+    // parameters, encoding, ending and the blanks around the value kept.
+    void ReplaceValue(const Card& card, std::string_view& stored, std::string_view text);
+    // A card shown by its address (no FN, or an FN that is the address) takes the new address
+    // as the name it is written with; the name it is shown by in this session stays, so that
+    // group members of that name still find it.
+    void NameAfterAddress(Card& card, std::string_view before, std::string_view address);
     // The content line head + tail, folded and ended with ending, kept in the book's arena.
     std::string_view KeepLine(std::string_view head, std::string_view tail,
                               std::string_view ending);

@@ -54,6 +54,9 @@ class VCardSession : public Session {
         if (!store_.books) throw ServiceError("Not logged in");
         return store_.books->UndoWrites(books);
     }
+    std::vector<std::string> PassedOver() const override {
+        return store_.books ? store_.books->PassedOver() : std::vector<std::string>();
+    }
     std::string Location() const override { return place_.location; }
     std::string NoBooksText() const override { return place_.noBooksText; }
     std::string BackupLocation() const override { return place_.backupLocation; }
