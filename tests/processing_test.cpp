@@ -13,6 +13,7 @@
 #include "service/name_filter.h"
 #include "service/service_error.h"
 #include "service/session_factory.h"
+#include "service/vcard_book/card_text.h"
 #include "service_decorators.h"
 
 using namespace orvantis;
@@ -394,9 +395,40 @@ TEST_F(Processing, cards_as_users_have_them) {
          {"GROUP--> Team", "   created new user entry zo@new.example is zo@new.example",
           "   updated list members to reflect new eMail Address"},
          "\r\nFN:zo@new.example\r\n"},
+        {"a list of copied addresses is a group whose copies follow their cards",
+         "",
+         v3 + "UID:pas-id-1\r\nFN:Ann Lee\r\nEMAIL:ann@sales.olddomain.example\r\n" + end + v3 +
+             "UID:pas-id-2\r\nFN:Bo\r\nEMAIL:bo@else.example\r\n" + end + v3 +
+             "FN:Friends\r\nX-EVOLUTION-LIST:TRUE\r\n"
+             "EMAIL;X-EVOLUTION-DEST-CONTACT-UID=pas-id-1;X-EVOLUTION-DEST-EMAIL-NUM=0:Ann "
+             "<ann@sales"
+             ".olddomain.example>\r\n"
+             "EMAIL;X-EVOLUTION-DEST-CONTACT-UID=pas-id-2:Bo <bo@else.example>\r\n"
+             "EMAIL:zo@sales.olddomain.example\r\n" +
+             end,
+         {"Ann Lee was ann@sales.olddomain.example now ann@newdomain.example",
+          "Bo is bo@else.example (unchanged).", "GROUP--> Friends",
+          "   updated Ann Lee to reflect new eMail Address",
+          "   updated Bo to reflect new eMail Address",
+          "   created new user entry Dept. sales office is zo@newdomain.example",
+          "   updated list members to reflect new eMail Address"},
+         v3 + "UID:pas-id-1\r\nFN:Ann Lee\r\nEMAIL:ann@newdomain.example\r\n" + end + v3 +
+             "UID:pas-id-2\r\nFN:Bo\r\nEMAIL:bo@else.example\r\n" + end + v3 +
+             "FN:Friends\r\nX-EVOLUTION-LIST:TRUE\r\n"
+             "EMAIL;X-EVOLUTION-DEST-CONTACT-UID=pas-id-1;X-EVOLUTION-DEST-EMAIL-NUM=0:An\r\n"
+             " n <ann@newdomain.example>\r\n"
+             "EMAIL;X-EVOLUTION-DEST-CONTACT-UID=pas-id-2:Bo <bo@else.example>\r\n"
+             "EMAIL;X-EVOLUTION-DEST-CONTACT-UID=\"urn:uuid:00000000-0000-4000-8000-000000\r\n"
+             " 000001\":\"Dept. sales office\" <zo@newdomain.example>\r\n" +
+             end + v3 +
+             "N:Dept. sales office;;;;\r\nFN:Dept. sales office\r\n"
+             "UID:urn:uuid:00000000-0000-4000-8000-000000000001\r\n"
+             "EMAIL;TYPE=INTERNET:zo@newdomain.example\r\n" +
+             end},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        const vcard_book::CountedUuids uuids;
         std::filesystem::remove_all(Folder());
         std::filesystem::create_directories(Folder());
         Write("A.vcf", c.book);

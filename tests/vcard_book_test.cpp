@@ -11,6 +11,7 @@
 
 #include "base/text.h"
 #include "service/address_book_service.h"
+#include "service/vcard_book/member_value.h"
 
 using orvantis::vcard_book::Card;
 using orvantis::vcard_book::VCardBook;
@@ -267,4 +268,34 @@ TEST(vcard_book, a_changed_card_gets_a_new_rev) {
     EXPECT_THAT(written,
                 testing::HasSubstr("FN:Still\r\nREV:2020-01-01T00:00:00Z\r\nEMAIL:s@x\r\n"));
     EXPECT_THAT(written, testing::HasSubstr("FN:None\r\nEMAIL:n@y\r\nEND:VCARD"));
+}
+
+// A member line of a list of copied addresses refers to the card its UID parameter names, or
+// is a free member, and holds the copy's name (shown without quotes) and address.
+TEST(vcard_book, copied_members_are_read_with_their_name_and_address) {
+    using orvantis::vcard_book::ReadMemberValue;
+    const struct {
+        const char* line;
+        bool free;
+        const char* reference;
+        const char* name;
+        const char* address;
+    } cases[] = {
+        {"EMAIL;X-EVOLUTION-DEST-CONTACT-UID=pas-id-1:Ann Lee <ann@x.example>\r\n", false,
+         "pas-id-1", "Ann Lee", "ann@x.example"},
+        {"EMAIL;x-evolution-dest-contact-uid=\"urn:uuid:a\":\"Doe\\, \\\"J\\\"\" <j@x.example>\r\n",
+         false, "urn:uuid:a", "Doe, \"J\"", "j@x.example"},
+        {"EMAIL: bo@x.example \r\n", true, "", "bo@x.example", "bo@x.example"},
+        {"EMAIL;X-EVOLUTION-DEST-CONTACT-UID=:Zo <zo@x.example>\r\n", true, "", "Zo",
+         "zo@x.example"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const auto member = ReadMemberValue(c.line, true);
+        EXPECT_TRUE(member.copied);
+        EXPECT_EQ(member.free, c.free);
+        EXPECT_EQ(member.reference, c.reference);
+        EXPECT_EQ(member.displayName, c.name);
+        EXPECT_EQ(member.address, c.address);
+    }
 }

@@ -119,10 +119,10 @@ class AddressBookProcessor {
                                const std::shared_ptr<Entry>& target, bool referencedAlready,
                                const std::string& memberName);
     void ReplaceGroup(EntryCollection& entries, Entry& group, int& groupPosition, bool memberFound,
-                      bool refersToEntry, const std::string& memberName);
+                      Entry* referenced, const std::string& memberName);
     void NewUserFromListMember(EntryCollection& entries, MemberCollection& members, int j,
-                               int& groupPosition, bool refersToEntry,
-                               const std::string& memberName, int searchCount);
+                               int& groupPosition, Entry* referenced, const std::string& memberName,
+                               int searchCount);
     void ReplaceGroupWithUser(EntryCollection& entries, Entry& group, int& groupPosition,
                               const std::string& name, const std::string& newAddress);
     // The name of the entry made for a list member: the rule's (NewDisplayName) when the
@@ -131,10 +131,11 @@ class AddressBookProcessor {
                                            const std::string& memberAddress,
                                            const std::string& newAddress, int searchCount);
     // The member's address as the run stores it: a member that refers to an entry of the book
-    // gives that entry's address, which pass 1 has already revised, so it is taken as it is;
-    // an address the member holds itself is rewritten.
+    // (referenced, else null) gives that entry's address, which pass 1 has already revised, so
+    // it is taken as it is (a list that holds a copy of the address may still hold the old
+    // one); an address the member holds itself is rewritten.
     [[nodiscard]] std::string RevisedMemberAddress(const std::string& memberAddress,
-                                                   bool refersToEntry);
+                                                   Entry* referenced);
     // The position of an entry just added: as the service tells it, else found by name.
     [[nodiscard]] int PositionOfAdded(EntryCollection& entries, Entry& added,
                                       const std::string& name);

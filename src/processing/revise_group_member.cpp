@@ -12,7 +12,6 @@ void AddressBookProcessor::ReviseGroupMember(EntryCollection& entries, Entry& gr
     // A member that refers to a group keeps referring to it: no case below may point it at a
     // person, nor replace its group by a user entry.
     if (referenced != nullptr && referenced->ObjType() == kGroupEntry) return;
-    const bool refersToEntry = referenced != nullptr;
     const std::string memberName = state_.CurrentMember->DisplayName();
     int searchCount = SearchCount(entries, memberName);
     const bool severalMembers = members.Count() >= 2;
@@ -26,9 +25,9 @@ void AddressBookProcessor::ReviseGroupMember(EntryCollection& entries, Entry& gr
         searchCount = 0;
     }
     if (!severalMembers) {
-        ReplaceGroup(entries, group, groupPosition, searchCount >= 1, refersToEntry, memberName);
+        ReplaceGroup(entries, group, groupPosition, searchCount >= 1, referenced.get(), memberName);
     } else {
-        NewUserFromListMember(entries, members, j, groupPosition, refersToEntry, memberName,
+        NewUserFromListMember(entries, members, j, groupPosition, referenced.get(), memberName,
                               searchCount);
     }
 }
@@ -76,16 +75,17 @@ void AddressBookProcessor::RepointToExistingUser(MemberCollection& members, int 
 }
 
 std::string AddressBookProcessor::RevisedMemberAddress(const std::string& memberAddress,
-                                                       bool refersToEntry) {
-    return refersToEntry ? memberAddress : rewriter_.RewriteAddress(memberAddress);
+                                                       Entry* referenced) {
+    return referenced != nullptr ? referenced->EmailAddress()
+                                 : rewriter_.RewriteAddress(memberAddress);
 }
 
 void AddressBookProcessor::ReplaceGroup(EntryCollection& entries, Entry& group, int& groupPosition,
-                                        bool memberFound, bool refersToEntry,
+                                        bool memberFound, Entry* referenced,
                                         const std::string& memberName) {
     const std::string name = group.DisplayName();
     const std::string memberAddress = state_.CurrentMember->EmailAddress();
-    const std::string newAddress = RevisedMemberAddress(memberAddress, refersToEntry);
+    const std::string newAddress = RevisedMemberAddress(memberAddress, referenced);
     if (memberFound) {
         if (!MayStore(memberAddress, newAddress)) return;
         if (!ConfirmIfTicked({"Create new user ", name, " at ", memberAddress,
@@ -136,10 +136,10 @@ void AddressBookProcessor::ReplaceGroupWithUser(EntryCollection& entries, Entry&
 
 void AddressBookProcessor::NewUserFromListMember(EntryCollection& entries,
                                                  MemberCollection& members, int j,
-                                                 int& groupPosition, bool refersToEntry,
+                                                 int& groupPosition, Entry* referenced,
                                                  const std::string& memberName, int searchCount) {
     const std::string memberAddress = state_.CurrentMember->EmailAddress();
-    const std::string newAddress = RevisedMemberAddress(memberAddress, refersToEntry);
+    const std::string newAddress = RevisedMemberAddress(memberAddress, referenced);
     if (newAddress == memberAddress || !MayStore(memberAddress, newAddress)) return;
     const std::string name = NewEntryName(memberName, memberAddress, newAddress, searchCount);
     if (!ConfirmIfTicked({"Create new user ", name, " at ", newAddress, " from list member ",

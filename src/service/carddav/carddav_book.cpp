@@ -47,8 +47,8 @@ std::string FileNamePart(std::string_view text) {
 bool RefersToAny(const Card& group, const std::vector<const Card*>& cards) {
     if (cards.empty()) return false;
     for (const std::string_view line : group.lines) {
-        if (!vcard_book::IsMemberLine(line)) continue;
-        const auto member = vcard_book::ReadMemberValue(line);
+        if (!vcard_book::IsMemberLine(group, line)) continue;
+        const auto member = vcard_book::ReadMemberValue(line, group.listOfCopies);
         if (member.free) continue;
         for (const Card* card : cards) {
             if (vcard_book::SameUidKey(member.reference, card->uid)) return true;

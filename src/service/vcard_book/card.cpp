@@ -226,12 +226,15 @@ void ReadCardFields(Card& card, TextArena& decoded) {
         } else if (AsciiEqualsIgnoreCase(name, "X-ADDRESSBOOKSERVER-KIND")) {
             kindLine = raw;
             card.addressBookServerKind = true;
+        } else if (AsciiEqualsIgnoreCase(name, "X-EVOLUTION-LIST")) {
+            card.listOfCopies = AsciiEqualsIgnoreCase(TrimBlanks(TextValue(raw, 4)), "TRUE");
         } else if (AsciiEqualsIgnoreCase(name, "EMAIL") && HasValue(raw)) {
             if (emails++ == 0) firstEmail = static_cast<int>(index);
         }
     }
-    card.kind = static_cast<std::int8_t>(kindLine ? KindOf(TextValue(*kindLine, card.version))
-                                                  : kUserEntry);
+    card.kind = static_cast<std::int8_t>(card.listOfCopies ? kGroupEntry
+                                         : kindLine ? KindOf(TextValue(*kindLine, card.version))
+                                                    : kUserEntry);
     // Decoded and hashed here, on the thread that read the card, so that indexing it and
     // looking it up read no line.
     if (uidLine) ReadUid(card, *uidLine, decoded);
@@ -259,7 +262,8 @@ int PreferredEmailLine(Card& card) {
     return card.emailLine;
 }
 
-bool IsMemberLine(std::string_view rawLine) {
+bool IsMemberLine(const Card& group, std::string_view rawLine) {
+    if (group.listOfCopies) return IsEmailLine(rawLine);
     std::string storage;
     const auto name = vcard::PropertyNameOf(rawLine, storage);
     return AsciiEqualsIgnoreCase(name, "MEMBER") ||

@@ -25,6 +25,7 @@ struct Card {
     std::int8_t version = 3;              // 2 (2.1), 3 or 4
     std::int8_t kind = 1;                 // an EntryKind value
     bool addressBookServerKind = false;  // kind given by X-ADDRESSBOOKSERVER-KIND (the 3.0 dialect)
+    bool listOfCopies = false;           // a contact list of copied addresses (member_copy.h)
     bool madeName = false;               // displayName was made (no FN line), not yet written as FN
     bool revised = false;                // its REV was set to the time of a write back
     bool deleted = false;
@@ -72,8 +73,9 @@ void ReadUid(Card& card, std::string_view rawLine, TextArena& decoded);
 // True for an EMAIL line with a value (one without ':' is no address).
 [[nodiscard]] bool IsEmailLine(std::string_view rawLine);
 
-// True for MEMBER and X-ADDRESSBOOKSERVER-MEMBER lines.
-[[nodiscard]] bool IsMemberLine(std::string_view rawLine);
+// True for the group's member lines: MEMBER and X-ADDRESSBOOKSERVER-MEMBER lines, or, in a
+// list of copied addresses, its EMAIL lines.
+[[nodiscard]] bool IsMemberLine(const Card& group, std::string_view rawLine);
 
 }  // namespace orvantis::vcard_book
 

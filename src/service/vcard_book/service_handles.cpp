@@ -76,7 +76,14 @@ class GroupMembers : public MemberCollection, public std::enable_shared_from_thi
     int Count() override { return static_cast<int>(Members().size()); }
     std::shared_ptr<Member> Item(int position) override;
     void Add(const std::shared_ptr<Entry>& entry) override {
-        group_.Book().AddMemberReference(group_.Live(), ReferenceTo(entry));
+        CardEntry& card = CardOf(entry);
+        const std::string_view reference = card.Book().ReferenceTo(card.Live());
+        if (group_.Live().listOfCopies) {
+            group_.Book().AddMemberCopy(group_.Live(), card.Live().uid, card.Live().displayName,
+                                        card.Book().EmailAddressOf(card.Live()));
+        } else {
+            group_.Book().AddMemberReference(group_.Live(), reference);
+        }
     }
     void Replace(int position, const std::shared_ptr<Entry>& entry) override;
 
@@ -84,12 +91,25 @@ class GroupMembers : public MemberCollection, public std::enable_shared_from_thi
     const BooksPtr& Books() const { return group_.Books(); }
 
   private:
-    // The reference a member line holds to entry.
-    static std::string_view ReferenceTo(const std::shared_ptr<Entry>& entry) {
+    static CardEntry& CardOf(const std::shared_ptr<Entry>& entry) {
         auto* card = dynamic_cast<CardEntry*>(entry.get());
         if (card == nullptr)
             throw ServiceError("Only entries of this account can become group members");
-        return card->Book().ReferenceTo(card->Live());
+        return *card;
+    }
+    // Makes the member line refer to entry, in its place; gives the line as it now stands.
+    std::optional<std::string_view> Repoint(const MemberLine& member,
+                                            const std::shared_ptr<Entry>& entry) {
+        CardEntry& card = CardOf(entry);
+        // An entry without a UID is given one first.
+        const std::string_view reference = card.Book().ReferenceTo(card.Live());
+        Card& group = group_.Live();
+        if (!group.listOfCopies)
+            return group_.Book().ReplaceMemberLine(group, member.index, member.line.data(),
+                                                   reference);
+        return group_.Book().ReplaceMemberCopy(group, member.index, member.line.data(),
+                                               card.Live().uid, card.Live().displayName,
+                                               card.Book().EmailAddressOf(card.Live()));
     }
     // Filled once, so references to its elements stay valid.
     std::vector<MemberLine>& Members() {
@@ -98,14 +118,15 @@ class GroupMembers : public MemberCollection, public std::enable_shared_from_thi
             members_.emplace().reserve(lines.size());  // never grown, never moved
             for (std::size_t index = 0; index < lines.size(); ++index) {
                 const std::string_view line = lines[index];
-                if (!IsMemberLine(line)) continue;
+                if (!IsMemberLine(group_.Live(), line)) continue;
                 members_->push_back(ReadMemberLine(line, index));
             }
         }
         return *members_;
     }
-    static MemberLine ReadMemberLine(std::string_view line, std::size_t index) {
-        MemberLine member{line, index, ReadMemberValue(line), 0, std::nullopt};
+    MemberLine ReadMemberLine(std::string_view line, std::size_t index) {
+        MemberLine member{line, index, ReadMemberValue(line, group_.Live().listOfCopies), 0,
+                          std::nullopt};
         if (!member.value.free) member.uidHash = UidKeyHash(member.value.reference);
         return member;
     }
@@ -128,7 +149,8 @@ class GroupMember : public Member {
         return value.displayName.empty() ? value.reference : value.displayName;
     }
     std::string EmailAddress() override {
-        if (member_.value.free) return member_.value.address;
+        // A copy is the member's address as the list holds it, which may be older than its card.
+        if (member_.value.free || member_.value.copied) return member_.value.address;
         const auto card = Resolve();
         return card ? card->book->EmailAddressOf(*card->card) : std::string();
     }
@@ -172,8 +194,7 @@ void GroupMembers::Replace(int position, const std::shared_ptr<Entry>& entry) {
     auto& members = Members();
     MemberLine& member = members[CheckedIndex(
         position, members.size(), [&] { return "The members of " + group_.DisplayName(); })];
-    const auto line = group_.Book().ReplaceMemberLine(group_.Live(), member.index,
-                                                      member.line.data(), ReferenceTo(entry));
+    const auto line = Repoint(member, entry);
     if (!line) {
         throw ServiceError("Member " + std::to_string(position) + " of " + group_.DisplayName() +
                            " was changed elsewhere");

@@ -10,6 +10,8 @@
 #include "service/service_error.h"
 #include "service/vcard/property_line.h"
 #include "service/vcard_book/card_text.h"
+#include "service/vcard_book/member_copy.h"
+#include "service/vcard_book/member_value.h"
 #include "service/vcard_book/parse_book.h"
 
 namespace orvantis::vcard_book {
@@ -347,6 +349,52 @@ std::optional<std::string_view> VCardBook::ReplaceMemberLine(Card& group, std::s
     // May add the group's FN line, which moves its lines: nothing here refers into them.
     MarkChanged(group);
     return kept;
+}
+
+std::optional<std::string_view> VCardBook::ReplaceMemberCopy(Card& group, std::size_t index,
+                                                             const char* lineId,
+                                                             std::string_view uid,
+                                                             std::string_view name,
+                                                             std::string_view address) {
+    RequireWritable();
+    if (index >= group.lines.size()) return std::nullopt;
+    const std::string_view line = group.lines[index];
+    if (!line.empty() && line.data() != lineId) return std::nullopt;
+    std::string head = "EMAIL";
+    std::string params;
+    std::string kept(name);
+    std::string storage;
+    if (const auto property = vcard::ParsePropertyLine(UnfoldLine(line, storage))) {
+        if (!property->group.empty())
+            head = Concat({property->group, ".", property->name});
+        else
+            head = property->name;
+        params = property->params;
+        const MemberValue before = ReadMemberValue(line, true);
+        const auto copy = ReadCopy(vcard::UnescapeText(property->value));
+        if (!before.free && SameUidKey(before.reference, uid) && !copy.name.empty())
+            kept = copy.name;
+    }
+    head = Concat({head, ";", ParamsWithCopiedUid(params, uid), ":"});
+    const std::string copy = CopyText(kept, address);
+    std::string valueStorage;
+    const std::string_view value = EncodeValue(copy, params, group.version, valueStorage);
+    if (!line.empty() && Holds(line, head, value)) return line;
+    const std::string_view written =
+        line.empty() ? KeepLineFor(group, head, value) : KeepLine(head, value, EndingOf(line));
+    group.lines[index] = written;
+    MarkChanged(group);
+    return written;
+}
+
+void VCardBook::AddMemberCopy(Card& group, std::string_view uid, std::string_view name,
+                              std::string_view address) {
+    RequireWritable();
+    const std::string copy = CopyText(name, address);
+    std::string storage;
+    AddLine(group, Concat({"EMAIL;", ParamsWithCopiedUid({}, uid), ":"}),
+            EncodeValue(copy, {}, group.version, storage));
+    MarkChanged(group);
 }
 
 bool VCardBook::SerializesAsRead() const {

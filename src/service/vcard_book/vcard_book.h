@@ -76,6 +76,18 @@ class VCardBook {
     std::optional<std::string_view> ReplaceMemberLine(Card& group, std::size_t index,
                                                       const char* lineId,
                                                       std::string_view reference);
+    // In a list of copied addresses (member_copy.h): makes the member line at index, whose text
+    // starts at lineId, hold a copy of name and address and refer to the card of uid, in its
+    // place; also when the line was removed and its place is still empty. The name the line
+    // holds stays where it already refers to that card; the line's other parameters stay too.
+    // Gives the line as it now stands, or nothing when the card holds another line there.
+    std::optional<std::string_view> ReplaceMemberCopy(Card& group, std::size_t index,
+                                                      const char* lineId, std::string_view uid,
+                                                      std::string_view name,
+                                                      std::string_view address);
+    // Adds a member line last that holds a copy of name and address and refers to uid.
+    void AddMemberCopy(Card& group, std::string_view uid, std::string_view name,
+                       std::string_view address);
     // The reference a group member holds to entry ("urn:uuid:..."); an entry without a UID
     // is given one first. The text lives as long as the book.
     [[nodiscard]] std::string_view ReferenceTo(Card& entry);
