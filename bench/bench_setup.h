@@ -7,7 +7,7 @@
 #include <string>
 
 #include "processing/run_host.h"
-#include "rules/instruction_file.h"
+#include "rewrite/instruction_file.h"
 #include "service/session_factory.h"
 
 // The rules of an instruction file, read as the program reads them.

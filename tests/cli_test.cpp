@@ -10,11 +10,11 @@
 #include <sstream>
 
 #include "account_fixture.h"
+#include "base/email_address_check.h"
 #include "cli/cli_app.h"
 #include "cli/terminal_run_host.h"
 #include "old_mail_example.h"
 #include "processing/address_book_processor.h"
-#include "processing/email_address_check.h"
 #include "processing/run_progress.h"
 #include "service/session_factory.h"
 
@@ -133,10 +133,26 @@ TEST_F(CliTest, rewrite_json_carries_the_display_name_over) {
     std::getline(lines, second);
     EXPECT_EQ(nlohmann::json::parse(first), nlohmann::json::parse(R"({
         "address": "desk@sales.olddomain.example", "result": "desk@newdomain.example",
-        "rule": 1, "section": "Sales", "newDisplayName": "Dept. sales office"})"));
+        "rule": 1, "section": "Sales", "newDisplayName": "Dept. sales office",
+        "refused": false})"));
+    // No rule fits: no display name, not the one of the address before.
     EXPECT_EQ(nlohmann::json::parse(second), nlohmann::json::parse(R"({
         "address": "other@else.example", "result": "other@else.example",
-        "rule": null, "section": null, "newDisplayName": "Dept. sales office"})"));
+        "rule": null, "section": null, "newDisplayName": null, "refused": false})"));
+}
+
+// A result that is no e-mail address is told as refused, as a run refuses it.
+TEST_F(CliTest, rewrite_tells_a_result_a_run_refuses) {
+    const auto file =
+        WriteRules("[Q]\nENDS=@old.example\nU=START TO `@`\nEMAILADDR=%U%@new.example\n");
+    const auto json = Invoke({"rewrite", "--json", file.string(), "q@old.example"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    EXPECT_EQ(nlohmann::json::parse(json.out)["result"], "q@@new.example");
+    EXPECT_EQ(nlohmann::json::parse(json.out)["refused"], true);
+    const auto text = Invoke({"rewrite", file.string(), "q@old.example"});
+    EXPECT_NE(text.out.find("  refused: no e-mail address, so a run leaves the address as it is"),
+              std::string::npos)
+        << text.out;
 }
 
 TEST_F(CliTest, rewrite_json_selects_the_first_fitting_rule) {

@@ -8,6 +8,7 @@
 #include "processing/address_book_processor.h"
 #include "processing/run_log_file.h"
 #include "processing/run_setup.h"
+#include "rewrite/instruction_file.h"
 #include "scripted_host.h"
 #include "service/memory/memory_copy.h"
 #include "service/name_filter.h"
@@ -449,6 +450,35 @@ TEST_F(Processing, cards_as_users_have_them) {
             EXPECT_THAT(Read("A.vcf"), testing::HasSubstr(c.written));
         }
     }
+}
+
+// A mapping table rewrites exactly the addresses it names, in entries and group members alike:
+// never a longer address that ends with one of them.
+TEST_F(Processing, a_mapping_table_rewrites_the_addresses_it_names) {
+    Write("people.csv",
+          "old,new,name\njohn.b@company.org,john.blackwell@company.com,John Blackwell\n"
+          "ann@company.org,ann.lee@company.com,Ann Lee\nbo@company.org,bo@company.com\n");
+    Write("rules.sri", "[People]\nMAP=people.csv\n");
+    const InstructionFile file = ReadInstructionFile(Folder() / "rules.sri");
+    ASSERT_TRUE(file.warnings.empty());
+    AddressRewriter rewriter(file.rules);
+    Write("A.vcf", User("urn:uuid:john", "John", "John.B@company.org") +
+                       User("urn:uuid:big", "Big John", "bigjohn.b@company.org") +
+                       Group("Team", {":urn:uuid:john", ";CN=Ann:mailto:ann@company.org",
+                                      ":mailto:carl@company.org"}));
+    Login();
+    AddressBookProcessor(state_, host_, rewriter, session_.get(), books_, {LogPath()})
+        .ProcessAddressBooks();
+    EXPECT_EQ(host_.log, (Log{"Big John is bigjohn.b@company.org (unchanged).",
+                              "John was John.B@company.org now john.blackwell@company.com",
+                              "GROUP--> Team", "   updated John to reflect new eMail Address",
+                              "   created new user entry Ann is ann.lee@company.com",
+                              "   updated list members to reflect new eMail Address"}));
+    EXPECT_THAT(Stored(2, true),
+                ElementsAre("Ann <ann.lee@company.com>", "Big John <bigjohn.b@company.org>",
+                            "John <john.blackwell@company.com>",
+                            "group Team: John <john.blackwell@company.com> Ann "
+                            "<ann.lee@company.com> carl@company.org <carl@company.org>"));
 }
 
 TEST_F(Processing, group_member_cases) {

@@ -56,6 +56,11 @@ TEST(rule_selection, match_tests) {
     EXPECT_FALSE(RuleFits(make(mkContains, ""), ""));
     EXPECT_FALSE(RuleFits(make(mkContains, ""), "a@b"));
     EXPECT_FALSE(RuleFits(make(7, ""), "a@b"));
+    // EQUALS fits the address itself, in any case, and none of its near misses.
+    EXPECT_TRUE(RuleFits(make(mkEquals, "john.b@company.org"), "John.B@Company.ORG"));
+    EXPECT_FALSE(RuleFits(make(mkEquals, "john.b@company.org"), "bigjohn.b@company.org"));
+    EXPECT_FALSE(RuleFits(make(mkEquals, "john.b@company.org"), "john.b@company.org.uk"));
+    EXPECT_FALSE(RuleFits(make(mkEquals, ""), "a@b"));
 }
 
 TEST(value_extraction, worked_example_values) {

@@ -6,7 +6,7 @@
 #include <iterator>
 
 #include "base/file_error.h"
-#include "rules/instruction_file.h"
+#include "rewrite/instruction_file.h"
 #include "rules_from_text.h"
 
 using namespace orvantis;

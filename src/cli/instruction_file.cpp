@@ -26,8 +26,8 @@ bool WarnOfMistakes(const std::filesystem::path& file, const std::vector<RuleWar
                     const Streams& streams) {
     for (const RuleWarning& warning : warnings) {
         streams.err << "orvantis-cli: warning: "
-                    << ForStream(PathText(file) + ":" + std::to_string(warning.line) + ": " +
-                                     warning.text,
+                    << ForStream((warning.file.empty() ? PathText(file) : warning.file) + ":" +
+                                     std::to_string(warning.line) + ": " + warning.text,
                                  streams.errorIsTerminal)
                     << '\n';
     }

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "cli/streams.h"
-#include "rules/instruction_file.h"
+#include "rewrite/instruction_file.h"
 
 namespace orvantis::cli {
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <ostream>
 
+#include "base/email_address_check.h"
 #include "base/path_text.h"
 #include "cli/display_text.h"
 #include "cli/instruction_file.h"
@@ -35,28 +36,34 @@ class Reporter {
   public:
     Reporter(std::ostream& out, bool json) : out_(out), json_(json) {}
 
+    // The display name is told only for an address a rule fitted: one no rule fits makes none.
+    // A result that is no e-mail address is told as refused, as a run refuses to store it.
     void Report(std::string_view address, std::string_view result,
                 const std::optional<AppliedRule>& rule, std::string_view newDisplayName) const {
+        const bool refused = result != address && !IsEmailAddress(result);
         if (json_) {
             nlohmann::json line{{"address", EscapeInvalidUtf8(address)},
                                 {"result", EscapeInvalidUtf8(result)},
                                 {"rule", nullptr},
                                 {"section", nullptr},
-                                {"newDisplayName", EscapeInvalidUtf8(newDisplayName)}};
+                                {"newDisplayName", nullptr},
+                                {"refused", refused}};
             if (rule) {
                 line["rule"] = rule->position;
                 line["section"] = EscapeInvalidUtf8(rule->section);
+                line["newDisplayName"] = EscapeInvalidUtf8(newDisplayName);
             }
             out_ << line.dump() << '\n';
             return;
         }
         out_ << Quoted(address) << " -> " << Quoted(result) << '\n' << "  rule: ";
-        if (rule) {
-            out_ << rule->position << " [" << Quoted(rule->section) << "]\n";
-        } else {
+        if (!rule) {
             out_ << "none\n";
+            return;
         }
-        out_ << "  NewDisplayName: " << Quoted(newDisplayName) << '\n';
+        out_ << rule->position << " [" << Quoted(rule->section) << "]\n"
+             << "  NewDisplayName: " << Quoted(newDisplayName) << '\n';
+        if (refused) out_ << "  refused: no e-mail address, so a run leaves the address as it is\n";
     }
 
   private:

@@ -113,7 +113,8 @@ void Form::LoadRules() {
     // The first mistake the file almost surely holds, and how many more there are.
     const auto& warnings = instructions.file.warnings;
     if (!warnings.empty()) {
-        status += ". Line " + std::to_string(warnings[0].line) + ": " + warnings[0].text;
+        const std::string where = warnings[0].file.empty() ? "" : " of " + warnings[0].file;
+        status += ". Line " + std::to_string(warnings[0].line) + where + ": " + warnings[0].text;
         if (warnings.size() > 1) {
             status += " (and " + std::to_string(warnings.size() - 1) +
                       " more: orvantis-cli rules FILE lists them)";

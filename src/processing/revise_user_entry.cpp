@@ -1,5 +1,5 @@
+#include "base/email_address_check.h"
 #include "processing/address_book_processor.h"
-#include "processing/email_address_check.h"
 
 namespace orvantis {
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "rules/instruction_file.h"
+#include "rewrite/instruction_file.h"
 #include "service/address_book_service.h"
 
 namespace orvantis {

@@ -8,6 +8,11 @@ namespace orvantis {
 std::string AddressRewriter::RewriteAddress(std::string_view address) {
     const ParseEntry* rule = SelectRule(*rules_, address);
     if (rule == nullptr) return std::string(address);
+    if (rule->MatchKind == mkMap) {
+        const AddressTableRow& row = *rule->Table->Find(address);
+        newDisplayName_ = row.displayName;
+        return row.newAddress;
+    }
     ExtractValues(*rule, address, values_);
     ExpandTemplate(rule->DisplayNameTemplate, *rule, values_, address, newDisplayName_);
     std::string result;

@@ -15,6 +15,10 @@ bool RuleFits(const ParseEntry& rule, std::string_view address) noexcept {
                    AsciiEqualsIgnoreCase(address.substr(address.size() - text.size()), text);
         case mkContains:
             return AsciiFindIgnoreCase(address, text) != std::string_view::npos;
+        case mkEquals:
+            return AsciiEqualsIgnoreCase(address, text);
+        case mkMap:
+            return rule.Table != nullptr && rule.Table->Find(address) != nullptr;
         default:
             return false;
     }

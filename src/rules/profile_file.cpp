@@ -30,11 +30,14 @@ ProfileFile ProfileFile::Parse(std::string_view bytes) {
     if (!IsUtf8(bytes)) return Parse(Utf8FromWindows1252(bytes));
     ProfileFile file;
     Section* current = nullptr;
+    std::size_t number = 1;
     while (!bytes.empty()) {
         const auto end = bytes.find_first_of(std::string_view("\r\n\0", 3));
-        file.AddLine(bytes.substr(0, end), current);
+        file.AddLine(bytes.substr(0, end), number, current);
         if (end == std::string_view::npos) break;
-        bytes.remove_prefix(end + 1);
+        const bool crLf = bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n';
+        bytes.remove_prefix(end + (crLf ? 2 : 1));
+        ++number;
     }
     return file;
 }
@@ -44,7 +47,7 @@ ProfileFile ProfileFile::Load(const std::filesystem::path& path) {
     return bytes ? Parse(*bytes) : ProfileFile();
 }
 
-void ProfileFile::AddLine(std::string_view line, Section*& current) {
+void ProfileFile::AddLine(std::string_view line, std::size_t number, Section*& current) {
     line = TrimBlanks(line);
     if (line.empty() || line.front() == ';' || line.front() == '#') return;
     if (line.front() == '[') {
@@ -66,7 +69,7 @@ void ProfileFile::AddLine(std::string_view line, Section*& current) {
     if (!added) return;
     auto value = Unquote(TrimBlanks(line.substr(equals + 1)));
     value = value.substr(0, Utf8CutLength(value, kMaxValueLength));
-    current->entries.push_back(Entry{std::string(key), std::string(value)});
+    current->entries.push_back(Entry{std::string(key), std::string(value), number});
 }
 
 const ProfileFile::Section* ProfileFile::FindSection(std::string_view name) const {
@@ -90,12 +93,22 @@ std::vector<std::string> ProfileFile::KeyNames(std::string_view sectionName) con
     return names;
 }
 
-std::string ProfileFile::Value(std::string_view sectionName, std::string_view key) const {
+const ProfileFile::Entry* ProfileFile::FindEntry(std::string_view sectionName,
+                                                 std::string_view key) const {
     const Section* section = FindSection(sectionName);
-    if (section == nullptr) return {};
+    if (section == nullptr) return nullptr;
     const auto it = section->entryByUpperKey.find(AsciiUpperCopy(key));
-    return it == section->entryByUpperKey.end() ? std::string()
-                                                : section->entries[it->second].value;
+    return it == section->entryByUpperKey.end() ? nullptr : &section->entries[it->second];
+}
+
+std::string ProfileFile::Value(std::string_view sectionName, std::string_view key) const {
+    const Entry* entry = FindEntry(sectionName, key);
+    return entry == nullptr ? std::string() : entry->value;
+}
+
+std::size_t ProfileFile::LineOf(std::string_view sectionName, std::string_view key) const {
+    const Entry* entry = FindEntry(sectionName, key);
+    return entry == nullptr ? 0 : entry->line;
 }
 
 }  // namespace orvantis

@@ -43,6 +43,8 @@ class ProfileFile {
     [[nodiscard]] std::vector<std::string> SectionNames() const;
     [[nodiscard]] std::vector<std::string> KeyNames(std::string_view section) const;
     [[nodiscard]] std::string Value(std::string_view section, std::string_view key) const;
+    // The line of the key's entry, from 1 (CR LF is one line end); 0 when there is none.
+    [[nodiscard]] std::size_t LineOf(std::string_view section, std::string_view key) const;
     // A value without the one pair of matching quotes that may enclose it.
     [[nodiscard]] static std::string_view Unquote(std::string_view value);
 
@@ -50,6 +52,7 @@ class ProfileFile {
     struct Entry {
         std::string key;
         std::string value;
+        std::size_t line;
     };
     struct Section {
         std::string name;
@@ -57,7 +60,8 @@ class ProfileFile {
         std::unordered_map<std::string, std::size_t> entryByUpperKey;
     };
 
-    void AddLine(std::string_view line, Section*& current);
+    void AddLine(std::string_view line, std::size_t number, Section*& current);
+    [[nodiscard]] const Entry* FindEntry(std::string_view section, std::string_view key) const;
     [[nodiscard]] const Section* FindSection(std::string_view name) const;
 
     std::vector<Section> sections_;

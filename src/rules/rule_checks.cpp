@@ -50,15 +50,42 @@ std::size_t FirstNonUtf8Line(std::string_view bytes) {
 struct SectionSeen {
     std::string name;
     std::size_t line;
-    std::optional<std::string> matchKey;  // the first match key with a value
+    std::optional<std::string> matchKey;                         // the first match key with a value
+    std::vector<std::pair<std::string, std::size_t>> matchKeys;  // each with a value, and its line
     std::optional<Line> emailTemplate;
     std::optional<Line> displayNameTemplate;
     std::vector<std::string> variables;  // upper-cased
 };
 
+// The match keys in the order of which the last one given takes effect.
+constexpr std::string_view kMatchKeys[] = {"STARTS", "ENDS", "CONTAINS", "EQUALS", "MAP"};
+
 bool IsMatchKey(std::string_view key) {
-    return AsciiEqualsIgnoreCase(key, "STARTS") || AsciiEqualsIgnoreCase(key, "ENDS") ||
-           AsciiEqualsIgnoreCase(key, "CONTAINS");
+    return std::any_of(std::begin(kMatchKeys), std::end(kMatchKeys),
+                       [&](std::string_view name) { return AsciiEqualsIgnoreCase(key, name); });
+}
+
+std::size_t MatchKeyOrder(std::string_view upperKey) {
+    return static_cast<std::size_t>(
+        std::find(std::begin(kMatchKeys), std::end(kMatchKeys), upperKey) - std::begin(kMatchKeys));
+}
+
+// A section with two match keys or more: told at the line of the second, naming each.
+void CheckMatchKeys(const SectionSeen& section, std::vector<RuleWarning>& warnings) {
+    const auto& keys = section.matchKeys;
+    if (keys.size() < 2) return;
+    const auto used = std::max_element(keys.begin(), keys.end(), [](const auto& a, const auto& b) {
+        return MatchKeyOrder(a.first) < MatchKeyOrder(b.first);
+    });
+    std::string named;
+    for (const auto& [key, line] : keys) {
+        named += Concat({named.empty() ? "" : ", ", key, " (line ", std::to_string(line), ")"});
+    }
+    warnings.push_back(
+        {keys[1].second, Concat({"[", section.name, "] has more than one match key: ", named,
+                                 "; only ", used->first,
+                                 " is used (the last in the order STARTS, ENDS, CONTAINS, EQUALS, "
+                                 "MAP)"})});
 }
 
 void CheckTemplate(const SectionSeen& section, const char* key, const Line& line,
@@ -103,7 +130,8 @@ class Checker {
 
     std::vector<RuleWarning> Finish() {
         for (const SectionSeen& section : sections_) {
-            if (section.matchKey && !section.emailTemplate) {
+            CheckMatchKeys(section, warnings_);
+            if (section.matchKey && *section.matchKey != "MAP" && !section.emailTemplate) {
                 warnings_.push_back(
                     {section.line, Concat({"[", section.name, "] has ", *section.matchKey,
                                            " but no EMAILADDR: every address it "
@@ -128,7 +156,7 @@ class Checker {
         if (name.empty()) return;
         const auto [it, added] = byUpperName_.try_emplace(AsciiUpperCopy(name), sections_.size());
         if (added) {
-            sections_.push_back(SectionSeen{std::string(name), number, {}, {}, {}, {}});
+            sections_.push_back(SectionSeen{std::string(name), number, {}, {}, {}, {}, {}});
         } else {
             Warn(number, Concat({"[", name, "] repeats the section of line ",
                                  std::to_string(sections_[it->second].line),
@@ -146,7 +174,12 @@ class Checker {
                                  std::to_string(ProfileFile::kMaxValueLength), " are read"}));
         }
         if (IsMatchKey(key)) {
-            if (!section.matchKey && !value.empty()) section.matchKey = AsciiUpperCopy(key);
+            const std::string upper = AsciiUpperCopy(key);
+            if (value.empty() || std::any_of(section.matchKeys.begin(), section.matchKeys.end(),
+                                             [&](const auto& seen) { return seen.first == upper; }))
+                return;  // empty counts as absent; a repeated key is not read
+            if (!section.matchKey) section.matchKey = upper;
+            section.matchKeys.emplace_back(upper, number);
             return;
         }
         if (AsciiEqualsIgnoreCase(key, "EMAILADDR")) {
@@ -161,7 +194,8 @@ class Checker {
         const std::string definition = NormalizeDefinition(value);
         if (definition.find(" TO ") == std::string::npos) {
             Warn(number, Concat({"unknown key ", key,
-                                 ": not STARTS, ENDS, CONTAINS, EMAILADDR or DISPLAYNAME, and its "
+                                 ": not STARTS, ENDS, CONTAINS, EQUALS, MAP, EMAILADDR or "
+                                 "DISPLAYNAME, and its "
                                  "value is no variable definition (START TO `end`, `start` TO "
                                  "END, `start` TO `end`)"}));
         } else if (std::count(value.begin(), value.end(), '`') % 2 != 0) {

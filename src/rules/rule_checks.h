@@ -13,6 +13,7 @@ namespace orvantis {
 struct RuleWarning {
     std::size_t line;  // from 1
     std::string text;
+    std::string file{};  // the file of the line where it is not the instruction file (a table)
 };
 
 // The checks, on the file's bytes read in the reader's dialect (ProfileFile):
@@ -22,7 +23,9 @@ struct RuleWarning {
 // - a variable definition with an unbalanced backquote;
 // - a %NAME% in EMAILADDR or DISPLAYNAME that no variable of the section gives, and a lone %
 //   (either leaves the address unchanged);
-// - a section with a match key but no EMAILADDR (every address it fits becomes empty);
+// - a section with a match key but no EMAILADDR (every address it fits becomes empty; a MAP
+//   table gives its own addresses);
+// - a section with two match keys (only one of them is used);
 // - a value longer than the reader keeps.
 [[nodiscard]] std::vector<RuleWarning> CheckInstructionText(std::string_view bytes);
 

@@ -9,12 +9,15 @@ namespace orvantis {
 
 namespace {
 
+// The last of the keys in this order takes effect (so an earlier version, which knows the
+// first three only, reads the same of them).
 void ReadMatchKey(const ProfileFile& file, const std::string& section, ParseEntry& rule) {
-    for (const std::uint8_t kind : {mkStarts, mkEnds, mkContains}) {
+    for (const std::uint8_t kind : {mkStarts, mkEnds, mkContains, mkEquals, mkMap}) {
         std::string value = file.Value(section, MatchKeyName(kind));
         if (value.empty()) continue;
         rule.MatchKind = kind;
         rule.MatchText = std::move(value);
+        rule.MatchLine = file.LineOf(section, MatchKeyName(kind));
     }
 }
 
@@ -38,6 +41,7 @@ void LoadRules(const ProfileFile& file, RuleList& ruleList) {
         rule.SectionName = section;
         ReadMatchKey(file, section, rule);
         rule.EmailTemplate = file.Value(section, "EMAILADDR");
+        rule.EmailTemplateLine = file.LineOf(section, "EMAILADDR");
         rule.DisplayNameTemplate = file.Value(section, "DISPLAYNAME");
         ReadVariables(file, section, rule);
     }
@@ -46,13 +50,14 @@ void LoadRules(const ProfileFile& file, RuleList& ruleList) {
 void FreeRules(RuleList& ruleList) noexcept { ruleList.clear(); }
 
 std::string_view MatchKeyName(std::uint8_t kind) {
-    static constexpr std::array<std::string_view, 3> kNames{"STARTS", "ENDS", "CONTAINS"};
+    static constexpr std::array<std::string_view, 5> kNames{"STARTS", "ENDS", "CONTAINS", "EQUALS",
+                                                            "MAP"};
     return kNames.at(kind);
 }
 
 bool IsReservedKey(std::string_view key) {
     for (const std::string_view reserved :
-         {"STARTS", "ENDS", "CONTAINS", "DISPLAYNAME", "EMAILADDR"}) {
+         {"STARTS", "ENDS", "CONTAINS", "EQUALS", "MAP", "DISPLAYNAME", "EMAILADDR"}) {
         if (AsciiEqualsIgnoreCase(key, reserved)) return true;
     }
     return false;

@@ -3,15 +3,24 @@
 #include <cstdint>
 #include <filesystem>
 #include <forward_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "address_table.h"
 #include "profile_file.h"
 
 namespace orvantis {
 
-enum MatchKindValue : std::uint8_t { mkStarts = 0, mkEnds = 1, mkContains = 2 };
+// EQUALS fits an address equal to the text; MAP fits the old addresses of a mapping table.
+enum MatchKindValue : std::uint8_t {
+    mkStarts = 0,
+    mkEnds = 1,
+    mkContains = 2,
+    mkEquals = 3,
+    mkMap = 4
+};
 
 // One rule: one section of the instruction file. Texts are UTF-8 bytes as read.
 struct ParseEntry {
@@ -27,7 +36,12 @@ struct ParseEntry {
     std::vector<std::string> VarEnds;
     std::vector<std::string> VarPrefixes;
     std::vector<std::string> VarSuffixes;
-    std::string SectionName;  // kept for display only
+    std::string SectionName;            // kept for display only
+    std::size_t MatchLine = 0;          // the lines of the match key and of EMAILADDR in the
+    std::size_t EmailTemplateLine = 0;  // file, for what is told of them (0: none)
+    // For MAP: the table, read from the file MatchText names (relative to the instruction
+    // file's folder) by ReadInstructionFile; it gives the new address and display name.
+    std::shared_ptr<const AddressTable> Table;
 };
 
 // Rules in the order they are tried: the file's last section first.
@@ -38,10 +52,10 @@ void LoadRules(const ProfileFile& file, RuleList& ruleList);
 
 void FreeRules(RuleList& ruleList) noexcept;
 
-// "STARTS", "ENDS" or "CONTAINS".
+// "STARTS", "ENDS", "CONTAINS", "EQUALS" or "MAP".
 [[nodiscard]] std::string_view MatchKeyName(std::uint8_t kind);
 
-// True for the five fixed keys, compared after upper-casing a to z, untrimmed.
+// True for the fixed keys, compared after upper-casing a to z, untrimmed.
 [[nodiscard]] bool IsReservedKey(std::string_view key);
 
 }  // namespace orvantis

@@ -1,4 +1,4 @@
-#include "processing/email_address_check.h"
+#include "base/email_address_check.h"
 
 #include <algorithm>
 

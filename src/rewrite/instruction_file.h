@@ -16,7 +16,9 @@ struct InstructionFile {
     std::vector<RuleWarning> warnings;
 };
 
-// Reads the instruction file at path. Throws FileError naming the file when it is there but
+// Reads the instruction file at path, and the mapping tables its MAP keys name (relative to its
+// folder). Throws FileError naming the file when a table it names is not there, or when it or a
+// table is there but
 // cannot be read whole (or is larger than ProfileFile::kMaxFileSize).
 [[nodiscard]] InstructionFile ReadInstructionFile(const std::filesystem::path& path);
 
