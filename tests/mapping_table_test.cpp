@@ -72,7 +72,9 @@ TEST_F(MappingTable, rows_give_new_addresses_and_names) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.address);
         EXPECT_EQ(rewriter.RewriteAddress(c.address), c.result);
-        if (std::string(c.address) != c.result) EXPECT_EQ(rewriter.NewDisplayName(), c.name);
+        if (std::string(c.address) != c.result) {
+            EXPECT_EQ(rewriter.NewDisplayName(), c.name);
+        }
     }
 }
 
