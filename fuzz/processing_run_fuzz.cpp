@@ -1,8 +1,8 @@
 // libFuzzer target: any bytes as an address book file, put through a whole processing run
 // (both passes, written back), then opened again. The book must then hold the entries it held
-// before, plus those the log says were created, minus those it says were deleted: a run never
-// loses or doubles an entry behind the log's back. Its groups must hold as many members as
-// before, less one for each group the log says was replaced (a group of one member): a member
+// before, plus those the run counts as created, minus those it counts as deleted (as it logs
+// them): a run never loses or doubles an entry behind the log's back. Its groups must hold as
+// many members as before, less one for each group replaced (a group of one member): a member
 // is only ever removed together with one added in its place. And the book read back from disk
 // must read exactly as the session showed it at the end of the run: every entry's kind, name
 // and address, and every group's members in order.
@@ -35,13 +35,6 @@ constexpr std::string_view kRules =
 
 std::shared_ptr<orvantis::EntryCollection> BookEntries(orvantis::Session& session) {
     return session.RootAccount()->AddressBooks()->Item(2)->AddressBookEntries();
-}
-
-int UserEntries(orvantis::EntryCollection& entries) {
-    int users = 0;
-    for (int p = 1; p <= entries.Count(); ++p)
-        users += entries.Item(p)->ObjType() == orvantis::kUserEntry ? 1 : 0;
-    return users;
 }
 
 int GroupMembers(orvantis::EntryCollection& entries) {
@@ -84,26 +77,6 @@ std::vector<std::string> Readout(orvantis::EntryCollection& entries) {
     return readout;
 }
 
-// What the run's log says of pass 2. Pass 1 writes one line for each user entry, which can say
-// anything (it starts with the entry's name); the lines of pass 2 start with words of the
-// run's own.
-struct LoggedChanges {
-    int created = 0;
-    int groupsDeleted = 0;
-};
-
-LoggedChanges Logged(const std::vector<std::string>& log, int pass1Lines) {
-    LoggedChanges changes;
-    for (std::size_t i = static_cast<std::size_t>(pass1Lines); i < log.size(); ++i) {
-        const std::string_view line = log[i];
-        if (line.starts_with("   created new user entry ") ||
-            line.starts_with("   creating replacement user entry "))
-            ++changes.created;
-        if (line.starts_with("   deleting group ")) ++changes.groupsDeleted;
-    }
-    return changes;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -115,8 +88,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::ofstream(folder / "Book.vcf", std::ios::binary)
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
     ScriptedHost host;
+    orvantis::RunSummary summary;
     int before = 0;
-    int users = 0;
     int members = 0;
     std::vector<std::string> shown;
     try {
@@ -124,7 +97,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         session->Login();
         const auto entries = BookEntries(*session);
         before = entries->Count();
-        users = UserEntries(*entries);
         members = GroupMembers(*entries);
         orvantis::RunState state;
         orvantis::AddressRewriter rewriter(rules);
@@ -145,6 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                                                  session->RootAccount()->AddressBooks(),
                                                  {folder / "ORVANTIS.LOG"});
         processor.ProcessAddressBooks();
+        summary = processor.Summary();
         shown = Readout(*BookEntries(*session));
     } catch (const orvantis::ServiceError&) {
         return 0;  // refusing a file, or failing a step of the run, is fine
@@ -152,9 +125,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto reopened = orvantis::CreateSession("local:" + folder.string());
     reopened->Login();
     const auto after = BookEntries(*reopened);
-    const LoggedChanges logged = Logged(host.log, users);
-    if (after->Count() != before + logged.created - logged.groupsDeleted) std::abort();
-    if (GroupMembers(*after) != members - logged.groupsDeleted) std::abort();
+    // The run's counts, which grow where it writes the log's lines of a created entry and of a
+    // deleted group: the log itself cannot be read back for them, as a line of pass 1 starts
+    // with an entry's name, which may read like any other line.
+    if (after->Count() != before + summary.entriesCreated - summary.entriesDeleted) std::abort();
+    if (GroupMembers(*after) != members - summary.entriesDeleted) std::abort();
     if (Readout(*after) != shown) std::abort();
     return 0;
 }

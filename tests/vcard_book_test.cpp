@@ -299,3 +299,18 @@ TEST(vcard_book, copied_members_are_read_with_their_name_and_address) {
         EXPECT_EQ(member.address, c.address);
     }
 }
+
+// A card shown by its address is shown by the old one while the run goes on (its place in the
+// display order too), and by its new address once the book is stored, in that name's place.
+TEST(vcard_book, a_card_named_by_its_address_follows_it_once_stored) {
+    const std::string text =
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nEMAIL:aa@old.example\r\nEND:VCARD\r\n"
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Mid\r\nEMAIL:m@x\r\nEND:VCARD\r\n";
+    VCardBook book("Contacts", false, text, "Contacts.vcf");
+    book.SetEmailAddress(Named(book, "aa@old.example"), "zz@new.example");
+    EXPECT_EQ(book.At(0).displayName, "aa@old.example");
+    book.MarkStored();
+    EXPECT_EQ(book.At(0).displayName, "Mid");
+    EXPECT_EQ(book.At(1).displayName, "zz@new.example");
+    EXPECT_EQ(book.FirstUserPositionOf("zz@new.example"), 2);
+}

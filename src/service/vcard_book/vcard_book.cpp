@@ -168,6 +168,8 @@ Card& VCardBook::AddEntry(int kind, std::string_view displayName, std::string_vi
     const UuidReference uid;
     added.uidKeyHash = UidKeyHash(uid.Text());
     WriteNewCard(added, displayName, emailAddress, uid.Text());
+    // An empty name is shown as such a card is shown when read (ReadCardFields): by its address.
+    if (added.displayName.empty()) added.displayName = madeLines_.Keep(TrimBlanks(emailAddress));
     Index(added);
     order_.Insert(&added);
     changed_ = true;
@@ -234,6 +236,7 @@ void VCardBook::NameAfterAddress(Card& card, std::string_view before, std::strin
         // Written now, so that MarkChanged does not write the old address as the name.
         card.madeName = false;
         AddLine(card, NewNameLine(address, card.version), {});
+        renamed_.push_back(&card);
         return;
     }
     for (auto& line : card.lines) {
@@ -241,6 +244,7 @@ void VCardBook::NameAfterAddress(Card& card, std::string_view before, std::strin
             !AsciiEqualsIgnoreCase(TextValue(line, card.version), before))
             continue;
         ReplaceValue(card, line, address);
+        renamed_.push_back(&card);
         return;
     }
 }
@@ -442,6 +446,20 @@ void VCardBook::StampRevisions() {
             break;
         }
     });
+}
+
+void VCardBook::MarkStored() {
+    changed_ = false;
+    for (Card* card : renamed_) {
+        if (card->deleted) continue;
+        const auto fn = std::find_if(card->lines.begin(), card->lines.end(),
+                                     [](auto line) { return vcard::IsProperty(line, "FN"); });
+        if (fn == card->lines.end()) continue;
+        order_.Erase(card);
+        card->displayName = madeLines_.Keep(TextValue(*fn, card->version));
+        order_.Insert(card);
+    }
+    renamed_.clear();
 }
 
 void VCardBook::RequireWritable() const {

@@ -99,8 +99,9 @@ class VCardBook {
 
     // Whether the book changed since it was read or last stored.
     [[nodiscard]] bool Changed() const { return changed_; }
-    // The store holds the book as it is now.
-    void MarkStored() { changed_ = false; }
+    // The store holds the book as it is now. A card that took its new address as its name
+    // (NameAfterAddress) is shown by it from now on, in its place of the display order.
+    void MarkStored();
     // True when the book serialises as the very bytes it was read from.
     [[nodiscard]] bool SerializesAsRead() const;
     // Hands the book's bytes to sink, piece by piece, until it returns false.
@@ -131,8 +132,8 @@ class VCardBook {
     // parameters, encoding, ending and the blanks around the value kept.
     void ReplaceValue(const Card& card, std::string_view& stored, std::string_view text);
     // A card shown by its address (no FN, or an FN that is the address) takes the new address
-    // as the name it is written with; the name it is shown by in this session stays, so that
-    // group members of that name still find it.
+    // as the name it is written with; the name it is shown by stays until the book is stored,
+    // so that a run's passes keep their positions and group members of that name find it.
     void NameAfterAddress(Card& card, std::string_view before, std::string_view address);
     // The content line head + tail, folded and ended with ending, kept in the book's arena.
     std::string_view KeepLine(std::string_view head, std::string_view tail,
@@ -167,9 +168,10 @@ class VCardBook {
     CardStore cards_;                // file order, then creation; deleted kept
     DisplayOrder order_;             // live cards
     std::optional<UidIndex> byUid_;  // UID key to first card
-    TextArena madeLines_;      // text of changed and added lines, and of decoded display names
-    std::string newCardText_;  // reused by AddEntry to make a card's text
-    mutable std::string eol_;  // BookEnding, once counted
+    TextArena madeLines_;         // text of changed and added lines, and of decoded display names
+    std::string newCardText_;     // reused by AddEntry to make a card's text
+    std::vector<Card*> renamed_;  // named after their new address, shown so once stored
+    mutable std::string eol_;     // BookEnding, once counted
     int version_ = 4;
     std::uint64_t nextArrival_ = 0;
 };
