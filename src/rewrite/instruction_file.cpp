@@ -30,7 +30,7 @@ std::vector<std::string> ReadTables(const std::filesystem::path& path, Instructi
                             "] is not there");
         }
         std::vector<AddressTableWarning> warnings;
-        rule.Table = std::make_shared<const AddressTable>(AddressTable::Parse(*bytes, warnings));
+        rule.Table = AddressTable::Read(*bytes, warnings);
         for (auto& warning : warnings)
             file.warnings.push_back({warning.line, std::move(warning.text), PathText(table)});
         files.push_back(PathText(table));

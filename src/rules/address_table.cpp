@@ -1,5 +1,7 @@
 #include "rules/address_table.h"
 
+#include <algorithm>
+
 #include "base/email_address_check.h"
 #include "base/text.h"
 #include "base/utf16_text.h"
@@ -12,50 +14,70 @@ namespace {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
-struct Record {
-    std::vector<std::string> fields;
-    std::size_t line;
-};
+std::uint64_t FoldedHash(std::string_view text) noexcept {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : text) {
+        const char folded = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        hash = (hash ^ static_cast<unsigned char>(folded)) * 1099511628211ull;
+    }
+    // MurmurHash3's finalizer: the slot comes from the low bits, which must depend on every byte.
+    hash ^= hash >> 33;
+    hash *= 0xff51afd7ed558ccdull;
+    hash ^= hash >> 33;
+    return hash;
+}
 
-// The records of CSV text (RFC 4180, with LF accepted for CR LF and blank lines passed over).
-std::vector<Record> ReadRecords(std::string_view text) {
-    std::vector<Record> records;
+// The high half of a hash, kept in its slot so that most probes never touch the rows.
+std::uint32_t Tag(std::uint64_t hash) { return static_cast<std::uint32_t>(hash >> 32); }
+
+// Hands each record of CSV text (RFC 4180, with LF accepted for CR LF; blank lines passed
+// over) to take, with the line it starts on.
+template <typename Take>
+void ReadRecords(std::string_view text, Take take) {
+    std::vector<std::string> fields;
     std::size_t line = 1;
     std::size_t at = 0;
     while (at < text.size()) {
-        Record record{{std::string()}, line};
+        fields.assign(1, std::string());
+        const std::size_t first = line;
         bool quoted = false;
-        bool field = false;  // the field has begun
+        bool begun = false;  // the field has begun
         for (; at < text.size(); ++at) {
             const char c = text[at];
             if (quoted) {
                 if (c == '"' && at + 1 < text.size() && text[at + 1] == '"') {
-                    record.fields.back() += '"';
+                    fields.back() += '"';
                     ++at;
                 } else if (c == '"') {
                     quoted = false;
                 } else {
                     if (c == '\n') ++line;
-                    record.fields.back() += c;
+                    fields.back() += c;
                 }
-            } else if (c == '"' && !field) {
-                quoted = field = true;
+            } else if (c == '"' && !begun) {
+                quoted = begun = true;
             } else if (c == ',') {
-                record.fields.emplace_back();
-                field = false;
+                fields.emplace_back();
+                begun = false;
             } else if (c == '\n' || c == '\r') {
                 at += c == '\r' && at + 1 < text.size() && text[at + 1] == '\n' ? 2 : 1;
                 ++line;
                 break;
             } else {
-                record.fields.back() += c;
-                field = true;
+                // Plain text up to the next comma, line end or quote, in one piece.
+                const auto end = std::min(text.find_first_of(",\r\n\"", at), text.size());
+                fields.back().append(text.substr(at, std::max<std::size_t>(end - at, 1)));
+                at = std::max(end, at + 1) - 1;
+                begun = true;
             }
         }
-        const bool blank = record.fields.size() == 1 && TrimBlanks(record.fields[0]).empty();
-        if (!blank) records.push_back(std::move(record));
+        if (fields.size() == 1 && TrimBlanks(fields[0]).empty()) continue;
+        for (auto& field : fields) {
+            const std::string_view trimmed = TrimBlanks(field);
+            if (trimmed.size() != field.size()) field = std::string(trimmed);
+        }
+        take(fields, first);
     }
-    return records;
 }
 
 std::string DecodedText(std::string_view bytes) {
@@ -66,59 +88,31 @@ std::string DecodedText(std::string_view bytes) {
 
 }  // namespace
 
-AddressTable::AddressTable(AddressTable&& other) noexcept : rows_(std::move(other.rows_)) {
-    // The index views the rows' strings, which a move of a short string would not carry along.
-    Index();
-    other.byOld_.clear();
-}
-
-AddressTable AddressTable::Parse(std::string_view bytes,
-                                 std::vector<AddressTableWarning>& warnings) {
-    AddressTable table;
-    const std::string text = DecodedText(bytes);
-    auto records = ReadRecords(text);
-    std::size_t first = 0;
-    if (!records.empty() && records[0].fields[0].find('@') == std::string::npos) first = 1;
-    for (std::size_t r = first; r < records.size(); ++r) {
-        auto& fields = records[r].fields;
-        const std::size_t line = records[r].line;
-        for (auto& value : fields) value = std::string(TrimBlanks(value));
+std::shared_ptr<const AddressTable> AddressTable::Read(std::string_view bytes,
+                                                       std::vector<AddressTableWarning>& warnings) {
+    auto table = std::make_shared<AddressTable>();
+    bool firstRecord = true;
+    ReadRecords(DecodedText(bytes), [&](std::vector<std::string>& fields, std::size_t line) {
+        const bool header = firstRecord && fields[0].find('@') == std::string::npos;
+        firstRecord = false;
+        if (header) return;
         if (fields.size() < 2 || fields.size() > 3 || !IsEmailAddress(fields[0]) ||
             !IsEmailAddress(fields[1])) {
             warnings.push_back({line,
                                 "not a row of an old address, a new address and maybe a "
                                 "display name: the row is not used"});
-            continue;
+            return;
         }
-        table.rows_.push_back({std::move(fields[0]), std::move(fields[1]),
-                               fields.size() == 3 ? std::move(fields[2]) : std::string(), line});
-    }
-    // An old address given again: the first row counts. Found before any row moves, since
-    // the map views the rows' texts.
-    auto& rows = table.rows_;
-    std::vector<bool> repeated(rows.size());
-    {
-        std::unordered_map<std::string_view, std::size_t, FoldedHash, FoldedEqual> seen;
-        for (std::size_t index = 0; index < rows.size(); ++index) {
-            const auto [found, added] = seen.try_emplace(rows[index].oldAddress, rows[index].line);
-            if (added) continue;
-            repeated[index] = true;
+        AddressTableRow row{std::move(fields[0]), std::move(fields[1]),
+                            fields.size() == 3 ? std::move(fields[2]) : std::string(), line};
+        if (const AddressTableRow* first = table->Add(std::move(row))) {
             warnings.push_back(
-                {rows[index].line,
-                 Concat({rows[index].oldAddress, " is already the old address of line ",
-                         std::to_string(found->second), ": the row is not used"})});
+                {line, Concat({first->oldAddress, " is already the old address of line ",
+                               std::to_string(first->line), ": the row is not used"})});
         }
-    }
-    std::size_t kept = 0;
-    for (std::size_t index = 0; index < rows.size(); ++index) {
-        if (repeated[index]) continue;
-        if (kept != index) rows[kept] = std::move(rows[index]);
-        ++kept;
-    }
-    rows.resize(kept);
-    table.Index();
-    for (const auto& row : table.rows_) {
-        if (const AddressTableRow* next = table.Find(row.newAddress); next && next != &row) {
+    });
+    for (const auto& row : table->rows_) {
+        if (const AddressTableRow* next = table->Find(row.newAddress); next && next != &row) {
             warnings.push_back({row.line, Concat({row.newAddress, " is the old address of line ",
                                                   std::to_string(next->line),
                                                   ": a run takes one step, not both"})});
@@ -127,29 +121,43 @@ AddressTable AddressTable::Parse(std::string_view bytes,
     return table;
 }
 
-void AddressTable::Index() {
-    byOld_.clear();
-    byOld_.reserve(rows_.size());
-    for (std::size_t index = 0; index < rows_.size(); ++index)
-        byOld_.try_emplace(rows_[index].oldAddress, index);
+std::size_t AddressTable::SlotOf(std::string_view address, std::uint64_t hash) const {
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+        const Slot held = slots_[slot];
+        if (held.row == kEmpty) return slot;
+        if (held.tag == Tag(hash) && hashes_[held.row - 1] == hash &&
+            AsciiEqualsIgnoreCase(rows_[held.row - 1].oldAddress, address))
+            return slot;
+    }
+}
+
+const AddressTableRow* AddressTable::Add(AddressTableRow row) {
+    // Kept under half full, so that a probe ends soon.
+    if (2 * (rows_.size() + 1) > slots_.size()) Grow();
+    const std::uint64_t hash = FoldedHash(row.oldAddress);
+    const std::size_t slot = SlotOf(row.oldAddress, hash);
+    if (slots_[slot].row != kEmpty) return &rows_[slots_[slot].row - 1];
+    rows_.push_back(std::move(row));
+    hashes_.push_back(hash);
+    slots_[slot] = {Tag(hash), static_cast<std::uint32_t>(rows_.size())};
+    return nullptr;
+}
+
+void AddressTable::Grow() {
+    slots_.assign(slots_.empty() ? 64 : 2 * slots_.size(), Slot{});
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t row = 0; row < rows_.size(); ++row) {
+        std::size_t slot = hashes_[row] & mask;
+        while (slots_[slot].row != kEmpty) slot = (slot + 1) & mask;
+        slots_[slot] = {Tag(hashes_[row]), static_cast<std::uint32_t>(row + 1)};
+    }
 }
 
 const AddressTableRow* AddressTable::Find(std::string_view address) const {
-    const auto found = byOld_.find(address);
-    return found == byOld_.end() ? nullptr : &rows_[found->second];
-}
-
-std::size_t AddressTable::FoldedHash::operator()(std::string_view text) const noexcept {
-    std::size_t hash = 14695981039346656037ull;
-    for (const char c : text) {
-        const char folded = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        hash = (hash ^ static_cast<unsigned char>(folded)) * 1099511628211ull;
-    }
-    return hash;
-}
-
-bool AddressTable::FoldedEqual::operator()(std::string_view a, std::string_view b) const noexcept {
-    return AsciiEqualsIgnoreCase(a, b);
+    if (slots_.empty()) return nullptr;
+    const std::uint32_t held = slots_[SlotOf(address, FoldedHash(address))].row;
+    return held == kEmpty ? nullptr : &rows_[held - 1];
 }
 
 }  // namespace orvantis
