@@ -232,11 +232,13 @@ void VCardBook::SetEmailAddress(Card& card, std::string_view address) {
 
 void VCardBook::NameAfterAddress(Card& card, std::string_view before, std::string_view address) {
     if (!AsciiEqualsIgnoreCase(card.displayName, before)) return;
+    // Shown by its address however it came to be (no FN, an empty one, or the address as FN):
+    // once stored it is shown as a card of its lines is, by the new address.
+    renamed_.push_back(&card);
     if (card.madeName) {
         // Written now, so that MarkChanged does not write the old address as the name.
         card.madeName = false;
         AddLine(card, NewNameLine(address, card.version), {});
-        renamed_.push_back(&card);
         return;
     }
     for (auto& line : card.lines) {
@@ -244,7 +246,6 @@ void VCardBook::NameAfterAddress(Card& card, std::string_view before, std::strin
             !AsciiEqualsIgnoreCase(TextValue(line, card.version), before))
             continue;
         ReplaceValue(card, line, address);
-        renamed_.push_back(&card);
         return;
     }
 }
@@ -276,7 +277,7 @@ std::vector<std::size_t> VCardBook::OtherEmailLines(Card& card) {
     std::vector<std::size_t> lines;
     const int preferred = PreferredEmailLine(card);
     for (std::size_t index = 0; index < card.lines.size(); ++index) {
-        if (static_cast<int>(index) != preferred && IsEmailLine(card.lines[index]))
+        if (static_cast<int>(index) != preferred && IsOwnEmailLine(card.lines[index]))
             lines.push_back(index);
     }
     return lines;
@@ -287,6 +288,33 @@ std::vector<std::string> VCardBook::OtherEmailAddressesOf(Card& card) const {
     for (const std::size_t index : OtherEmailLines(card))
         addresses.push_back(EmailValue(card.lines[index], card.version));
     return addresses;
+}
+
+bool VCardBook::KeepAddress(Card& card, std::string_view address) {
+    RequireWritable();
+    const int preferred = PreferredEmailLine(card);
+    if (preferred < 0) return false;
+    const auto at = static_cast<std::size_t>(preferred) + 1;
+    std::string storage;
+    const std::string_view value = EncodeValue(address, {}, card.version, storage);
+    card.lines.insert(
+        card.lines.begin() + static_cast<std::ptrdiff_t>(at),
+        KeepLine(Concat({"EMAIL;", kKeptParam, "=TRUE:"}), value, EndingOf(card.lines[at - 1])));
+    MarkChanged(card);
+    return true;
+}
+
+std::vector<std::string> VCardBook::DropKeptAddresses(Card& card) {
+    std::vector<std::string> dropped;
+    for (const auto line : card.lines) {
+        if (IsKeptEmailLine(line)) dropped.push_back(EmailValue(line, card.version));
+    }
+    if (dropped.empty()) return dropped;
+    RequireWritable();
+    std::erase_if(card.lines, IsKeptEmailLine);
+    card.emailLine = Card::kUnknownLine;  // the lines moved
+    MarkChanged(card);
+    return dropped;
 }
 
 void VCardBook::SetOtherEmailAddress(Card& card, std::size_t index, std::string_view address) {
@@ -452,11 +480,8 @@ void VCardBook::MarkStored() {
     changed_ = false;
     for (Card* card : renamed_) {
         if (card->deleted) continue;
-        const auto fn = std::find_if(card->lines.begin(), card->lines.end(),
-                                     [](auto line) { return vcard::IsProperty(line, "FN"); });
-        if (fn == card->lines.end()) continue;
         order_.Erase(card);
-        card->displayName = madeLines_.Keep(TextValue(*fn, card->version));
+        ReadCardFields(*card, madeLines_);  // shown as the card reads back
         order_.Insert(card);
     }
     renamed_.clear();
