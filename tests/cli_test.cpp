@@ -68,7 +68,7 @@ TEST_F(CliTest, rules_json_shows_rules_in_the_order_tried) {
     EXPECT_EQ(rules[1], nlohmann::json::parse(R"({
         "section": "Sales moves to the new domain", "matchKind": "ENDS",
         "matchText": "@sales.olddomain.example", "emailTemplate": "%USER%newdomain%REST%",
-        "displayNameTemplate": "%DEPT%",
+        "displayNameTemplate": "%DEPT%", "keepOld": false,
         "variables": [
           {"name": "USER", "start": "", "end": "@", "prefix": "", "suffix": ""},
           {"name": "DEPT", "start": "@", "end": ".", "prefix": "Dept. ", "suffix": " office"},

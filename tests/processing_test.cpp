@@ -481,6 +481,57 @@ TEST_F(Processing, a_mapping_table_rewrites_the_addresses_it_names) {
                             "<ann.lee@company.com> carl@company.org <carl@company.org>"));
 }
 
+// KEEPOLD keeps the old address on the card right after the new, preferred one, marked, in
+// 3.0 and 4.0 alike; groups point at the new one; a later run with dropKept removes the marked
+// lines only, and a run without it leaves them.
+TEST_F(Processing, a_transition_keeps_the_old_address_until_it_is_dropped) {
+    RuleList keeping;
+    LoadRules(ProfileFile::Parse(std::string(kSalesRules) + "KEEPOLD=1\n"), keeping);
+    AddressRewriter rewriter(keeping);
+    const std::string other = "EMAIL;TYPE=home:ann@else.example\r\n";
+    Write("A.vcf",
+          "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:ann\r\nFN:Ann\r\n"
+          "EMAIL;TYPE=work:ann@sales.olddomain.example\r\n" +
+              other + "END:VCARD\r\n" + User("urn:uuid:bo", "Bo", "bo@sales.olddomain.example") +
+              Group("Team", {":urn:uuid:bo", ":urn:uuid:ann"}));
+    const auto run = [&](bool dropKept) {
+        Login();
+        host_ = ScriptedHost{};
+        host_.rows = {true};
+        RunSettings settings{LogPath()};
+        settings.dropKept = dropKept;
+        AddressBookProcessor(state_, host_, rewriter, session_.get(), books_, settings)
+            .ProcessAddressBooks();
+        session_.reset();
+    };
+    run(false);
+    EXPECT_EQ(host_.log, (Log{"Ann was ann@sales.olddomain.example now ann@newdomain.example",
+                              "   kept ann@sales.olddomain.example beside it, until a run drops it",
+                              "Bo was bo@sales.olddomain.example now bo@newdomain.example",
+                              "   kept bo@sales.olddomain.example beside it, until a run drops it",
+                              "GROUP--> Team", "   updated Bo to reflect new eMail Address",
+                              "   updated Ann to reflect new eMail Address"}));
+    const std::string kept =
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:ann\r\nFN:Ann\r\n"
+        "EMAIL;TYPE=work:ann@newdomain.example\r\n"
+        "EMAIL;X-ORVANTIS-KEPT=TRUE:ann@sales.olddomain.example\r\n" +
+        other +
+        "END:VCARD\r\n"
+        "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:urn:uuid:bo\r\nFN:Bo\r\nEMAIL:bo@newdomain.example\r\n"
+        "EMAIL;X-ORVANTIS-KEPT=TRUE:bo@sales.olddomain.example\r\nEND:VCARD\r\n" +
+        Group("Team", {":urn:uuid:bo", ":urn:uuid:ann"});
+    EXPECT_EQ(Read("A.vcf"), kept);
+    run(false);  // the kept addresses are no addresses of the card's own: nothing to rewrite
+    EXPECT_EQ(Read("A.vcf"), kept);
+    run(true);
+    EXPECT_EQ(host_.log.front(), "Ann no longer keeps ann@sales.olddomain.example");
+    EXPECT_EQ(Read("A.vcf"),
+              "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:ann\r\nFN:Ann\r\n"
+              "EMAIL;TYPE=work:ann@newdomain.example\r\n" +
+                  other + "END:VCARD\r\n" + User("urn:uuid:bo", "Bo", "bo@newdomain.example") +
+                  Group("Team", {":urn:uuid:bo", ":urn:uuid:ann"}));
+}
+
 TEST_F(Processing, group_member_cases) {
     Write("A.vcf",
           User("urn:uuid:ann", "Ann", "ann@else.example") +

@@ -47,9 +47,9 @@ TEST(rule_checks, each_mistake_is_told_at_its_line) {
         {"no match key: no warning of a missing EMAILADDR", "[A]\nENDS=\n", {}},
         {"a key the reader does not know",
          "[A]\nENDS=@x\nEMAILADR=%U%\nEMAILADDR=a\n",
-         {"3: unknown key EMAILADR: not STARTS, ENDS, CONTAINS, EQUALS, MAP, EMAILADDR or "
-          "DISPLAYNAME, and its value is no variable definition (START TO `end`, `start` TO END, "
-          "`start` TO `end`)"}},
+         {"3: unknown key EMAILADR: not STARTS, ENDS, CONTAINS, EQUALS, MAP, EMAILADDR, "
+          "DISPLAYNAME or KEEPOLD, and its value is no variable definition (START TO `end`, "
+          "`start` TO END, `start` TO `end`)"}},
         {"two match keys",
          "[A]\nSTARTS=john.b@\nENDS=@company.org\nEMAILADDR=x@y\n",
          {"3: [A] has more than one match key: STARTS (line 2), ENDS (line 3); only ENDS is used "

@@ -26,6 +26,7 @@ nlohmann::json RuleJson(const ParseEntry& rule) {
             {"matchText", EscapeInvalidUtf8(rule.MatchText)},
             {"emailTemplate", EscapeInvalidUtf8(rule.EmailTemplate)},
             {"displayNameTemplate", EscapeInvalidUtf8(rule.DisplayNameTemplate)},
+            {"keepOld", rule.KeepOld},
             {"variables", std::move(variables)}};
 }
 
@@ -35,6 +36,7 @@ void PrintRule(std::ostream& out, std::size_t position, const ParseEntry& rule) 
         << (rule.MatchText.empty() ? "  (no match key: fits no address)" : "") << '\n'
         << "  EMAILADDR    " << Quoted(rule.EmailTemplate) << '\n'
         << "  DISPLAYNAME  " << Quoted(rule.DisplayNameTemplate) << '\n';
+    if (rule.KeepOld) out << "  KEEPOLD      the old address stays beside the new one\n";
     for (std::size_t i = 0; i < rule.VarNames.size(); ++i) {
         out << "  variable " << Quoted(rule.VarNames[i]) << ": start " << Quoted(rule.VarStarts[i])
             << ", end " << Quoted(rule.VarEnds[i]) << ", prefix " << Quoted(rule.VarPrefixes[i])

@@ -41,6 +41,9 @@ RunCommand::RunCommand(CLI::App& app)
                    "After the log, print each change the run would make, book by book "
                    "(old -> new)")
         ->needs(dryRun);
+    command_->add_flag("--drop-kept", dropKept_,
+                       "First remove the old addresses that a KEEPOLD rule kept beside their new "
+                       "ones");
     command_->add_option("--log", log_,
                          "Run log file (default: ORVANTIS.LOG in the program's home)");
     command_
@@ -116,7 +119,7 @@ int RunCommand::Run(const Streams& streams) const {
     std::vector<RunChange> changes;
     AddressBookProcessor processor(
         state, host, rewriter, opened.session.get(), opened.bookList,
-        {logFile, dryRun_, diff_ ? &changes : nullptr, home, service_.Address()});
+        {logFile, dryRun_, diff_ ? &changes : nullptr, home, service_.Address(), dropKept_});
     try {
         const RunOutcome outcome = processor.ProcessAddressBooks();
         if (outcome == RunOutcome::NothingSelected) {

@@ -25,6 +25,7 @@ class RunCommand {
     std::string log_;
     bool prompt_ = false;
     bool dryRun_ = false;
+    bool dropKept_ = false;
     bool diff_ = false;
     std::optional<int> keepBackups_;
 };

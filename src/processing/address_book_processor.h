@@ -29,6 +29,9 @@ struct RunSettings {
     // and the service address it names; an empty home: no record.
     std::filesystem::path home{};
     std::string service{};
+    // Each user entry first loses the addresses an earlier run kept beside its new ones
+    // (KEEPOLD), each told in the log.
+    bool dropKept = false;
 };
 
 enum class RunOutcome {
@@ -101,6 +104,9 @@ class AddressBookProcessor {
 
     // The entry's addresses besides EmailAddress, where the service has them: each rewritten
     // by the same rules, asked and logged as the first is; an unchanged one logs nothing.
+    // Removes the addresses that an earlier run kept on the entry (KEEPOLD), each logged and
+    // counted as a change.
+    void DropKeptAddresses(const std::string& prefix, Entry& entry);
     void ReviseOtherAddresses(const std::string& prefix, Entry& entry,
                               const std::string& displayName);
     [[nodiscard]] int SearchCount(EntryCollection& entries, const std::string& memberName);

@@ -4,8 +4,10 @@
 namespace orvantis {
 
 void AddressBookProcessor::ReviseUserEntry(const std::string& prefix, Entry& entry) {
+    if (settings_.dropKept) DropKeptAddresses(prefix, entry);
     const std::string oldAddress = entry.EmailAddress();
     const std::string newAddress = rewriter_.RewriteAddress(oldAddress);
+    const bool keepOld = rewriter_.KeepsOld();
     const std::string displayName = entry.DisplayName();
     const bool storable = newAddress == oldAddress || IsEmailAddress(newAddress);
     const bool changes =
@@ -16,6 +18,11 @@ void AddressBookProcessor::ReviseUserEntry(const std::string& prefix, Entry& ent
         entry.SetEmailAddress(newAddress);
         ++summary_.addressesChanged;
         Record(RunChange::Kind::Address, displayName, oldAddress, newAddress);
+        if (keepOld && entry.KeepAddress(oldAddress)) {
+            Log({"   kept ", oldAddress, " beside it, until a run drops it"});
+        } else if (keepOld) {
+            Log({"   ", oldAddress, " not kept: this address book keeps one address an entry"});
+        }
     } else {
         Log({prefix, displayName, " is ", oldAddress, " (unchanged)."});
         if (!storable) (void)MayStore(oldAddress, newAddress);
@@ -38,6 +45,17 @@ void AddressBookProcessor::ReviseOtherAddresses(const std::string& prefix, Entry
         entry.SetOtherEmailAddress(index, newAddress);
         ++summary_.addressesChanged;
         Record(RunChange::Kind::Address, displayName, oldAddress, newAddress);
+    }
+}
+
+void AddressBookProcessor::DropKeptAddresses(const std::string& prefix, Entry& entry) {
+    const std::vector<std::string> dropped = entry.DropKeptAddresses();
+    if (dropped.empty()) return;
+    const std::string displayName = entry.DisplayName();
+    for (const std::string& address : dropped) {
+        Log({prefix, displayName, " no longer keeps ", address});
+        ++summary_.addressesChanged;
+        Record(RunChange::Kind::Address, displayName, address, {});
     }
 }
 

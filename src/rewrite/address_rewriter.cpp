@@ -7,6 +7,7 @@ namespace orvantis {
 
 std::string AddressRewriter::RewriteAddress(std::string_view address) {
     const ParseEntry* rule = SelectRule(*rules_, address);
+    keepsOld_ = rule != nullptr && rule->KeepOld;
     if (rule == nullptr) return std::string(address);
     if (rule->MatchKind == mkMap) {
         const AddressTableRow& row = *rule->Table->Find(address);

@@ -22,12 +22,16 @@ class AddressRewriter {
     [[nodiscard]] std::string RewriteAddress(std::string_view address);
 
     [[nodiscard]] bool HasRules() const noexcept { return !rules_->empty(); }
+    // Whether the rule of the last rewrite keeps the old address beside the new one (KEEPOLD);
+    // false when no rule fitted.
+    [[nodiscard]] bool KeepsOld() const noexcept { return keepsOld_; }
     [[nodiscard]] const std::string& NewDisplayName() const noexcept { return newDisplayName_; }
     void ClearNewDisplayName() noexcept { newDisplayName_.clear(); }
 
   private:
     const RuleList* rules_;
     std::string newDisplayName_;
+    bool keepsOld_ = false;
     std::vector<VarValue> values_;  // reused between calls
 };
 

@@ -190,12 +190,13 @@ class Checker {
             if (!section.displayNameTemplate) section.displayNameTemplate = {number, value};
             return;
         }
+        if (AsciiEqualsIgnoreCase(key, "KEEPOLD")) return;
         section.variables.push_back(AsciiUpperCopy(key));
         const std::string definition = NormalizeDefinition(value);
         if (definition.find(" TO ") == std::string::npos) {
             Warn(number, Concat({"unknown key ", key,
-                                 ": not STARTS, ENDS, CONTAINS, EQUALS, MAP, EMAILADDR or "
-                                 "DISPLAYNAME, and its "
+                                 ": not STARTS, ENDS, CONTAINS, EQUALS, MAP, EMAILADDR, "
+                                 "DISPLAYNAME or KEEPOLD, and its "
                                  "value is no variable definition (START TO `end`, `start` TO "
                                  "END, `start` TO `end`)"}));
         } else if (std::count(value.begin(), value.end(), '`') % 2 != 0) {

@@ -43,6 +43,9 @@ void LoadRules(const ProfileFile& file, RuleList& ruleList) {
         rule.EmailTemplate = file.Value(section, "EMAILADDR");
         rule.EmailTemplateLine = file.LineOf(section, "EMAILADDR");
         rule.DisplayNameTemplate = file.Value(section, "DISPLAYNAME");
+        const std::string keepOld = file.Value(section, "KEEPOLD");
+        rule.KeepOld = keepOld == "1" || AsciiEqualsIgnoreCase(keepOld, "TRUE") ||
+                       AsciiEqualsIgnoreCase(keepOld, "YES");
         ReadVariables(file, section, rule);
     }
 }
@@ -57,7 +60,7 @@ std::string_view MatchKeyName(std::uint8_t kind) {
 
 bool IsReservedKey(std::string_view key) {
     for (const std::string_view reserved :
-         {"STARTS", "ENDS", "CONTAINS", "EQUALS", "MAP", "DISPLAYNAME", "EMAILADDR"}) {
+         {"STARTS", "ENDS", "CONTAINS", "EQUALS", "MAP", "DISPLAYNAME", "EMAILADDR", "KEEPOLD"}) {
         if (AsciiEqualsIgnoreCase(key, reserved)) return true;
     }
     return false;

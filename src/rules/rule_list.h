@@ -42,6 +42,9 @@ struct ParseEntry {
     // For MAP: the table, read from the file MatchText names (relative to the instruction
     // file's folder) by ReadInstructionFile; it gives the new address and display name.
     std::shared_ptr<const AddressTable> Table;
+    // KEEPOLD=1 (or TRUE, YES): the old address stays on the card beside the new one, marked
+    // as kept for a transition, until a run drops what was kept.
+    bool KeepOld = false;
 };
 
 // Rules in the order they are tried: the file's last section first.

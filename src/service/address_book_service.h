@@ -72,6 +72,12 @@ class Entry {
     virtual void SetOtherEmailAddress(std::size_t /*index*/, const std::string& /*address*/) {
         throw std::logic_error("this service's entries hold one address");
     }
+    // Keeps address on the entry beside its preferred one, marked as kept for a transition, so
+    // that a later DropKeptAddresses removes it; false for a service whose entries hold one
+    // address, which keeps nothing.
+    virtual bool KeepAddress(const std::string& /*address*/) { return false; }
+    // Removes the addresses kept so and gives them: none for a service that keeps none.
+    [[nodiscard]] virtual std::vector<std::string> DropKeptAddresses() { return {}; }
     // The group's members, as a snapshot taken when the collection is first read (Count or
     // Item): later changes do not renumber it.
     [[nodiscard]] virtual std::shared_ptr<MemberCollection> Members() = 0;

@@ -50,15 +50,15 @@ bool HasValue(std::string_view rawLine) {
 
 int FindPreferredEmailLine(const Card& card) {
     const auto& lines = card.lines;
-    const auto first = std::find_if(lines.begin(), lines.end(), IsEmailLine);
+    const auto first = std::find_if(lines.begin(), lines.end(), IsOwnEmailLine);
     if (first == lines.end()) return -1;
     // Preferences are read only when there is a choice, which most cards do not have.
-    if (std::find_if(first + 1, lines.end(), IsEmailLine) == lines.end())
+    if (std::find_if(first + 1, lines.end(), IsOwnEmailLine) == lines.end())
         return static_cast<int>(first - lines.begin());
     int best = -1;
     int bestPreference = kNoPreference + 1;
     for (auto line = first; line != lines.end(); ++line) {
-        if (!IsEmailLine(*line)) continue;
+        if (!IsOwnEmailLine(*line)) continue;
         const int preference = Preference(*line);
         if (preference < bestPreference) {
             best = static_cast<int>(line - lines.begin());
@@ -228,7 +228,7 @@ void ReadCardFields(Card& card, TextArena& decoded) {
             card.addressBookServerKind = true;
         } else if (AsciiEqualsIgnoreCase(name, "X-EVOLUTION-LIST")) {
             card.listOfCopies = AsciiEqualsIgnoreCase(TrimBlanks(TextValue(raw, 4)), "TRUE");
-        } else if (AsciiEqualsIgnoreCase(name, "EMAIL") && HasValue(raw)) {
+        } else if (AsciiEqualsIgnoreCase(name, "EMAIL") && HasValue(raw) && !IsKeptEmailLine(raw)) {
             if (emails++ == 0) firstEmail = static_cast<int>(index);
         }
     }
@@ -255,6 +255,20 @@ std::string EmailValue(std::string_view rawLine, int version) {
 
 bool IsEmailLine(std::string_view rawLine) {
     return vcard::IsProperty(rawLine, "EMAIL") && HasValue(rawLine);
+}
+
+bool IsKeptEmailLine(std::string_view rawLine) {
+    if (!vcard::IsProperty(rawLine, "EMAIL")) return false;
+    // Most lines name no such parameter: their head alone tells.
+    const auto head = rawLine.substr(0, rawLine.find(':'));
+    if (AsciiFindIgnoreCase(head, kKeptParam) == std::string_view::npos) return false;
+    std::string storage;
+    const auto property = vcard::ParsePropertyLine(UnfoldLine(rawLine, storage));
+    return property && vcard::ParamValue(property->params, kKeptParam).has_value();
+}
+
+bool IsOwnEmailLine(std::string_view rawLine) {
+    return IsEmailLine(rawLine) && !IsKeptEmailLine(rawLine);
 }
 
 int PreferredEmailLine(Card& card) {

@@ -73,6 +73,15 @@ void ReadUid(Card& card, std::string_view rawLine, TextArena& decoded);
 // True for an EMAIL line with a value (one without ':' is no address).
 [[nodiscard]] bool IsEmailLine(std::string_view rawLine);
 
+// The parameter that marks an address a run kept beside its new one, for a transition
+// (KEEPOLD): EMAIL;X-ORVANTIS-KEPT=TRUE:old@x.example. Other programs keep parameters they do
+// not know; a later run with --drop-kept removes such lines.
+inline constexpr std::string_view kKeptParam = "X-ORVANTIS-KEPT";
+// True for an EMAIL line that a run kept so (it is neither preferred nor rewritten).
+[[nodiscard]] bool IsKeptEmailLine(std::string_view rawLine);
+// An EMAIL line that is an address of the card's own: not one kept for a transition.
+[[nodiscard]] bool IsOwnEmailLine(std::string_view rawLine);
+
 // True for the group's member lines: MEMBER and X-ADDRESSBOOKSERVER-MEMBER lines, or, in a
 // list of copied addresses, its EMAIL lines.
 [[nodiscard]] bool IsMemberLine(const Card& group, std::string_view rawLine);

@@ -37,6 +37,12 @@ class CardEntry : public Entry {
     void SetOtherEmailAddress(std::size_t index, const std::string& address) override {
         book_.SetOtherEmailAddress(Live(), index, address);
     }
+    bool KeepAddress(const std::string& address) override {
+        return book_.KeepAddress(Live(), address);
+    }
+    std::vector<std::string> DropKeptAddresses() override {
+        return book_.DropKeptAddresses(Live());
+    }
     std::shared_ptr<MemberCollection> Members() override;
     void Delete() override { book_.Delete(Live()); }
 

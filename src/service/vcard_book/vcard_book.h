@@ -57,6 +57,11 @@ class VCardBook {
     // SetOtherEmailAddress writes the one at index of them.
     [[nodiscard]] std::vector<std::string> OtherEmailAddressesOf(Card& card) const;
     void SetOtherEmailAddress(Card& card, std::size_t index, std::string_view address);
+    // Keeps address on the card as a further address right after the preferred one, marked as
+    // kept for a transition (kKeptParam); false for a card without an address.
+    bool KeepAddress(Card& card, std::string_view address);
+    // Removes the addresses kept so, and gives them; the card is unchanged when it has none.
+    std::vector<std::string> DropKeptAddresses(Card& card);
 
     // Group members. A member line's index in the card never changes: a removed line leaves an
     // empty place, and lines are added only last, before END. Member lines are written in the
