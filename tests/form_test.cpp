@@ -527,3 +527,23 @@ TEST_F(FormTest, a_failed_run_shows_the_error_and_restores_the_window) {
 }
 
 }  // namespace
+
+// The box that drops kept addresses makes the preview and the run remove them first.
+TEST_F(FormTest, the_drop_box_drops_the_kept_addresses_in_preview_and_run) {
+    Write("account/A.vcf",
+          "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Ann\r\nEMAIL:ann@newdomain.example\r\n"
+          "EMAIL;X-ORVANTIS-KEPT=TRUE:ann@sales.olddomain.example\r\nEND:VCARD\r\n");
+    Form& form = Start();
+    view_.selected = {true, false};
+    view_.dropKept = true;
+    view_.previewAnswers = {true};
+    form.Button4Click();
+    ASSERT_FALSE(view_.previews.empty());
+    EXPECT_EQ(view_.previews[0].changes, "A:\n  dropped  Ann: ann@sales.olddomain.example\n");
+    EXPECT_EQ(
+        Read("account/A.vcf"),
+        "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Ann\r\nEMAIL:ann@newdomain.example\r\nEND:VCARD\r\n");
+    EXPECT_EQ(LogFile(),
+              "Ann no longer keeps ann@sales.olddomain.example\r\n"
+              "Ann is ann@newdomain.example (unchanged).\r\n");
+}

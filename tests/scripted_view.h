@@ -27,6 +27,7 @@ class ScriptedView : public orvantis::form::FormView {
     std::optional<int> selectedLogLine;
     std::string instructionFile;
     bool prompt = false;
+    bool dropKept = false;
     std::string status;
     std::string progress;
     std::vector<std::string> progressShown;  // every progress but the run's end
@@ -75,6 +76,7 @@ class ScriptedView : public orvantis::form::FormView {
     std::string InstructionFile() override { return instructionFile; }
     void SetInstructionFile(const std::string& path) override { instructionFile = path; }
     bool PromptTicked() override { return prompt; }
+    bool DropKeptTicked() override { return dropKept; }
     void ShowStatus(const std::string& text) override { status = text; }
     void ShowProgress(const std::string& bookName, int pass, int entry, int count) override {
         progress = count == 0 ? ""

@@ -213,6 +213,9 @@ class ShellTest : public QObject {
         QCOMPARE(Find<QCheckBox>(*form, "CheckBox1")->text(),
                  QStringLiteral("Prompt on changes to eMail addresses"));
         QVERIFY(!Find<QCheckBox>(*form, "CheckBox1")->isChecked());
+        QCOMPARE(Find<QCheckBox>(*form, "CheckBox2")->text(),
+                 QStringLiteral("Drop the old addresses kept for a transition"));
+        QVERIFY(!Find<QCheckBox>(*form, "CheckBox2")->isChecked());
         QVERIFY(Find<QLineEdit>(*form, "Edit1")->text().isEmpty());
         QVERIFY(Find<QLineEdit>(*form, "Edit1")->isReadOnly());
         QVERIFY(!Find<QToolButton>(*form, "BitBtn1")->icon().isNull());
@@ -222,9 +225,10 @@ class ShellTest : public QObject {
         QCOMPARE(Find<QListWidget>(*form, "ListBox2")->selectionMode(),
                  QAbstractItemView::ExtendedSelection);
         // Tab order: ListBox2, Button1, Button4, Button5, Button2, ListBox1, Edit1, BitBtn1,
-        // Edit2, Button3, CheckBox1.
-        const char* order[] = {"ListBox2", "Button1", "Button4", "Button5", "Button2",  "ListBox1",
-                               "Edit1",    "BitBtn1", "Edit2",   "Button3", "CheckBox1"};
+        // Edit2, Button3, CheckBox1, CheckBox2.
+        const char* order[] = {"ListBox2", "Button1",  "Button4",   "Button5",
+                               "Button2",  "ListBox1", "Edit1",     "BitBtn1",
+                               "Edit2",    "Button3",  "CheckBox1", "CheckBox2"};
         QWidget* widget = Find<QWidget>(*form, order[0]);
         for (std::size_t i = 1; i < std::size(order); ++i) {
             widget = widget->nextInFocusChain();

@@ -288,7 +288,7 @@ Form::PreviewResult Form::Preview() {
     AddressRewriter rewriter(ruleList_);
     PreviewResult result;
     AddressBookProcessor(state, host, rewriter, copy.session.get(), copy.bookList,
-                         {{}, true, &result.changes})
+                         {{}, true, &result.changes, {}, {}, view_.DropKeptTicked()})
         .ProcessAddressBooks();
     result.log = host.Log();
     return result;
@@ -298,8 +298,9 @@ void Form::RunProcessing() {
     // Before start-up has read the home folder, the log still goes to the program's home.
     const auto home = WinDir.empty() ? environment_.programHome() : WinDir;
     const auto logFile = home / kLogFileName;
-    AddressBookProcessor processor(state_, *this, rewriter_, Session.get(), BookList,
-                                   {logFile, false, nullptr, home, serviceAddress_});
+    AddressBookProcessor processor(
+        state_, *this, rewriter_, Session.get(), BookList,
+        {logFile, false, nullptr, home, serviceAddress_, view_.DropKeptTicked()});
     RunOutcome outcome;
     try {
         outcome = processor.ProcessAddressBooks();

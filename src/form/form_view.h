@@ -39,6 +39,9 @@ class FormView {
     [[nodiscard]] virtual std::string InstructionFile() = 0;
     virtual void SetInstructionFile(const std::string& path) = 0;
     [[nodiscard]] virtual bool PromptTicked() = 0;
+    // The box "Drop the old addresses kept for a transition" (CheckBox2): a run first removes
+    // the addresses that a KEEPOLD rule kept beside their new ones.
+    [[nodiscard]] virtual bool DropKeptTicked() = 0;
 
     // The status line: a text (empty clears it), where a run is (a count of 0: the run ended),
     // and a call that waits for the busy mail client. A face may put a run's progress and log

@@ -20,6 +20,7 @@ void AddressBookProcessor::ReviseUserEntry(const std::string& prefix, Entry& ent
         Record(RunChange::Kind::Address, displayName, oldAddress, newAddress);
         if (keepOld && entry.KeepAddress(oldAddress)) {
             Log({"   kept ", oldAddress, " beside it, until a run drops it"});
+            Record(RunChange::Kind::Kept, displayName, oldAddress, {});
         } else if (keepOld) {
             Log({"   ", oldAddress, " not kept: this address book keeps one address an entry"});
         }
@@ -55,7 +56,7 @@ void AddressBookProcessor::DropKeptAddresses(const std::string& prefix, Entry& e
     for (const std::string& address : dropped) {
         Log({prefix, displayName, " no longer keeps ", address});
         ++summary_.addressesChanged;
-        Record(RunChange::Kind::Address, displayName, address, {});
+        Record(RunChange::Kind::Dropped, displayName, address, {});
     }
 }
 

@@ -14,6 +14,10 @@ std::string ChangeLine(const RunChange& change) {
             return "  created  " + change.name + ": " + change.after;
         case RunChange::Kind::Deleted:
             return "  deleted  " + change.name;
+        case RunChange::Kind::Kept:
+            return "  kept     " + change.name + ": " + change.before;
+        case RunChange::Kind::Dropped:
+            return "  dropped  " + change.name + ": " + change.before;
     }
     return {};
 }

@@ -93,6 +93,8 @@ void TForm1::BuildLayout() {
     Button2 = Named(new QPushButton(QStringLiteral("Exit")), "Button2");
     CheckBox1 =
         Named(new QCheckBox(QStringLiteral("Prompt on changes to eMail addresses")), "CheckBox1");
+    CheckBox2 = Named(new QCheckBox(QStringLiteral("Drop the old addresses kept for a transition")),
+                      "CheckBox2");
     for (QPushButton* button : {Button1, Button4, Button5, Button2, Button3})
         button->setMinimumWidth(button->sizeHint().width());
 
@@ -114,6 +116,7 @@ void TForm1::BuildLayout() {
     grid->addWidget(ListBox1, 7, 0);
     grid->addWidget(Button2, 7, 1, Qt::AlignTop);
     grid->addWidget(CheckBox1, 8, 0);
+    grid->addWidget(CheckBox2, 9, 0);
     grid->setRowStretch(5, 1);
     grid->setRowStretch(7, 4);
     grid->setColumnStretch(0, 1);
@@ -138,6 +141,7 @@ void TForm1::BuildLayout() {
     setTabOrder(BitBtn1, Edit2);
     setTabOrder(Edit2, Button3);
     setTabOrder(Button3, CheckBox1);
+    setTabOrder(CheckBox1, CheckBox2);
 
     connect(Button1, &QPushButton::clicked, this, [this] { form_->Button1Click(); });
     connect(Button4, &QPushButton::clicked, this, [this] { form_->Button4Click(); });
@@ -197,6 +201,8 @@ void TForm1::SetInstructionFile(const std::string& path) { Edit1->setText(Text(p
 
 bool TForm1::PromptTicked() { return CheckBox1->isChecked(); }
 
+bool TForm1::DropKeptTicked() { return CheckBox2->isChecked(); }
+
 void TForm1::ShowStatus(const std::string& text) { statusText_->setText(Text(text)); }
 
 void TForm1::ShowProgress(const std::string& bookName, int pass, int entry, int count) {
@@ -215,8 +221,8 @@ void TForm1::EnableRunControls(bool enabled) {
 
 void TForm1::DisableAllControls() {
     for (QWidget* control :
-         std::initializer_list<QWidget*>{BitBtn1, CheckBox1, Button1, Button2, ListBox2, Edit1,
-                                         Edit2, Button3, Button4, Button5}) {
+         std::initializer_list<QWidget*>{BitBtn1, CheckBox1, CheckBox2, Button1, Button2, ListBox2,
+                                         Edit1, Edit2, Button3, Button4, Button5}) {
         control->setEnabled(false);
     }
 }

@@ -53,6 +53,7 @@ class TForm1 : public QMainWindow, public orvantis::form::FormView {
     std::string InstructionFile() override;
     void SetInstructionFile(const std::string& path) override;
     bool PromptTicked() override;
+    bool DropKeptTicked() override;
     void ShowStatus(const std::string& text) override;
     void ShowProgress(const std::string& bookName, int pass, int entry, int count) override;
     void ShowWaiting(const std::string& call) override;
@@ -96,6 +97,7 @@ class TForm1 : public QMainWindow, public orvantis::form::FormView {
     QListView* ListBox1;
     QPushButton* Button2;
     QCheckBox* CheckBox1;
+    QCheckBox* CheckBox2;
     QLabel* statusText_;
     LogModel* log_;
     std::unique_ptr<RunDisplay> display_;

@@ -183,6 +183,8 @@ void Start(Driver& driver, const std::wstring& home, const std::wstring& account
     Expect(TextOf(driver.Control(kButton2)) == L"Exit", "Exit's caption");
     Expect(TextOf(driver.Control(kCheckBox1)) == L"Prompt on changes to eMail addresses",
            "the prompt box's caption");
+    Expect(TextOf(driver.Control(kCheckBox2)) == L"Drop the old addresses kept for a transition",
+           "the box that drops kept addresses");
     Expect(TextOf(driver.Control(kLabel3)) == L"Search/Replace Instruction File:", "Label3");
     Expect(TextOf(driver.Control(kEdit1)) == home + L"\\ORVANTIS.SRI",
            "the instruction file shown: " + Narrow(TextOf(driver.Control(kEdit1))));

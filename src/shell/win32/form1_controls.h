@@ -19,8 +19,9 @@ enum ControlId : int {
     kCheckBox1 = 105,
     kEdit2 = 106,
     kButton3 = 107,
-    kButton4 = 108,  // "Preview"
-    kButton5 = 109,  // "Undo last run"
+    kButton4 = 108,    // "Preview"
+    kButton5 = 109,    // "Undo last run"
+    kCheckBox2 = 110,  // "Drop the old addresses kept for a transition"
     kLabel1 = 111,
     kLabel2 = 112,
     kLabel3 = 113,

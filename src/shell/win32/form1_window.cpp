@@ -110,7 +110,8 @@ void Form1Window::CreateControls() {
         return control;
     };
     // Made in the tab order (ListBox2, Button1, Button4, Button5, Button2, ListBox1, Edit1,
-    // BitBtn1, Edit2, Button3, CheckBox1), which is the order Tab goes through the controls.
+    // BitBtn1, Edit2, Button3, CheckBox1, CheckBox2), which is the order Tab goes through the
+    // controls.
     make(L"STATIC", L"Address Books:", 0, kLabel1);
     make(L"LISTBOX", L"",
          WS_TABSTOP | WS_VSCROLL | LBS_EXTENDEDSEL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, kListBox2,
@@ -145,6 +146,8 @@ void Form1Window::CreateControls() {
     make(L"BUTTON", L"Change...", WS_TABSTOP | BS_PUSHBUTTON, kButton3);
     make(L"BUTTON", L"Prompt on changes to eMail addresses", WS_TABSTOP | BS_AUTOCHECKBOX,
          kCheckBox1);
+    make(L"BUTTON", L"Drop the old addresses kept for a transition", WS_TABSTOP | BS_AUTOCHECKBOX,
+         kCheckBox2);
     // A text cut off at the window's edge (a run's summary) shows whole in the tooltip.
     make(STATUSCLASSNAMEW, L"", SBARS_SIZEGRIP | SBARS_TOOLTIPS, kStatusBar);
 }
@@ -179,7 +182,7 @@ void Form1Window::Layout() {
     place(kLabel1, margin, y, width, label);
     y += label + gap / 2;
     const int check = scale(20);
-    const int lists = std::max(bottom - y - (label + gap / 2) - gap - check - gap, scale(60));
+    const int lists = std::max(bottom - y - (label + gap / 2) - gap - 2 * check - gap, scale(60));
     const int books = lists / 5;
     place(kListBox2, margin, y, width, books);
     place(kButton1, right, y, buttonWidth, buttonHeight);
@@ -192,6 +195,7 @@ void Form1Window::Layout() {
     place(kButton2, right, y, buttonWidth, buttonHeight);
     y += lists - books + gap;
     place(kCheckBox1, margin, y, width, check);
+    place(kCheckBox2, margin, y + check, width, check);
 }
 
 void Form1Window::Show(int showCommand) {
@@ -297,6 +301,10 @@ bool Form1Window::PromptTicked() {
     return ::SendMessageW(Control(kCheckBox1), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
 
+bool Form1Window::DropKeptTicked() {
+    return ::SendMessageW(Control(kCheckBox2), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
 void Form1Window::ShowStatus(const std::string& text) {
     const std::wstring wide = Wide(text);
     ::SetWindowTextW(Control(kStatusBar), wide.c_str());
@@ -356,8 +364,8 @@ void Form1Window::EnableRunControls(bool enabled) {
 }
 
 void Form1Window::DisableAllControls() {
-    for (const int id : {kBitBtn1, kCheckBox1, kButton1, kButton2, kListBox2, kEdit1, kEdit2,
-                         kButton3, kButton4, kButton5})
+    for (const int id : {kBitBtn1, kCheckBox1, kCheckBox2, kButton1, kButton2, kListBox2, kEdit1,
+                         kEdit2, kButton3, kButton4, kButton5})
         ::EnableWindow(Control(id), FALSE);
 }
 

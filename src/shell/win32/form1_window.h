@@ -42,6 +42,7 @@ class Form1Window : public form::FormView {
     std::string InstructionFile() override;
     void SetInstructionFile(const std::string& path) override;
     bool PromptTicked() override;
+    bool DropKeptTicked() override;
     void ShowStatus(const std::string& text) override;
     void ShowProgress(const std::string& bookName, int pass, int entry, int count) override;
     void ShowWaiting(const std::string& call) override;
