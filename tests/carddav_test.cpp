@@ -725,3 +725,22 @@ TEST_F(FaultServer, a_half_finished_group_replacement_is_finished_without_a_dupl
     for (const auto& member : after.members)
         EXPECT_TRUE(after.uids.contains(member)) << member << " points nowhere";
 }
+
+// From the server's address alone, the session finds the user's home (current-user-principal,
+// addressbook-home-set), lists its books and tells where they are; from the server's
+// well-known address as well.
+TEST_F(CardDav, the_home_is_found_from_the_servers_address) {
+    Server().CreateBook("Book", Card("a", "Ann", "ann@x.example"));
+    const std::string home = Server().HomeUrl();
+    const std::string origin = home.substr(0, home.find('/', std::string("http://").size()));
+    for (const std::string& start : {origin + "/", origin + "/.well-known/carddav"}) {
+        SCOPED_TRACE(start);
+        auto session = CreateSession("carddav:" + start);
+        session->Login();
+        EXPECT_EQ(session->Location(), home);
+        const auto books = session->RootAccount()->AddressBooks();
+        ASSERT_EQ(books->Count(), 2);
+        EXPECT_EQ(books->Item(2)->Name(), "Book");
+        EXPECT_EQ(books->Item(2)->AddressBookEntries()->Item(1)->EmailAddress(), "ann@x.example");
+    }
+}

@@ -89,7 +89,13 @@ BooksCommand::BooksCommand(CLI::App& app)
 int BooksCommand::Run(const Streams& streams) const {
     std::vector<BookRow> rows;
     try {
-        const OpenedService opened = OpenService(service_.CreateSession());
+        const auto session = service_.CreateSession();
+        const std::string given = session->Location();
+        const OpenedService opened = OpenService(session);
+        // A server's address leads to the user's address book home: where it was found.
+        if (opened.session->Location() != given)
+            ReportFailure(
+                streams, "the address books of " + given + " are at " + opened.session->Location());
         const int count = opened.bookList->Count();
         for (int position = 1; position <= count; ++position)
             rows.push_back(ReadRow(position, *opened.bookList->Item(position)));

@@ -32,6 +32,11 @@ std::string CollectionPath(const std::string& url) {
     return path;
 }
 
+std::string WithSlash(std::string url) {
+    if (!url.ends_with('/')) url += '/';
+    return url;
+}
+
 // The last segment of a collection's path ("/u/work/" gives "work").
 std::string LastSegment(std::string path) {
     while (path.size() > 1 && path.ends_with('/')) path.pop_back();
@@ -47,13 +52,50 @@ CardDavAccount::CardDavAccount(std::string url, Credentials credentials, std::fi
       keepBackups_(keepBackups),
       system_(std::make_unique<EmptyBook>()) {
     if (!url.ends_with('/')) url += '/';
+    location_ = url;
+    bool collection = false;
+    std::string failure;  // the server's address may serve no WebDAV: its home may
+    if (ListBooks(url, collection, &failure) > 0) {
+        SortBooks();
+        return;
+    }
+    // No address book at the URL itself: it may be the server's address, or the user's.
+    std::vector<std::string> tried{ShownUrl(url)};
+    const auto found = FindHome(url, tried);
+    if (found && *found != url) {
+        location_ = *found;
+        ListBooks(*found, collection);
+        SortBooks();
+        return;
+    }
+    if (found || (collection && failure.empty())) return;  // a home without address books yet
+    std::string text = "No address book at " + ShownUrl(url) + ": tried ";
+    for (std::size_t i = 0; i < tried.size(); ++i)
+        text += (i == 0 ? "" : i + 1 == tried.size() ? " and " : ", ") + tried[i];
+    text += ", for the user's principal and address book home";
+    if (!failure.empty()) text += "; " + failure;
+    throw ServiceError(text);
+}
+
+std::size_t CardDavAccount::ListBooks(const std::string& url, bool& collection,
+                                      std::string* failure) {
     const HttpResponse response =
         http_.Send({"PROPFIND",
                     url,
                     {"Depth: 1", "Content-Type: application/xml; charset=utf-8"},
                     kPropfindCollections});
+    const long status = response.status;
+    if (failure != nullptr && (status == 400 || status == 404 || status == 405 || status == 501)) {
+        try {
+            RequireSuccess(response, "list the address books", url);
+        } catch (const ServiceError& error) {
+            *failure = error.what();
+        }
+        return 0;
+    }
     RequireSuccess(response, "list the address books", url);
     const std::string self = CollectionPath(url);
+    const std::size_t before = books_.size();
     const auto add = [&](const DavResource& resource) {
         const std::string address = ResolveUrl(url, resource.href);
         const std::string path = CollectionPath(address);
@@ -70,6 +112,7 @@ CardDavAccount::CardDavAccount(std::string url, Credentials credentials, std::fi
         throw ServiceError("There is no address book at " + ShownUrl(url) +
                            ": the server answered HTTP " + std::to_string(own->status) + " for it");
     }
+    collection = own != resources.end() && own->collection;
     if (own != resources.end() && own->addressBook) {
         add(*own);  // the URL names one collection: that is the one book
     } else {
@@ -78,8 +121,45 @@ CardDavAccount::CardDavAccount(std::string url, Credentials credentials, std::fi
                 add(resource);
         }
     }
+    return books_.size() - before;
+}
+
+void CardDavAccount::SortBooks() {
     std::stable_sort(books_.begin(), books_.end(),
                      [](const auto& a, const auto& b) { return a->Name() < b->Name(); });
+}
+
+std::optional<std::string> CardDavAccount::HomeSetAt(const std::string& url,
+                                                     std::string& principal) {
+    const HttpResponse response =
+        http_.Send({"PROPFIND",
+                    url,
+                    {"Depth: 0", "Content-Type: application/xml; charset=utf-8"},
+                    kPropfindHome});
+    if (response.status == 401) RequireSuccess(response, "find the address books", url);
+    if (response.status < 200 || response.status >= 300) return std::nullopt;
+    for (const DavResource& resource : ReadMultistatus(response.body, ShownUrl(url))) {
+        if (!resource.homeSet.empty()) return ResolveUrl(url, resource.homeSet);
+        if (principal.empty() && !resource.principal.empty())
+            principal = ResolveUrl(url, resource.principal);
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> CardDavAccount::FindHome(const std::string& url,
+                                                    std::vector<std::string>& tried) {
+    // The URL itself, then the server's well-known address (RFC 6764), which redirects to the
+    // CardDAV context path; each may name the home, or the user's principal, which names it.
+    for (const std::string& start : {url, OriginOf(url) + "/.well-known/carddav"}) {
+        if (start != url) tried.push_back(ShownUrl(start));
+        std::string principal;
+        if (auto found = HomeSetAt(start, principal)) return WithSlash(*found);
+        if (principal.empty()) continue;
+        tried.push_back(ShownUrl(principal));
+        std::string again;
+        if (auto found = HomeSetAt(principal, again)) return WithSlash(*found);
+    }
+    return std::nullopt;
 }
 
 HttpRequest CardDavAccount::SettledUndo(const CardWritten& card) {

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,12 +13,15 @@
 namespace orvantis::carddav {
 
 // The address books at a CardDAV URL: the collections of an address-book home (found by
-// PROPFIND, Depth 1), or the one collection the URL names. They are named by their
-// displayname, else the last segment of their path, and ordered by name at positions 2 and
-// up; position 1 is an empty, read-only "System Address Book", as in the local account.
+// PROPFIND, Depth 1), or the one collection the URL names. A URL that holds none (the server's
+// address, or a principal's) leads to the home as RFC 6764 and 6352 have it: the URL's, else
+// /.well-known/carddav's, current-user-principal and addressbook-home-set. They are named by
+// their displayname, else the last segment of their path, and ordered by name at positions 2
+// and up; position 1 is an empty, read-only "System Address Book", as in the local account.
 class CardDavAccount : public vcard_book::BookSet {
   public:
-    // Lists the books; throws ServiceError when the server cannot be reached or refuses.
+    // Lists the books; throws ServiceError when the server cannot be reached or refuses, or
+    // when no address book home can be found from the URL (naming what was tried).
     // Each book keeps the newest keepBackups of its backups under home.
     CardDavAccount(std::string url, Credentials credentials, std::filesystem::path home,
                    int keepBackups);
@@ -34,7 +38,23 @@ class CardDavAccount : public vcard_book::BookSet {
     // put back only when it holds what the run sent.
     [[nodiscard]] UndoResult UndoWrites(const std::vector<BookWritten>& books) override;
 
+    // Where the books were found: the URL, or the home it led to.
+    [[nodiscard]] std::string Location() const override { return ShownUrl(location_); }
+
   private:
+    // Adds the address books at url, the one it names or those within it, and gives how many;
+    // collection tells whether url is a collection at all. Throws ServiceError as the ctor,
+    // but with failure given, an answer that says url serves no WebDAV (400, 404, 405, 501)
+    // goes there, and no book is added.
+    std::size_t ListBooks(const std::string& url, bool& collection, std::string* failure = nullptr);
+    void SortBooks();
+    // The address book home that url names (addressbook-home-set), or nothing; the principal
+    // it names, where it names no home, goes to principal. A 401 throws CredentialsRefused.
+    [[nodiscard]] std::optional<std::string> HomeSetAt(const std::string& url,
+                                                       std::string& principal);
+    // The home found from url (see the class), each address asked going to tried.
+    [[nodiscard]] std::optional<std::string> FindHome(const std::string& url,
+                                                      std::vector<std::string>& tried);
     // The request that undoes a card's settled write.
     [[nodiscard]] static HttpRequest SettledUndo(const CardWritten& card);
     // The request that undoes a card's unsettled write; nothing when the server holds the card
@@ -43,6 +63,7 @@ class CardDavAccount : public vcard_book::BookSet {
     [[nodiscard]] std::optional<HttpRequest> UnsettledUndo(const CardWritten& card,
                                                            std::string& refusal);
     HttpSession http_;
+    std::string location_;
     std::filesystem::path home_;
     int keepBackups_;
     std::unique_ptr<vcard_book::StoredBook> system_;   // empty: a server has none

@@ -77,6 +77,14 @@ void ReadProperties(const xmlNode* prop, DavResource& resource) {
             resource.etag = TextOf(child);
         } else if (Is(child, kCardDav, "address-data")) {
             resource.addressData = WithCrLf(TextOf(child));
+        } else if (Is(child, kDav, "current-user-principal")) {
+            ForEachChild(child, kDav, "href", [&](const xmlNode* href) {
+                if (resource.principal.empty()) resource.principal = TextOf(href);
+            });
+        } else if (Is(child, kCardDav, "addressbook-home-set")) {
+            ForEachChild(child, kDav, "href", [&](const xmlNode* href) {
+                if (resource.homeSet.empty()) resource.homeSet = TextOf(href);
+            });
         }
     }
 }

@@ -15,6 +15,8 @@ struct DavResource {
     std::string displayName;                 // DAV:displayname, or empty
     std::string etag;                        // DAV:getetag, or empty
     std::optional<std::string> addressData;  // CARDDAV:address-data, line ends as CR LF
+    std::string principal;                   // the href of DAV:current-user-principal
+    std::string homeSet;                     // the first href of CARDDAV:addressbook-home-set
     int status = 0;                          // the response's own DAV:status code, 0 if none
 };
 
@@ -28,6 +30,11 @@ struct DavResource {
 inline constexpr const char* kPropfindCollections =
     R"(<?xml version="1.0" encoding="utf-8"?>)"
     R"(<D:propfind xmlns:D="DAV:"><D:prop><D:resourcetype/><D:displayname/></D:prop></D:propfind>)";
+// What leads from a server's address to the user's address books (RFC 6764, 5397, 6352).
+inline constexpr const char* kPropfindHome =
+    R"(<?xml version="1.0" encoding="utf-8"?>)"
+    R"(<D:propfind xmlns:D="DAV:" xmlns:C="urn:ietf:params:xml:ns:carddav"><D:prop>)"
+    R"(<D:current-user-principal/><C:addressbook-home-set/></D:prop></D:propfind>)";
 inline constexpr const char* kPropfindEtags =
     R"(<?xml version="1.0" encoding="utf-8"?>)"
     R"(<D:propfind xmlns:D="DAV:"><D:prop><D:resourcetype/><D:getetag/></D:prop></D:propfind>)";

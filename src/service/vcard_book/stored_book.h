@@ -66,6 +66,9 @@ class BookSet {
             result.leftAlone.push_back(book.name + ": this service cannot undo a run");
         return result;
     }
+    // Where the store found its books, when it had to look for them (a server's address book
+    // home); empty: where the session was told.
+    [[nodiscard]] virtual std::string Location() const { return {}; }
     // What looks like a book but is not read as one (Session::PassedOver).
     [[nodiscard]] virtual std::vector<std::string> PassedOver() const { return {}; }
     // The books that the last WriteBack stored, as their LastWrite tells.

@@ -57,7 +57,10 @@ class VCardSession : public Session {
     std::vector<std::string> PassedOver() const override {
         return store_.books ? store_.books->PassedOver() : std::vector<std::string>();
     }
-    std::string Location() const override { return place_.location; }
+    std::string Location() const override {
+        const std::string found = store_.books ? store_.books->Location() : std::string();
+        return found.empty() ? place_.location : found;
+    }
     std::string NoBooksText() const override { return place_.noBooksText; }
     std::string BackupLocation() const override { return place_.backupLocation; }
 
