@@ -531,6 +531,25 @@ TEST_F(FaultServer, passwords_go_only_where_they_may) {
     }
 }
 
+// A server that refuses Basic and offers Digest alone gets Digest: the run's requests go
+// through (libcurl answers each request's challenge, so each is sent twice), and a wrong
+// password still fails.
+TEST_F(FaultServer, a_server_that_asks_for_digest_gets_it) {
+    Start("digest");
+    Write("cards/a.vcf", Card("a", "Ann", "ann@sales.olddomain.example"));
+    ::setenv("ORVANTIS_CARDDAV_USER", "bob", 1);
+    ::setenv("ORVANTIS_CARDDAV_PASSWORD", "hunter2", 1);
+    const auto run = RunExample();
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_THAT(ReadFile(Folder() / "cards/a.vcf"), HasSubstr("EMAIL:ann@newdomain.example"));
+    ::setenv("ORVANTIS_CARDDAV_PASSWORD", "wrong", 1);
+    const auto refused = Cli({"books", "--service", address_});
+    EXPECT_EQ(refused.status, 1);
+    EXPECT_THAT(refused.err, HasSubstr("HTTP 401"));
+    ::unsetenv("ORVANTIS_CARDDAV_USER");
+    ::unsetenv("ORVANTIS_CARDDAV_PASSWORD");
+}
+
 // A redirect to another origin is not followed, so the password ~/.netrc holds for the host
 // never reaches a server on another port of it.
 TEST_F(FaultServer, a_netrc_password_does_not_follow_a_redirect) {

@@ -21,6 +21,9 @@ MODE makes it answer as some real servers do, or as a hostile one would:
   drop-put         the second PUT is carried out, but its connection closes before the answer
   hang-put         the second PUT is carried out, but its answer never comes
   refuse-delete    every DELETE is refused (503) and the card stays
+  digest           every request needs HTTP Digest authentication (RFC 7616: MD5, qop=auth) as
+                   bob with the password hunter2; any other is answered 401 with a Digest
+                   challenge only (as SabreDAV's own authentication backend answers)
 
 Usage: fault-server.py FOLDER PORTFILE MODE [OTHERPORT]
 """
@@ -36,6 +39,7 @@ FOLDER, PORTFILE, MODE = sys.argv[1], sys.argv[2], sys.argv[3]
 OTHERPORT = sys.argv[4] if len(sys.argv) > 4 else "1"
 LOG = os.path.join(os.path.dirname(os.path.abspath(FOLDER)), "requests")
 PUTS = [0]
+REALM, NONCE = "Cards", "d3b07384d113edec49eaa6238ad5ff00"
 PUTS_LOCK = threading.Lock()
 
 
@@ -64,6 +68,27 @@ class Handler(http.server.BaseHTTPRequestHandler):
         with open(LOG, "a") as log:
             auth = "auth" if self.headers.get("Authorization") else "-"
             log.write("%s %s %s\n" % (self.command, self.path, auth))
+        if MODE == "digest" and not self.digest_accepted():
+            self.body()
+            self.reply(401, b"", [("WWW-Authenticate", 'Digest realm="%s", nonce="%s", '
+                                   'qop="auth", algorithm=MD5' % (REALM, NONCE))])
+            return False
+        return True
+
+    def digest_accepted(self):
+        header = self.headers.get("Authorization", "")
+        if not header.startswith("Digest "):
+            return False
+        fields = {}
+        for part in header[len("Digest "):].split(","):
+            name, _, value = part.strip().partition("=")
+            fields[name] = value.strip('"')
+        md5 = lambda text: hashlib.md5(text.encode()).hexdigest()
+        known = md5("bob:%s:hunter2" % REALM)
+        asked = md5("%s:%s" % (self.command, fields.get("uri", "")))
+        expected = md5(":".join([known, NONCE, fields.get("nc", ""), fields.get("cnonce", ""),
+                                 "auth", asked]))
+        return fields.get("username") == "bob" and fields.get("response") == expected
 
     def body(self):
         return self.rfile.read(int(self.headers.get("Content-Length", 0)))
@@ -122,7 +147,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         return sorted(name for name in os.listdir(FOLDER) if name.endswith(".vcf"))
 
     def do_PROPFIND(self):
-        self.note()
+        if not self.note():
+            return
         self.body()
         if self.path != "/book/":
             return self.reply(404)
@@ -144,7 +170,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.multistatus(responses)
 
     def do_REPORT(self):
-        self.note()
+        if not self.note():
+            return
         self.body()
         if MODE == "no-report":
             return self.reply(405)
@@ -155,7 +182,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.multistatus(responses)
 
     def do_GET(self):
-        self.note()
+        if not self.note():
+            return
         path = self.card_path()
         if path is None or not os.path.exists(path):
             return self.reply(404)
@@ -163,7 +191,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
             self.reply(200, card.read(), [("Content-Type", "text/vcard"), ("ETag", etag(path))])
 
     def do_HEAD(self):
-        self.note()
+        if not self.note():
+            return
         path = self.card_path()
         if path is None or not os.path.exists(path):
             return self.reply(404)
@@ -182,7 +211,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         return True
 
     def do_PUT(self):
-        self.note()
+        if not self.note():
+            return
         body = self.body()
         if self.redirected():
             return
@@ -210,7 +240,8 @@ class Handler(http.server.BaseHTTPRequestHandler):
         self.reply(204, b"", [("ETag", etag(path))])
 
     def do_DELETE(self):
-        self.note()
+        if not self.note():
+            return
         if self.redirected():
             return
         if MODE == "refuse-delete":

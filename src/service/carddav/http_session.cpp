@@ -191,7 +191,7 @@ void HttpSession::Prepare(CURL* curl, const HttpRequest& request, HttpResponse& 
     } else if (mayCarryPassword) {
         curl_easy_setopt(curl, CURLOPT_NETRC, static_cast<long>(CURL_NETRC_OPTIONAL));
     }
-    curl_easy_setopt(curl, CURLOPT_HTTPAUTH, CURLAUTH_BASIC);
+    curl_easy_setopt(curl, CURLOPT_HTTPAUTH, authentication_);
     if (mayCarryPassword && !AsciiEqualsIgnoreCase(parts.scheme, "https"))
         curl_easy_setopt(curl, CURLOPT_PREREQFUNCTION, OnlyToLoopback);
 }
@@ -215,16 +215,25 @@ HttpResponse HttpSession::Send(const HttpRequest& request) {
 }
 
 HttpResponse HttpSession::SendOnce(const HttpRequest& request) {
-    CURL* curl = handle_->Easy(0);
-    HttpResponse response;
-    Transfer transfer;
-    Prepare(curl, request, response, transfer);
-    const CURLcode result = curl_easy_perform(curl);
-    if (result != CURLE_OK) throw TransferError(curl, request.url, transfer, result);
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
-    response.etag = EtagOf(curl);
-    response.location = LocationOf(curl);
-    return response;
+    for (;;) {
+        CURL* curl = handle_->Easy(0);
+        HttpResponse response;
+        Transfer transfer;
+        Prepare(curl, request, response, transfer);
+        const CURLcode result = curl_easy_perform(curl);
+        if (result != CURLE_OK) throw TransferError(curl, request.url, transfer, result);
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
+        response.etag = EtagOf(curl);
+        response.location = LocationOf(curl);
+        // Basic is sent at once; a server that refuses it and offers Digest only gets Digest
+        // from then on (libcurl answers its challenge), this request sent again.
+        long offered = 0;
+        curl_easy_getinfo(curl, CURLINFO_HTTPAUTH_AVAIL, &offered);
+        if (response.status != 401 || authentication_ != CURLAUTH_BASIC ||
+            (offered & CURLAUTH_DIGEST) == 0 || (offered & CURLAUTH_BASIC) != 0)
+            return response;
+        authentication_ = CURLAUTH_DIGEST;
+    }
 }
 
 std::vector<HttpResponse> HttpSession::SendAll(const std::vector<HttpRequest>& requests,

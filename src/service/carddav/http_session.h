@@ -42,6 +42,9 @@ struct Credentials {
 // the credentials' origin (never to another server, not even one a card's address names), and
 // a password only over https or to a loopback address: over plain http, the address that the
 // connection reached is checked before each request, so a name that leads elsewhere gets none.
+// Basic authentication is sent with the first request; a server that answers 401 offering
+// Digest alone gets Digest for the rest of the session, where libcurl answers each request's
+// challenge (one more round trip a request).
 // Send follows a redirect of a request that changes nothing (GET, HEAD, PROPFIND, REPORT)
 // within its origin only; a redirect to another server is an error, and a request that changes
 // something is never redirected: its 3xx is its answer. Transport failures (no host, refused,
@@ -95,6 +98,7 @@ class HttpSession {
     std::unique_ptr<Handle> handle_;
     Credentials credentials_;
     std::size_t answerLimit_;  // bytes; from ORVANTIS_CARDDAV_MAX_ANSWER_MIB, else 256 MiB
+    long authentication_ = CURLAUTH_BASIC;  // Digest once a server offered it alone
 };
 
 }  // namespace orvantis::carddav
