@@ -532,8 +532,8 @@ TEST_F(FaultServer, passwords_go_only_where_they_may) {
 }
 
 // A server that refuses Basic and offers Digest alone gets Digest: the run's requests go
-// through (libcurl answers each request's challenge, so each is sent twice), and a wrong
-// password still fails.
+// through (libcurl answers each request's challenge, so each is sent twice), a wrong password
+// still fails, and ~/.netrc gives the password for the user however the user is given.
 TEST_F(FaultServer, a_server_that_asks_for_digest_gets_it) {
     Start("digest");
     Write("cards/a.vcf", Card("a", "Ann", "ann@sales.olddomain.example"));
@@ -546,8 +546,22 @@ TEST_F(FaultServer, a_server_that_asks_for_digest_gets_it) {
     const auto refused = Cli({"books", "--service", address_});
     EXPECT_EQ(refused.status, 1);
     EXPECT_THAT(refused.err, HasSubstr("HTTP 401"));
-    ::unsetenv("ORVANTIS_CARDDAV_USER");
+    // Without a password, ~/.netrc's is taken for the user, whether the user is given in the
+    // address, in the environment or not at all.
     ::unsetenv("ORVANTIS_CARDDAV_PASSWORD");
+    Write(".netrc", "machine 127.0.0.1 login bob password hunter2\n");
+    const char* home = std::getenv("HOME");
+    const std::string savedHome = home != nullptr ? home : "";
+    ::setenv("HOME", Folder().c_str(), 1);
+    const std::string withUser = "carddav:http://bob@127.0.0.1:" + port_ + "/book/";
+    for (const std::string& address : {address_, withUser}) {
+        const auto books = Cli({"books", "--service", address});
+        EXPECT_EQ(books.status, 0) << address << ": " << books.err;
+    }
+    ::unsetenv("ORVANTIS_CARDDAV_USER");
+    const auto netrcAlone = Cli({"books", "--service", address_});
+    EXPECT_EQ(netrcAlone.status, 0) << netrcAlone.err;
+    ::setenv("HOME", savedHome.c_str(), 1);
 }
 
 // A redirect to another origin is not followed, so the password ~/.netrc holds for the host

@@ -179,9 +179,15 @@ void HttpSession::Prepare(CURL* curl, const HttpRequest& request, HttpResponse& 
     // A card's address may name another server: that one gets no credentials.
     const UrlParts parts = PartsOf(request.url);
     if (OriginOf(parts) != credentials_.origin) return;
-    if (!credentials_.user.empty())
-        curl_easy_setopt(curl, CURLOPT_USERNAME, credentials_.user.c_str());
     const bool mayCarryPassword = MayCarryPassword(parts);
+    if (!credentials_.user.empty() && credentials_.password.empty() && mayCarryPassword) {
+        // A user name without a password: the password is ~/.netrc's for that login, which
+        // libcurl looks up for a user in the URL (a user name given on its own would go with
+        // an empty password instead).
+        curl_easy_setopt(curl, CURLOPT_URL, WithUser(request.url, credentials_.user).c_str());
+    } else if (!credentials_.user.empty()) {
+        curl_easy_setopt(curl, CURLOPT_USERNAME, credentials_.user.c_str());
+    }
     if (!credentials_.password.empty()) {
         if (!mayCarryPassword) {
             throw ServiceError("The password is not sent over plain http to " +

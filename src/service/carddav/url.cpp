@@ -36,6 +36,15 @@ bool IsLoopbackHost(const std::string& host) {
 
 }  // namespace
 
+std::string WithUser(const std::string& url, const std::string& user) {
+    const UrlHandle handle = Parsed(url);
+    if (!handle ||
+        curl_url_set(handle.get(), CURLUPART_USER, user.c_str(), CURLU_URLENCODE) != CURLUE_OK)
+        return url;
+    const std::string withUser = Part(handle.get(), CURLUPART_URL, 0);
+    return withUser.empty() ? url : withUser;
+}
+
 UrlParts PartsOf(const std::string& url) {
     const UrlHandle handle = Parsed(url);
     if (!handle) return {};

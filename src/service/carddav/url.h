@@ -30,6 +30,9 @@ struct UrlParts {
 // href (a path or a whole URL, as a server writes it) taken relative to base.
 [[nodiscard]] std::string ResolveUrl(const std::string& base, const std::string& href);
 
+// url with user as its user part, percent-encoded; url as it is when it is no URL.
+[[nodiscard]] std::string WithUser(const std::string& url, const std::string& user);
+
 // text percent-encoded to stand as one segment of a URL's path.
 [[nodiscard]] std::string EscapePathSegment(const std::string& text);
 
