@@ -561,6 +561,12 @@ TEST_F(FaultServer, a_server_that_asks_for_digest_gets_it) {
     ::unsetenv("ORVANTIS_CARDDAV_USER");
     const auto netrcAlone = Cli({"books", "--service", address_});
     EXPECT_EQ(netrcAlone.status, 0) << netrcAlone.err;
+    // Neither given nor in ~/.netrc: the message says so, rather than that they were refused.
+    std::filesystem::remove(Folder() / ".netrc");
+    const auto none = Cli({"books", "--service", address_});
+    EXPECT_EQ(none.status, 1);
+    EXPECT_THAT(none.err, HasSubstr("the server asks for a user name and password: none was "
+                                    "given"));
     ::setenv("HOME", savedHome.c_str(), 1);
 }
 

@@ -93,7 +93,11 @@ std::size_t CardDavAccount::ListBooks(const std::string& url, bool& collection,
         }
         return 0;
     }
-    RequireSuccess(response, "list the address books", url);
+    if (http_.CredentialsGiven()) {
+        RequireSuccess(response, "list the address books", url);
+    } else {
+        RequireSuccessWithoutLogin(response, "list the address books", url);
+    }
     const std::string self = CollectionPath(url);
     const std::size_t before = books_.size();
     const auto add = [&](const DavResource& resource) {
@@ -136,7 +140,9 @@ std::optional<std::string> CardDavAccount::HomeSetAt(const std::string& url,
                     url,
                     {"Depth: 0", "Content-Type: application/xml; charset=utf-8"},
                     kPropfindHome});
-    if (response.status == 401) RequireSuccess(response, "find the address books", url);
+    if (response.status == 401 && http_.CredentialsGiven())
+        RequireSuccess(response, "find the address books", url);
+    if (response.status == 401) RequireSuccessWithoutLogin(response, "find the address books", url);
     if (response.status < 200 || response.status >= 300) return std::nullopt;
     for (const DavResource& resource : ReadMultistatus(response.body, ShownUrl(url))) {
         if (!resource.homeSet.empty()) return ResolveUrl(url, resource.homeSet);

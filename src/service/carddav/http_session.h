@@ -58,6 +58,10 @@ class HttpSession {
     HttpSession& operator=(const HttpSession&) = delete;
 
     HttpResponse Send(const HttpRequest& request);
+    // Whether a user name or a password was given (else only ~/.netrc may hold them).
+    [[nodiscard]] bool CredentialsGiven() const {
+        return !credentials_.user.empty() || !credentials_.password.empty();
+    }
     // Sends the requests over up to `connections` connections at once and gives the responses
     // in the order of the requests, each answer as it came. After a transport failure no
     // request is started; those that got no answer have status 0 and the failure's text.

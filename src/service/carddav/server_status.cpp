@@ -28,4 +28,17 @@ void RequireSuccess(const HttpResponse& response, const std::string& doing,
     throw ServiceError(text);
 }
 
+void RequireSuccessWithoutLogin(const HttpResponse& response, const std::string& doing,
+                                const std::string& url) {
+    if (response.status != 401) {
+        RequireSuccess(response, doing, url);
+        return;
+    }
+    throw CredentialsRefused("Cannot " + doing + " at " + ShownUrl(url) +
+                             ": HTTP 401, the server asks for a user name and password: none "
+                             "was given, and ~/.netrc holds none that it takes (give them in "
+                             "ORVANTIS_CARDDAV_USER and ORVANTIS_CARDDAV_PASSWORD, or in "
+                             "~/.netrc)");
+}
+
 }  // namespace orvantis::carddav

@@ -10,4 +10,9 @@ namespace orvantis::carddav {
 // the address books"), the URL without its user part, the status and what it means.
 void RequireSuccess(const HttpResponse& response, const std::string& doing, const std::string& url);
 
+// RequireSuccess for a request sent with no user name and password given: a 401 then says
+// that none was given, not that the server refused them.
+void RequireSuccessWithoutLogin(const HttpResponse& response, const std::string& doing,
+                                const std::string& url);
+
 }  // namespace orvantis::carddav
