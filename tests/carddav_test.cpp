@@ -570,6 +570,32 @@ TEST_F(FaultServer, a_server_that_asks_for_digest_gets_it) {
     ::setenv("HOME", savedHome.c_str(), 1);
 }
 
+// A server that checks the cards it is sent (as Cyrus does) gets 3.0 cards with the N that 3.0
+// requires, an empty one where the card had none; a card it refuses all the same is named with
+// the condition the server gave.
+TEST_F(FaultServer, a_server_that_checks_cards_gets_what_it_requires) {
+    Start("valid-data");
+    Write("cards/a.vcf",
+          "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:a\r\nFN:Ann\r\n"
+          "EMAIL:ann@sales.olddomain.example\r\nEND:VCARD\r\n");
+    Write("cards/b.vcf",
+          "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:b\r\nFN:Bo\r\nN:;Bo;;;\r\n"
+          "X-INVALID:yes\r\nEMAIL:bo@sales.olddomain.example\r\nEND:VCARD\r\n");
+    Write("cards/c.vcf",
+          "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:c\r\nFN:Cy\r\n"
+          "EMAIL:cy@else.example\r\nEND:VCARD\r\n");
+    const auto run = RunExample();
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(ReadFile(Folder() / "cards/a.vcf"),
+              "BEGIN:VCARD\r\nVERSION:3.0\r\nUID:a\r\nFN:Ann\r\n"
+              "EMAIL:ann@newdomain.example\r\nN:;;;;\r\nEND:VCARD\r\n");
+    EXPECT_THAT(ReadFile(Folder() / "cards/b.vcf"), HasSubstr("bo@sales.olddomain.example"));
+    EXPECT_THAT(ReadFile(Folder() / "cards/c.vcf"), Not(HasSubstr("\r\nN:")));  // not written
+    EXPECT_THAT(run.err, HasSubstr("Cannot write the card Bo at "));
+    EXPECT_THAT(run.err, HasSubstr(": HTTP 403, the server refused it: its condition "
+                                   "valid-address-data was not met"));
+}
+
 // A redirect to another origin is not followed, so the password ~/.netrc holds for the host
 // never reaches a server on another port of it.
 TEST_F(FaultServer, a_netrc_password_does_not_follow_a_redirect) {

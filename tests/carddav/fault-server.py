@@ -21,6 +21,9 @@ MODE makes it answer as some real servers do, or as a hostile one would:
   drop-put         the second PUT is carried out, but its connection closes before the answer
   hang-put         the second PUT is carried out, but its answer never comes
   refuse-delete    every DELETE is refused (503) and the card stays
+  valid-data       a PUT of a vCard 3.0 without N (which Cyrus refuses), or of a card with the
+                   property X-INVALID, is answered 403 with the precondition
+                   CARDDAV:valid-address-data in a DAV:error body (RFC 6352 6.3.2.1)
   digest           every request needs HTTP Digest authentication (RFC 7616: MD5, qop=auth) as
                    bob with the password hunter2; any other is answered 401 with a Digest
                    challenge only (as SabreDAV's own authentication backend answers)
@@ -56,6 +59,15 @@ def strong_match(header, path):
     tags = [tag.strip() for tag in header.split(",")]
     current = etag(path)
     return "*" in tags or (not current.startswith("W/") and current in tags)
+
+
+def valid_address_data(body):
+    """A 3.0 card must have N (RFC 2426 5); X-INVALID stands for any other fault."""
+    lines = [line.split(":", 1)[0].split(";", 1)[0].upper()
+             for line in body.decode("utf-8", "replace").replace("\r\n", "\n").split("\n")]
+    if "X-INVALID" in lines:
+        return False
+    return not (b"VERSION:3.0" in body and "N" not in lines)
 
 
 class Handler(http.server.BaseHTTPRequestHandler):
@@ -219,6 +231,10 @@ class Handler(http.server.BaseHTTPRequestHandler):
         path = self.card_path()
         if path is None:
             return self.reply(403)
+        if MODE == "valid-data" and not valid_address_data(body):
+            return self.reply(403, b'<?xml version="1.0" encoding="utf-8"?><d:error xmlns:d="DAV:" '
+                              b'xmlns:c="urn:ietf:params:xml:ns:carddav"><c:valid-address-data/>'
+                              b'</d:error>', [("Content-Type", "application/xml")])
         if self.headers.get("If-None-Match") == "*":
             if MODE == "refuse-create":
                 return self.reply(507)

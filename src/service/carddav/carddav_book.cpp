@@ -132,6 +132,7 @@ vcard_book::VCardBook& CardDavBook::Cards() {
 bool CardDavBook::WriteBack(const PlannedNotice& planned) {
     if (!cards_ || !cards_->Changed()) return false;
     cards_->StampRevisions();
+    cards_->AddRequiredNames();
     lastCards_.clear();
     // New cards first, then changed ones, deletions last.
     std::vector<Change> added;

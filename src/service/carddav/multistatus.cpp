@@ -91,6 +91,21 @@ void ReadProperties(const xmlNode* prop, DavResource& resource) {
 
 }  // namespace
 
+std::string DavErrorCondition(std::string_view xml) {
+    if (xml.empty() || xml.find("<!DOCTYPE") != std::string_view::npos) return {};
+    const std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> document(
+        xmlReadMemory(xml.data(), static_cast<int>(xml.size()), nullptr, nullptr,
+                      XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
+        xmlFreeDoc);
+    if (!document) return {};
+    const xmlNode* root = xmlDocGetRootElement(document.get());
+    if (root == nullptr || !Is(root, kDav, "error")) return {};
+    for (const xmlNode* child = root->children; child != nullptr; child = child->next) {
+        if (child->type == XML_ELEMENT_NODE) return reinterpret_cast<const char*>(child->name);
+    }
+    return {};
+}
+
 std::vector<DavResource> ReadMultistatus(std::string_view xml, const std::string& url) {
     const auto fail = [&](const std::string& why) -> ServiceError {
         return ServiceError("The server's answer for " + url +

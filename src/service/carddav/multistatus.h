@@ -26,6 +26,10 @@ struct DavResource {
 [[nodiscard]] std::vector<DavResource> ReadMultistatus(std::string_view xml,
                                                        const std::string& url);
 
+// The precondition or postcondition that a DAV:error body names (RFC 4918 16: the first element
+// within it, "valid-address-data", "no-uid-conflict", ...); empty for any other body.
+[[nodiscard]] std::string DavErrorCondition(std::string_view xml);
+
 // The request bodies the service sends.
 inline constexpr const char* kPropfindCollections =
     R"(<?xml version="1.0" encoding="utf-8"?>)"

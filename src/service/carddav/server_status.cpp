@@ -1,5 +1,6 @@
 #include "server_status.h"
 
+#include "service/carddav/multistatus.h"
 #include "service/service_error.h"
 
 namespace orvantis::carddav {
@@ -9,7 +10,9 @@ void RequireSuccess(const HttpResponse& response, const std::string& doing,
     const long status = response.status;
     if (status >= 200 && status < 300) return;
     std::string why;
-    if (status == 401) {
+    if (const std::string condition = DavErrorCondition(response.body); !condition.empty()) {
+        why = "the server refused it: its condition " + condition + " was not met";
+    } else if (status == 401) {
         why = "the server did not accept the user name and password";
     } else if (status == 403) {
         why = "the server does not allow it for this user";

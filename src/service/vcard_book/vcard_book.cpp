@@ -453,18 +453,20 @@ void VCardBook::MarkChanged(Card& card) {
     AddLine(card, NewNameLine(card.displayName, card.version), {});
 }
 
+bool VCardBook::IsAsRead(const Card& card) const {
+    if (card.lines.size() < 2) return false;
+    // BEGIN and END never change: between them stood the card as read. A card made in this
+    // session has its lines elsewhere.
+    const char* begin = card.lines.front().data();
+    const char* end = card.lines.back().data() + card.lines.back().size();
+    if (begin < read_.data() || end > read_.data() + read_.size()) return false;
+    return TextOf(card) == std::string_view(begin, static_cast<std::size_t>(end - begin));
+}
+
 void VCardBook::StampRevisions() {
     std::string stamp[2];  // basic (4.0) and extended form, made when first needed
-    std::size_t index = 0;
     cards_.ForEach([&](Card& card) {
-        const bool loaded = index++ < loadedCards_;
-        if (!loaded || card.deleted || card.revised || card.lines.size() < 2) return;
-        // BEGIN and END never change: between them stood the card as read.
-        const char* begin = card.lines.front().data();
-        const char* end = card.lines.back().data() + card.lines.back().size();
-        if (begin < read_.data() || end > read_.data() + read_.size()) return;
-        const std::string_view asRead(begin, static_cast<std::size_t>(end - begin));
-        if (TextOf(card) == asRead) return;
+        if (card.deleted || card.revised || IsAsRead(card)) return;
         for (auto& line : card.lines) {
             if (!vcard::IsProperty(line, "REV")) continue;
             std::string& form = stamp[card.version >= 4 ? 0 : 1];
@@ -485,6 +487,17 @@ void VCardBook::MarkStored() {
         order_.Insert(card);
     }
     renamed_.clear();
+}
+
+void VCardBook::AddRequiredNames() {
+    cards_.ForEach([&](Card& card) {
+        if (card.deleted || card.version != 3 || card.lines.size() < 2) return;
+        const auto hasN =
+            std::any_of(card.lines.begin(), card.lines.end(),
+                        [](std::string_view line) { return vcard::IsProperty(line, "N"); });
+        // Only a card that is written anyway gets it: the others are left as they are.
+        if (!hasN && !IsAsRead(card)) AddLine(card, "N:;;;;", {});
+    });
 }
 
 void VCardBook::RequireWritable() const {

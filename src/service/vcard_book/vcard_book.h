@@ -101,6 +101,10 @@ class VCardBook {
     // the time now in UTC, in its version's form. A store calls it right before it writes,
     // so that changes that cancel out leave the card, REV and all, as it was.
     void StampRevisions();
+    // Gives each changed or new vCard 3.0 card that lacks N, which 3.0 requires, an empty one
+    // ("N:;;;;"), as a server that checks cards (RFC 6352 valid-address-data) wants them; a
+    // store whose peer checks calls it right before it writes.
+    void AddRequiredNames();
 
     // Whether the book changed since it was read or last stored.
     [[nodiscard]] bool Changed() const { return changed_; }
@@ -125,6 +129,8 @@ class VCardBook {
 
   private:
     void RequireWritable() const;
+    // Whether the card's text is the very text it was read with (false for a card made since).
+    [[nodiscard]] bool IsAsRead(const Card& card) const;
     // Marks the book changed for a change to card. A card without FN is shown by a made name
     // (see ReadCardFields): once it changes, that name is written as its FN, so that the card
     // reads back as the session showed it.
