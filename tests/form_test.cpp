@@ -59,6 +59,7 @@ class FormTest : public AccountFolder {
                 ++sessionsCreated_;
                 addresses_.push_back(address);
                 if (failCreation_) throw orvantis::ServiceError("Unknown address book service: x");
+                lastOptions_ = options;
                 if (!refusedUnless_.empty() && options.password != refusedUnless_)
                     return std::make_shared<RefusingSession>();
                 auto session = orvantis::CreateSession(address, options);
@@ -85,6 +86,7 @@ class FormTest : public AccountFolder {
     std::vector<std::string> addresses_;
     std::vector<std::weak_ptr<orvantis::Session>> sessions_;  // the form's own hold them
     std::string refusedUnless_;  // when set, a login without this password is refused (401)
+    orvantis::SessionOptions lastOptions_;  // those of the last session made
     std::shared_ptr<orvantis::Session> other_;
     bool failCreation_ = false;
 };
@@ -315,16 +317,41 @@ TEST_F(FormTest, undo_last_run_puts_the_books_back) {
     EXPECT_THAT(view_.shown.back().text, testing::StartsWith("No run to undo: "));
 }
 
+// A refused login asks for the user name and the password; the password is kept for the
+// session only, the user name for the next start only where the user chose so, and the next
+// box begins with it.
 TEST_F(FormTest, a_refused_password_is_asked_for_once_and_kept_for_the_session_only) {
     refusedUnless_ = "secret";
     view_.passwords = {std::string("wrong"), std::string("secret")};
+    view_.loginUser = "alice";
     Start();
     EXPECT_EQ(view_.passwordQuestions.size(), 2u);
     EXPECT_EQ(view_.passwordQuestions[0],
-              "Cannot log in: HTTP 401\n\nPassword for https://server/:");
+              "Cannot log in: HTTP 401\n\nUser name and password for https://server/:");
+    EXPECT_EQ(view_.loginUsers, (std::vector<std::string>{"", "alice"}));
+    EXPECT_EQ(lastOptions_.user, "alice");
     EXPECT_THAT(view_.books, ElementsAre("A", "B"));
     EXPECT_TRUE(view_.shown.empty());
     EXPECT_EQ(Read("ORVANTIS.INI").find("secret"), std::string::npos);
+    EXPECT_EQ(Read("ORVANTIS.INI").find("User="), std::string::npos);  // not asked to keep it
+
+    // Kept: the user name (never the password) goes to the settings, and the next start's
+    // session and box begin with it.
+    TearDown();
+    SetUp();
+    view_ = ScriptedView{};
+    refusedUnless_ = "secret";
+    view_.passwords = {std::string("secret")};
+    view_.loginUser = "alice";
+    view_.keepUser = true;
+    Start();
+    EXPECT_NE(Read("ORVANTIS.INI").find("User=alice\n"), std::string::npos);
+    EXPECT_EQ(Read("ORVANTIS.INI").find("secret"), std::string::npos);
+    form_.reset();
+    view_ = ScriptedView{};
+    view_.passwords = {std::string("secret")};
+    Start();
+    EXPECT_EQ(view_.loginUsers, (std::vector<std::string>{"alice"}));
 
     // Cancelled: the login fails with the server's reason.
     TearDown();

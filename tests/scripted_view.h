@@ -43,6 +43,9 @@ class ScriptedView : public orvantis::form::FormView {
     std::deque<std::optional<std::string>> chosenServices;  // cancelled when empty
     std::deque<std::optional<std::string>> passwords;       // cancelled when empty
     std::vector<std::string> passwordQuestions;
+    std::vector<std::string> loginUsers;  // the user name each login box began with
+    std::string loginUser;                // what the box answers as user name; empty: as shown
+    bool keepUser = false;
     struct Previewed {
         std::string changes;
         std::string log;
@@ -114,9 +117,12 @@ class ScriptedView : public orvantis::form::FormView {
         if (onPreview) onPreview();
         return NextAnswer(previewAnswers);
     }
-    std::optional<std::string> AskPassword(const std::string& question) override {
+    std::optional<Login> AskLogin(const std::string& question, const std::string& user) override {
         passwordQuestions.push_back(question);
-        return Next(passwords);
+        loginUsers.push_back(user);
+        auto password = Next(passwords);
+        if (!password) return std::nullopt;
+        return Login{loginUser.empty() ? user : loginUser, *password, keepUser};
     }
     void ProcessPendingEvents() override {}
     void Close() override { closed = form->CloseRequested(); }

@@ -59,7 +59,9 @@ class FakeDialogs : public Dialogs {
     std::optional<QString> ChooseService(QWidget*, const QString&) override {
         return chosenService;
     }
-    std::optional<QString> AskPassword(QWidget*, const QString&) override { return std::nullopt; }
+    std::optional<Login> AskLogin(QWidget*, const QString&, const QString&) override {
+        return std::nullopt;
+    }
     bool ShowPreview(QWidget*, const QString& changes, const QString&) override {
         previews.push_back(changes);
         return false;
@@ -439,6 +441,23 @@ class ShellTest : public QObject {
         QCOMPARE(text->textCursor().selectedText(), QStringLiteral("now"));
         dialog->findChild<QPushButton*>(QStringLiteral("PreviewApply"))->click();
         QCOMPARE(dialog->result(), int(QDialog::Accepted));
+    }
+
+    // The login box asks for the user name, shown as the one known, and the password, shown as
+    // dots; keeping the user name is offered, ticked when one is known.
+    void the_login_box_asks_for_user_and_password() {
+        for (const QString& user : {QString(), QStringLiteral("alice")}) {
+            const auto dialog = NewLoginDialog(
+                nullptr, QStringLiteral("HTTP 401\n\nUser name and password:"), user);
+            const auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("UserName"));
+            const auto* password = dialog->findChild<QLineEdit*>(QStringLiteral("Password"));
+            const auto* keep = dialog->findChild<QCheckBox*>(QStringLiteral("KeepUser"));
+            QVERIFY(name != nullptr && password != nullptr && keep != nullptr);
+            QCOMPARE(name->text(), user);
+            QCOMPARE(password->echoMode(), QLineEdit::Password);
+            QCOMPARE(keep->text(), QStringLiteral("Keep the user name (never the password)"));
+            QCOMPARE(keep->isChecked(), !user.isEmpty());
+        }
     }
 };
 

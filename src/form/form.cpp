@@ -50,7 +50,7 @@ void Form::StartUp() {
     const auto home = environment_.programHome();
     settings_ = ReadProgramSettings(home);
     serviceAddress_ = ConfiguredServiceAddress(settings_.service);
-    sessionOptions_ = {settings_.keepBackups, {}};
+    sessionOptions_ = {settings_.keepBackups, {}, settings_.user};
     Session = environment_.createSession(serviceAddress_, sessionOptions_);
     OpenedService opened;
     try {
@@ -78,10 +78,18 @@ OpenedService Form::OpenAskingPassword(std::shared_ptr<orvantis::Session>& sessi
             return OpenService(session);
         } catch (const CredentialsRefused& refused) {
             if (!mayAsk) throw;
-            const auto password = view_.AskPassword(
-                std::string(refused.what()) + "\n\nPassword for " + session->Location() + ":");
-            if (!password) throw;
-            options.password = *password;
+            const auto login =
+                view_.AskLogin(std::string(refused.what()) + "\n\nUser name and password for " +
+                                   session->Location() + ":",
+                               options.user);
+            if (!login) throw;
+            options.user = login->user;
+            options.password = login->password;
+            // The user name only, never the password, is kept for the next start.
+            if (settings_.user != (login->keepUser ? login->user : std::string())) {
+                settings_.user = login->keepUser ? login->user : std::string();
+                SaveProgramSettings(environment_.programHome(), settings_);
+            }
             session = environment_.createSession(address, options);
         }
     }
@@ -131,7 +139,7 @@ void Form::Button3Click() {
         // folder unlocked; its changes were written back at its run's end.
         const std::string previous = serviceAddress_;
         ReleaseService();
-        SessionOptions options{settings_.keepBackups, {}};
+        SessionOptions options{settings_.keepBackups, {}, settings_.user};
         try {
             Session = environment_.createSession(*chosen, options);
             const OpenedService opened = OpenAskingPassword(Session, *chosen, options, true);

@@ -74,8 +74,17 @@ class FormView {
     // log it would write, in a view that can be read and searched; true when the user chose
     // to apply them.
     [[nodiscard]] virtual bool ShowPreview(const std::string& changes, const std::string& log) = 0;
-    // Asks for a password (shown as dots, never stored); nothing when cancelled.
-    [[nodiscard]] virtual std::optional<std::string> AskPassword(const std::string& question) = 0;
+    // What the login box gives: a user name, a password (shown as dots, never stored), and
+    // whether the user name is to be kept for the next start.
+    struct Login {
+        std::string user;
+        std::string password;
+        bool keepUser = false;
+    };
+    // Asks for a user name (shown as user to begin with) and a password; nothing when
+    // cancelled.
+    [[nodiscard]] virtual std::optional<Login> AskLogin(const std::string& question,
+                                                        const std::string& user) = 0;
 
     // Lets pending input run: clicks on Exit, the prompt box, the book selection.
     virtual void ProcessPendingEvents() = 0;

@@ -12,6 +12,7 @@ namespace {
 constexpr const char* kSection = "Settings";
 constexpr const char* kServiceKey = "Service";
 constexpr const char* kKeepBackupsKey = "KeepBackups";
+constexpr const char* kUserKey = "User";
 
 }  // namespace
 
@@ -19,6 +20,7 @@ ProgramSettings ReadProgramSettings(const std::filesystem::path& home) {
     const ProfileFile file = ProfileFile::Load(home / kSettingsFileName);
     ProgramSettings settings;
     settings.service = file.Value(kSection, kServiceKey);
+    settings.user = file.Value(kSection, kUserKey);
     const std::string keep = file.Value(kSection, kKeepBackupsKey);
     int value = 0;
     const auto [end, error] = std::from_chars(keep.data(), keep.data() + keep.size(), value);
@@ -42,6 +44,12 @@ void SaveProgramSettings(const std::filesystem::path& home, const ProgramSetting
     file.Append("=");
     file.Append(std::to_string(settings.keepBackups));
     file.Append("\n");
+    if (!settings.user.empty()) {
+        file.Append(kUserKey);
+        file.Append("=");
+        file.Append(settings.user);
+        file.Append("\n");
+    }
     file.Commit();
 }
 

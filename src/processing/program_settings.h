@@ -19,6 +19,7 @@ inline constexpr const char* kSettingsFileName = "ORVANTIS.INI";
 struct ProgramSettings {
     std::string service;  // empty: none chosen
     int keepBackups = SessionOptions::kDefaultKeepBackups;
+    std::string user{};  // the server's user name the window's login box kept; empty: none
 };
 
 // The settings in home; a missing file, a missing key and a KeepBackups that is not a whole

@@ -13,6 +13,9 @@ struct SessionOptions {
     // A server's password as the user typed it for this session (never stored); empty: the
     // service takes it from the usual places.
     std::string password;
+    // A server's user name as the user gave it in the window (and kept, where the user chose
+    // to); empty: the service takes it from the usual places.
+    std::string user{};
 };
 
 }  // namespace orvantis

@@ -1,10 +1,11 @@
 #include "dialogs.h"
 
+#include <QCheckBox>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFormLayout>
 #include <QGuiApplication>
-#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -130,16 +131,48 @@ std::optional<QString> QtDialogs::ChooseService(QWidget* parent, const QString& 
     return address->text().trimmed();
 }
 
-std::optional<QString> QtDialogs::AskPassword(QWidget* parent, const QString& question) {
+std::unique_ptr<QDialog> NewLoginDialog(QWidget* parent, const QString& question,
+                                        const QString& user) {
+    auto owned = std::make_unique<QDialog>(parent);
+    QDialog& dialog = *owned;
+    dialog.setWindowTitle(QGuiApplication::applicationDisplayName());
+    auto* layout = new QVBoxLayout(&dialog);
+    auto* text = new QLabel(question);
+    text->setTextFormat(Qt::PlainText);
+    text->setWordWrap(true);
+    layout->addWidget(text);
+    auto* form = new QFormLayout;
+    auto* userName = new QLineEdit(user);
+    userName->setObjectName(QStringLiteral("UserName"));
+    auto* password = new QLineEdit;
+    password->setObjectName(QStringLiteral("Password"));
+    password->setEchoMode(QLineEdit::Password);
+    form->addRow(QStringLiteral("User name:"), userName);
+    form->addRow(QStringLiteral("Password:"), password);
+    layout->addLayout(form);
+    auto* keep = new QCheckBox(QStringLiteral("Keep the user name (never the password)"));
+    keep->setObjectName(QStringLiteral("KeepUser"));
+    keep->setChecked(!user.isEmpty());
+    layout->addWidget(keep);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    layout->addWidget(buttons);
+    (user.isEmpty() ? userName : password)->setFocus();
+    return owned;
+}
+
+std::optional<Dialogs::Login> QtDialogs::AskLogin(QWidget* parent, const QString& question,
+                                                  const QString& user) {
     if (Headless()) {
         PrintHeadless(question);
         return std::nullopt;
     }
-    bool ok = false;
-    const QString password = QInputDialog::getText(
-        parent, QGuiApplication::applicationDisplayName(), question, QLineEdit::Password, {}, &ok);
-    if (!ok) return std::nullopt;
-    return password;
+    const auto dialog = NewLoginDialog(parent, question, user);
+    if (dialog->exec() != QDialog::Accepted) return std::nullopt;
+    return Login{dialog->findChild<QLineEdit*>(QStringLiteral("UserName"))->text().trimmed(),
+                 dialog->findChild<QLineEdit*>(QStringLiteral("Password"))->text(),
+                 dialog->findChild<QCheckBox*>(QStringLiteral("KeepUser"))->isChecked()};
 }
 
 bool QtDialogs::ShowPreview(QWidget* parent, const QString& changes, const QString& log) {

@@ -32,9 +32,15 @@ class Dialogs {
     // The service address the user gave, starting from current; nothing when cancelled.
     [[nodiscard]] virtual std::optional<QString> ChooseService(QWidget* parent,
                                                                const QString& current) = 0;
-    // A password typed as dots; nothing when cancelled.
-    [[nodiscard]] virtual std::optional<QString> AskPassword(QWidget* parent,
-                                                             const QString& question) = 0;
+    // A user name (shown as user to begin with), a password typed as dots, and whether the
+    // user name is to be kept; nothing when cancelled.
+    struct Login {
+        QString user;
+        QString password;
+        bool keepUser = false;
+    };
+    [[nodiscard]] virtual std::optional<Login> AskLogin(QWidget* parent, const QString& question,
+                                                        const QString& user) = 0;
     // What a run would do, to be read and searched; true for "Apply".
     [[nodiscard]] virtual bool ShowPreview(QWidget* parent, const QString& changes,
                                            const QString& log) = 0;
@@ -45,6 +51,12 @@ class Dialogs {
 [[nodiscard]] std::unique_ptr<QMessageBox> NewMessageBox(QWidget* parent, Dialogs::Kind kind,
                                                          const QString& text,
                                                          QMessageBox::StandardButtons buttons);
+
+// The login box (QtDialogs::AskLogin): the question, "User name:" (UserName) holding user,
+// "Password:" (Password) shown as dots, "Keep the user name (never the password)" (KeepUser),
+// OK and Cancel.
+[[nodiscard]] std::unique_ptr<QDialog> NewLoginDialog(QWidget* parent, const QString& question,
+                                                      const QString& user);
 
 // The preview's dialog (QtDialogs::ShowPreview): accepted by its Apply button alone.
 [[nodiscard]] std::unique_ptr<QDialog> NewPreviewDialog(QWidget* parent, const QString& changes,
@@ -61,7 +73,8 @@ class QtDialogs : public Dialogs {
     std::optional<QString> ChooseInstructionFile(QWidget* parent, const QString& folder) override;
     // A box with the address, a button that picks a folder (local:DIR), OK and Cancel.
     std::optional<QString> ChooseService(QWidget* parent, const QString& current) override;
-    std::optional<QString> AskPassword(QWidget* parent, const QString& question) override;
+    std::optional<Login> AskLogin(QWidget* parent, const QString& question,
+                                  const QString& user) override;
     // The changes and the log in one read-only text, a search box that finds the next match
     // (from the top again at the end), "Apply" and "Close".
     bool ShowPreview(QWidget* parent, const QString& changes, const QString& log) override;

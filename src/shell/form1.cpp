@@ -251,10 +251,11 @@ std::optional<std::string> TForm1::ChooseService(const std::string& current) {
     return chosen->toStdString();
 }
 
-std::optional<std::string> TForm1::AskPassword(const std::string& question) {
-    const auto password = dialogs_.AskPassword(this, Text(question));
-    if (!password) return std::nullopt;
-    return password->toStdString();
+std::optional<orvantis::form::FormView::Login> TForm1::AskLogin(const std::string& question,
+                                                                const std::string& user) {
+    const auto login = dialogs_.AskLogin(this, Text(question), Text(user));
+    if (!login) return std::nullopt;
+    return Login{login->user.toStdString(), login->password.toStdString(), login->keepUser};
 }
 
 bool TForm1::ShowPreview(const std::string& changes, const std::string& log) {

@@ -66,7 +66,7 @@ class TForm1 : public QMainWindow, public orvantis::form::FormView {
     bool AskOkCancel(const std::string& text) override;
     std::optional<std::string> ChooseInstructionFile(const std::string& folder) override;
     std::optional<std::string> ChooseService(const std::string& current) override;
-    std::optional<std::string> AskPassword(const std::string& question) override;
+    std::optional<Login> AskLogin(const std::string& question, const std::string& user) override;
     bool ShowPreview(const std::string& changes, const std::string& log) override;
     void ProcessPendingEvents() override;
     void Close() override { close(); }

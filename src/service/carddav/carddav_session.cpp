@@ -11,9 +11,9 @@ namespace orvantis::carddav {
 
 namespace {
 
-// The account at url, with the user from the URL or the environment and the password the user
-// typed, else the one from the environment; an address that is not http(s) or that holds a
-// password is refused.
+// The account at url, with the user name the user gave in the window, else the one of the URL
+// or the environment, and the password the user typed, else the one from the environment; an
+// address that is not http(s) or that holds a password is refused.
 std::shared_ptr<vcard_book::BookSet> OpenAccount(const std::string& url,
                                                  const std::filesystem::path& home,
                                                  const SessionOptions& options) {
@@ -26,8 +26,9 @@ std::shared_ptr<vcard_book::BookSet> OpenAccount(const std::string& url,
             "A password does not belong in the address: put it in ORVANTIS_CARDDAV_PASSWORD "
             "or ~/.netrc");
     }
-    const std::string user =
-        parts.user.empty() ? EnvironmentVariable("ORVANTIS_CARDDAV_USER") : parts.user;
+    const std::string user = !options.user.empty() ? options.user
+                             : parts.user.empty()  ? EnvironmentVariable("ORVANTIS_CARDDAV_USER")
+                                                   : parts.user;
     const std::string password = !options.password.empty()
                                      ? options.password
                                      : EnvironmentVariable("ORVANTIS_CARDDAV_PASSWORD");

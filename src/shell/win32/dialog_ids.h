@@ -8,10 +8,13 @@
 #define ORVANTIS_SERVICE_ADDRESS 201
 #define ORVANTIS_SERVICE_FOLDER 202
 
-// The password question: its text and the password box.
+// The login box: its question, the user name, the password box and the box that keeps the
+// user name.
 #define ORVANTIS_PASSWORD_DIALOG 300
 #define ORVANTIS_PASSWORD_QUESTION 301
 #define ORVANTIS_PASSWORD_TEXT 302
+#define ORVANTIS_PASSWORD_USER 303
+#define ORVANTIS_PASSWORD_KEEP_USER 304
 
 // The question before a change: its text, Yes (IDYES, the default, as in a message box), No
 // (IDNO; Esc and the close box answer it too), Yes to all, No to all and Stop.

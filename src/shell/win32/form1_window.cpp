@@ -450,8 +450,16 @@ namespace {
 
 // What a dialog starts with and what it gives back.
 struct DialogText {
-    std::wstring shown;   // the address, or the password question
-    std::wstring result;  // the address, or the password, once OK was pressed
+    std::wstring shown;   // the address
+    std::wstring result;  // the address, once OK was pressed
+};
+
+// What the login box shows and, once OK was pressed, what it holds.
+struct LoginText {
+    std::wstring question;
+    std::wstring user;
+    std::wstring password;
+    bool keepUser = false;
 };
 
 // A folder picked with the shell's folder dialog, as "local:FOLDER"; empty when cancelled.
@@ -477,18 +485,15 @@ std::wstring PickFolder(HWND owner) {
     return path.empty() ? path : L"local:" + path;
 }
 
-// Runs both dialogs: the first control of each takes dialog.shown, and OK hands back what the
-// text box holds.
-INT_PTR CALLBACK TextDialogProcedure(HWND dialog, UINT message, WPARAM w, LPARAM l) {
+// Runs the service chooser: the address box takes dialog.shown, and OK hands back what it
+// holds.
+INT_PTR CALLBACK ServiceDialogProcedure(HWND dialog, UINT message, WPARAM w, LPARAM l) {
     auto* text = reinterpret_cast<DialogText*>(::GetWindowLongPtrW(dialog, DWLP_USER));
     switch (message) {
         case WM_INITDIALOG: {
             ::SetWindowLongPtrW(dialog, DWLP_USER, l);
             text = reinterpret_cast<DialogText*>(l);
-            const bool password = ::GetDlgItem(dialog, ORVANTIS_PASSWORD_TEXT) != nullptr;
-            ::SetDlgItemTextW(dialog,
-                              password ? ORVANTIS_PASSWORD_QUESTION : ORVANTIS_SERVICE_ADDRESS,
-                              text->shown.c_str());
+            ::SetDlgItemTextW(dialog, ORVANTIS_SERVICE_ADDRESS, text->shown.c_str());
             return TRUE;
         }
         case WM_COMMAND:
@@ -499,13 +504,45 @@ INT_PTR CALLBACK TextDialogProcedure(HWND dialog, UINT message, WPARAM w, LPARAM
                         ::SetDlgItemTextW(dialog, ORVANTIS_SERVICE_ADDRESS, folder.c_str());
                     return TRUE;
                 }
-                case IDOK: {
-                    HWND box = ::GetDlgItem(dialog, ORVANTIS_PASSWORD_TEXT);
-                    if (box == nullptr) box = ::GetDlgItem(dialog, ORVANTIS_SERVICE_ADDRESS);
-                    text->result = TextOf(box);
+                case IDOK:
+                    text->result = TextOf(::GetDlgItem(dialog, ORVANTIS_SERVICE_ADDRESS));
                     ::EndDialog(dialog, IDOK);
                     return TRUE;
-                }
+                case IDCANCEL:
+                    ::EndDialog(dialog, IDCANCEL);
+                    return TRUE;
+                default:
+                    return FALSE;
+            }
+        default:
+            return FALSE;
+    }
+}
+
+// Runs the login box: the question and the user name known to begin with (the password box has
+// the focus then), and OK hands back the user name, the password and the keep box.
+INT_PTR CALLBACK LoginDialogProcedure(HWND dialog, UINT message, WPARAM w, LPARAM l) {
+    auto* login = reinterpret_cast<LoginText*>(::GetWindowLongPtrW(dialog, DWLP_USER));
+    switch (message) {
+        case WM_INITDIALOG:
+            ::SetWindowLongPtrW(dialog, DWLP_USER, l);
+            login = reinterpret_cast<LoginText*>(l);
+            ::SetDlgItemTextW(dialog, ORVANTIS_PASSWORD_QUESTION, login->question.c_str());
+            ::SetDlgItemTextW(dialog, ORVANTIS_PASSWORD_USER, login->user.c_str());
+            ::CheckDlgButton(dialog, ORVANTIS_PASSWORD_KEEP_USER,
+                             login->user.empty() ? BST_UNCHECKED : BST_CHECKED);
+            if (login->user.empty()) return TRUE;
+            ::SetFocus(::GetDlgItem(dialog, ORVANTIS_PASSWORD_TEXT));
+            return FALSE;  // the focus was set here
+        case WM_COMMAND:
+            switch (LOWORD(w)) {
+                case IDOK:
+                    login->user = TextOf(::GetDlgItem(dialog, ORVANTIS_PASSWORD_USER));
+                    login->password = TextOf(::GetDlgItem(dialog, ORVANTIS_PASSWORD_TEXT));
+                    login->keepUser =
+                        ::IsDlgButtonChecked(dialog, ORVANTIS_PASSWORD_KEEP_USER) == BST_CHECKED;
+                    ::EndDialog(dialog, IDOK);
+                    return TRUE;
                 case IDCANCEL:
                     ::EndDialog(dialog, IDCANCEL);
                     return TRUE;
@@ -586,20 +623,21 @@ bool Form1Window::ShowPreview(const std::string& changes, const std::string& log
 std::optional<std::string> Form1Window::ChooseService(const std::string& current) {
     DialogText text{Wide(current), {}};
     if (::DialogBoxParamW(instance_, MAKEINTRESOURCEW(ORVANTIS_SERVICE_DIALOG), window_,
-                          TextDialogProcedure, reinterpret_cast<LPARAM>(&text)) != IDOK)
+                          ServiceDialogProcedure, reinterpret_cast<LPARAM>(&text)) != IDOK)
         return std::nullopt;
     return Utf8(text.result);
 }
 
-std::optional<std::string> Form1Window::AskPassword(const std::string& question) {
-    DialogText text{Wide(question), {}};
+std::optional<form::FormView::Login> Form1Window::AskLogin(const std::string& question,
+                                                           const std::string& user) {
+    LoginText login{Wide(question), Wide(user), {}, false};
     const INT_PTR answer =
         ::DialogBoxParamW(instance_, MAKEINTRESOURCEW(ORVANTIS_PASSWORD_DIALOG), window_,
-                          TextDialogProcedure, reinterpret_cast<LPARAM>(&text));
-    std::string password = Utf8(text.result);
-    ::SecureZeroMemory(text.result.data(), text.result.size() * sizeof(wchar_t));
+                          LoginDialogProcedure, reinterpret_cast<LPARAM>(&login));
+    std::string password = Utf8(login.password);
+    ::SecureZeroMemory(login.password.data(), login.password.size() * sizeof(wchar_t));
     if (answer != IDOK) return std::nullopt;
-    return password;
+    return Login{Utf8(login.user), std::move(password), login.keepUser};
 }
 
 bool Form1Window::Dispatch(MSG& message) {
