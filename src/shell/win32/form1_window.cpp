@@ -485,6 +485,14 @@ std::wstring PickFolder(HWND owner) {
     return path.empty() ? path : L"local:" + path;
 }
 
+// The command that the service chooser and the login box answer alike: Cancel (and Esc) ends
+// the dialog; any other is not theirs.
+INT_PTR CancelCommand(HWND dialog, WPARAM w) {
+    if (LOWORD(w) != IDCANCEL) return FALSE;
+    ::EndDialog(dialog, IDCANCEL);
+    return TRUE;
+}
+
 // Runs the service chooser: the address box takes dialog.shown, and OK hands back what it
 // holds.
 INT_PTR CALLBACK ServiceDialogProcedure(HWND dialog, UINT message, WPARAM w, LPARAM l) {
@@ -508,11 +516,8 @@ INT_PTR CALLBACK ServiceDialogProcedure(HWND dialog, UINT message, WPARAM w, LPA
                     text->result = TextOf(::GetDlgItem(dialog, ORVANTIS_SERVICE_ADDRESS));
                     ::EndDialog(dialog, IDOK);
                     return TRUE;
-                case IDCANCEL:
-                    ::EndDialog(dialog, IDCANCEL);
-                    return TRUE;
                 default:
-                    return FALSE;
+                    return CancelCommand(dialog, w);
             }
         default:
             return FALSE;
@@ -543,11 +548,8 @@ INT_PTR CALLBACK LoginDialogProcedure(HWND dialog, UINT message, WPARAM w, LPARA
                         ::IsDlgButtonChecked(dialog, ORVANTIS_PASSWORD_KEEP_USER) == BST_CHECKED;
                     ::EndDialog(dialog, IDOK);
                     return TRUE;
-                case IDCANCEL:
-                    ::EndDialog(dialog, IDCANCEL);
-                    return TRUE;
                 default:
-                    return FALSE;
+                    return CancelCommand(dialog, w);
             }
         default:
             return FALSE;
