@@ -1,6 +1,7 @@
 // Mapping tables (MAP=FILE): read beside the instruction file, found by the old address, and
 // every row that cannot be used told at its line.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -16,9 +17,10 @@ namespace {
 class MappingTable : public testing::Test {
   protected:
     void SetUp() override {
-        folder_ =
-            std::filesystem::temp_directory_path() /
-            ("orvantis-map-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()));
+        // A folder for each test and process: ctest runs the tests side by side.
+        const auto* test = testing::UnitTest::GetInstance()->current_test_info();
+        folder_ = std::filesystem::temp_directory_path() /
+                  ("orvantis-map-" + std::string(test->name()) + "-" + std::to_string(::getpid()));
         std::filesystem::remove_all(folder_);
         std::filesystem::create_directories(folder_ / "tables");
     }
