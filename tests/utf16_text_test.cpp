@@ -22,11 +22,15 @@ TEST(utf16_text, the_form_is_known_by_the_mark_or_the_zero_bytes) {
          "B\0E\0"s,
          Utf16Form{Utf16Order::LittleEndian, true}},
         {"marked BE", "\xFE\xFF\0B\0E"s, Utf16Form{Utf16Order::BigEndian, true}},
-        {"unmarked LE", "B\0E\0G\0\xA9\x03"s, Utf16Form{Utf16Order::LittleEndian, false}},
-        {"unmarked BE", "\0B\0E\x03\xA9"s, Utf16Form{Utf16Order::BigEndian, false}},
+        {"unmarked LE", "B\0E\0G\0I\0N\0:\0V\0C\0\xA9\x03"s,
+         Utf16Form{Utf16Order::LittleEndian, false}},
+        {"unmarked BE", "\0B\0E\0G\0I\0N\0:\0V\0C\x03\xA9"s,
+         Utf16Form{Utf16Order::BigEndian, false}},
         {"UTF-8", "BEGIN:VCARD\r\n", std::nullopt},
         {"zeros on both sides", "B\0E\0\0G"s, std::nullopt},
         {"starts beyond ASCII", "\xEF\0E\0"s, std::nullopt},
+        // Found by fuzzing: UTF-8 that starts with a control character and a NUL.
+        {"a NUL near the start of UTF-8", "\x05\0\nBEGIN:VCARD\r\n"s, std::nullopt},
         {"one byte", "B", std::nullopt},
     };
     for (const auto& c : cases) {

@@ -10,6 +10,8 @@ namespace orvantis {
 namespace {
 
 constexpr char32_t kReplacement = 0xFFFD;
+// How many units at the start of unmarked UTF-16 must be ASCII.
+constexpr std::size_t kAsciiStart = 8;
 
 bool IsHighSurrogate(char32_t unit) { return unit >= 0xD800 && unit <= 0xDBFF; }
 bool IsLowSurrogate(char32_t unit) { return unit >= 0xDC00 && unit <= 0xDFFF; }
@@ -71,7 +73,14 @@ std::optional<Utf16Form> Utf16FormOf(std::string_view bytes) {
     if (bytes.size() < 2 || (bytes[0] == 0) == (bytes[1] == 0)) return std::nullopt;
     // The side of each unit where ASCII text has its zero byte: the second in little-endian.
     const std::size_t zeroSide = bytes[1] == 0 ? 1 : 0;
-    if (static_cast<unsigned char>(bytes[1 - zeroSide]) >= 0x80) return std::nullopt;
+    // The first units (a vCard's "BEGIN:VCARD") are ASCII: text in UTF-8 that merely holds a
+    // zero byte near its start (a control character and a NUL) does not look like that.
+    for (std::size_t unit = 0; unit < std::min<std::size_t>(bytes.size() / 2, kAsciiStart);
+         ++unit) {
+        const auto zero = static_cast<unsigned char>(bytes[2 * unit + zeroSide]);
+        const auto other = static_cast<unsigned char>(bytes[2 * unit + 1 - zeroSide]);
+        if (zero != 0 || other == 0 || other >= 0x80) return std::nullopt;
+    }
     const std::string_view start = bytes.substr(0, std::min<std::size_t>(bytes.size(), 4096));
     for (std::size_t at = 0; at < start.size(); ++at) {
         if (start[at] == 0 && at % 2 != zeroSide) return std::nullopt;

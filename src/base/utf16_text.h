@@ -26,8 +26,8 @@ struct Utf16Form {
 };
 
 // The form of bytes that are UTF-16: the mark's, else the order that zero bytes give when the
-// text starts as ASCII in UTF-16 does (an ASCII character and a zero byte) and, in its first
-// 4 KiB, zero bytes stand on that side of a unit only. Nothing for other bytes: text in UTF-8 has
+// text starts as ASCII in UTF-16 does (its first 8 units an ASCII character and a zero byte
+// each) and, in its first 4 KiB, zero bytes stand on that side of a unit only. Nothing for other bytes: text in UTF-8 has
 // no zero bytes.
 [[nodiscard]] std::optional<Utf16Form> Utf16FormOf(std::string_view bytes);
 
