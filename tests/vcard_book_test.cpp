@@ -314,3 +314,15 @@ TEST(vcard_book, a_card_named_by_its_address_follows_it_once_stored) {
     EXPECT_EQ(book.At(1).displayName, "zz@new.example");
     EXPECT_EQ(book.FirstUserPositionOf("zz@new.example"), 2);
 }
+
+// A REV line without a value (no ':') is no REV to set: it stays as it is (found by fuzzing:
+// it was read as a property and crashed).
+TEST(vcard_book, a_rev_line_without_a_value_is_left_alone) {
+    const std::string text =
+        "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Ann\r\nREV\r\nEMAIL:a@x\r\nEND:VCARD\r\n";
+    VCardBook book("Contacts", false, text, "Contacts.vcf");
+    book.SetEmailAddress(Named(book, "Ann"), "a@y");
+    book.StampRevisions();
+    EXPECT_EQ(book.Serialized(),
+              "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Ann\r\nREV\r\nEMAIL:a@y\r\nEND:VCARD\r\n");
+}

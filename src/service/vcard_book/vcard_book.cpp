@@ -258,6 +258,7 @@ void VCardBook::ReplaceValue(const Card& card, std::string_view& stored, std::st
     std::string storage;
     const auto line = UnfoldLine(stored, storage);
     const auto property = vcard::ParsePropertyLine(line);
+    if (!property) return;  // a line without ':' has no value to replace
     const std::string_view head = line.substr(0, line.size() - property->value.size());
     // Blanks around the value stay where they were.
     const std::string_view value = property->value;

@@ -140,7 +140,8 @@ class VCardBook {
     // Replaces the value of the EMAIL line at index by address, in the line's own form.
     void WriteEmailLine(Card& card, std::size_t index, std::string_view address);
     // Replaces the value of the card's line stored by text, in the line's own form: its
-    // parameters, encoding, ending and the blanks around the value kept.
+    // parameters, encoding, ending and the blanks around the value kept. A line without a
+    // value (no ':') is left as it is.
     void ReplaceValue(const Card& card, std::string_view& stored, std::string_view text);
     // A card shown by its address (no FN, or an FN that is the address) takes the new address
     // as the name it is written with; the name it is shown by stays until the book is stored,
