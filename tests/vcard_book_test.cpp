@@ -11,6 +11,7 @@
 
 #include "base/text.h"
 #include "service/address_book_service.h"
+#include "service/service_error.h"
 #include "service/vcard_book/member_value.h"
 
 using orvantis::vcard_book::Card;
@@ -325,4 +326,13 @@ TEST(vcard_book, a_rev_line_without_a_value_is_left_alone) {
     book.StampRevisions();
     EXPECT_EQ(book.Serialized(),
               "BEGIN:VCARD\r\nVERSION:4.0\r\nFN:Ann\r\nREV\r\nEMAIL:a@y\r\nEND:VCARD\r\n");
+}
+
+// A UID that a member line cannot hold (a line break decoded from "\n") is refused as a
+// reference, rather than written into a line that reads back as another (found by fuzzing).
+TEST(vcard_book, a_uid_no_member_line_can_hold_is_refused_as_a_reference) {
+    const std::string text =
+        "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:a\\nb\r\nFN:Ann\r\nEMAIL:a@x\r\nEND:VCARD\r\n";
+    VCardBook book("Contacts", false, text, "Contacts.vcf");
+    EXPECT_THROW((void)book.ReferenceTo(Named(book, "Ann")), orvantis::ServiceError);
 }

@@ -339,6 +339,13 @@ bool VCardBook::RemoveMemberLine(Card& group, std::size_t index, const char* lin
 
 std::string_view VCardBook::ReferenceTo(Card& entry) {
     if (const std::string_view key = UidKey(entry.uid); !key.empty()) {
+        // A member line is one line, and its value a URI: a UID with a line break or another
+        // control character in it cannot stand there and read back as the same reference.
+        if (std::any_of(key.begin(), key.end(),
+                        [](char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }))
+            throw ServiceError("The entry " + std::string(entry.displayName) + " in " + name_ +
+                               " has a UID with a line break or a control character, which no "
+                               "group member can refer to");
         // A UID in the form of a reference (lower-case "urn:uuid:" first) serves as it is.
         if (entry.uid.starts_with(kUrnUuid)) return entry.uid;
         return madeLines_.Keep({kUrnUuid, key});

@@ -94,7 +94,8 @@ class VCardBook {
     void AddMemberCopy(Card& group, std::string_view uid, std::string_view name,
                        std::string_view address);
     // The reference a group member holds to entry ("urn:uuid:..."); an entry without a UID
-    // is given one first. The text lives as long as the book.
+    // is given one first. The text lives as long as the book. Throws ServiceError for a UID
+    // that a member line cannot hold (a line break or another control character in it).
     [[nodiscard]] std::string_view ReferenceTo(Card& entry);
 
     // Gives each card that a change left unlike its text as read a new REV where it has one:
