@@ -468,7 +468,15 @@ bool VCardBook::IsAsRead(const Card& card) const {
     const char* begin = card.lines.front().data();
     const char* end = card.lines.back().data() + card.lines.back().size();
     if (begin < read_.data() || end > read_.data() + read_.size()) return false;
-    return TextOf(card) == std::string_view(begin, static_cast<std::size_t>(end - begin));
+    // Most cards are still their lines as read, one after the other: no byte is compared.
+    const char* next = begin;
+    for (const std::string_view line : card.lines) {
+        if (line.data() != next) {
+            return TextOf(card) == std::string_view(begin, static_cast<std::size_t>(end - begin));
+        }
+        next += line.size();
+    }
+    return true;
 }
 
 void VCardBook::StampRevisions() {
