@@ -31,7 +31,7 @@ struct Stored {
 // The cards of a book by resource name (the last segment of their URL).
 std::map<std::string, Stored> Load(HttpSession& http, const std::string& url) {
     const HttpResponse response = http.Send(
-        {"REPORT", url, {"Depth: 1", "Content-Type: application/xml"}, kAddressBookQuery});
+        {"REPORT", url, {"Depth: 1", "Content-Type: application/xml"}, AddressBookQuery("")});
     if (response.status != 207) throw std::runtime_error("REPORT " + url + " failed");
     std::map<std::string, Stored> cards;
     for (auto& card : ReadMultistatus(response.body, url)) {

@@ -13,7 +13,10 @@ TEST(multistatus, namespaces_decide_whatever_the_prefixes) {
     const std::string xml =
         R"(<?xml version="1.0"?><x:multistatus xmlns:x="DAV:" xmlns:card="urn:ietf:params:xml:ns:carddav">)"
         R"(<x:response><x:href>/u/book/</x:href><x:propstat><x:prop><x:resourcetype><x:collection/>)"
-        R"(<card:addressbook/></x:resourcetype><x:displayname>Work</x:displayname></x:prop>)"
+        R"(<card:addressbook/></x:resourcetype><x:displayname>Work</x:displayname>)"
+        R"(<card:supported-address-data><card:address-data-type content-type="text/vcard" )"
+        R"(version="3.0"/><card:address-data-type content-type="text/vcard" version="4.0"/>)"
+        R"(</card:supported-address-data></x:prop>)"
         R"(<x:status>HTTP/1.1 200 OK</x:status></x:propstat></x:response>)"
         R"(<response xmlns="DAV:"><href>/u/book/a.vcf</href><propstat><prop><getetag>"e1"</getetag>)"
         "<address-data xmlns=\"urn:ietf:params:xml:ns:carddav\">BEGIN:VCARD\nFN:A\nEND:VCARD\n"
@@ -28,10 +31,12 @@ TEST(multistatus, namespaces_decide_whatever_the_prefixes) {
     EXPECT_TRUE(resources[0].collection);
     EXPECT_TRUE(resources[0].addressBook);
     EXPECT_EQ(resources[0].displayName, "Work");
+    EXPECT_TRUE(resources[0].servesVCard4);
+    EXPECT_FALSE(resources[2].servesVCard4);
     EXPECT_EQ(resources[1].href, "/u/book/a.vcf");
     EXPECT_EQ(resources[1].etag, "\"e1\"");
     EXPECT_EQ(resources[1].displayName, "");
-    EXPECT_EQ(resources[1].addressData, "BEGIN:VCARD\r\nFN:A\r\nEND:VCARD\r\n");
+    EXPECT_EQ(resources[1].addressData, "BEGIN:VCARD\nFN:A\nEND:VCARD\n");
     EXPECT_FALSE(resources[2].addressBook);  // an addressbook element outside its namespace
 }
 
@@ -58,21 +63,29 @@ TEST(multistatus, what_is_no_multistatus_is_an_error_naming_the_url) {
 
 // A card's line ends come back as CR LF whether the server wrote CR as &#13; or left it out,
 // and a bare CR stays as it is: CR is added only before a LF that lacks one.
-TEST(multistatus, line_ends_are_restored_only_where_a_bare_lf_stands) {
+// A card's text is the server's byte for byte, whatever its line ends: XML would read each CR
+// LF and lone CR as LF, in text and in CDATA sections alike. A CR within markup or outside the
+// root element is no text, and does not stop the answer from being read.
+TEST(multistatus, card_text_is_kept_byte_for_byte) {
     const std::pair<const char*, const char*> cases[] = {
-        {"BEGIN:VCARD\nFN:A\nEND:VCARD\n", "BEGIN:VCARD\r\nFN:A\r\nEND:VCARD\r\n"},
-        {"BEGIN:VCARD&#13;\nFN:A&#13;\nEND:VCARD&#13;\n", "BEGIN:VCARD\r\nFN:A\r\nEND:VCARD\r\n"},
+        {"BEGIN:VCARD\r\nFN:A\r\nEND:VCARD\r\n", "BEGIN:VCARD\r\nFN:A\r\nEND:VCARD\r\n"},
+        {"BEGIN:VCARD\nFN:A\nEND:VCARD\n", "BEGIN:VCARD\nFN:A\nEND:VCARD\n"},
         {"BEGIN:VCARD&#13;\nNOTE:a&#13;b\nEND:VCARD\n",
-         "BEGIN:VCARD\r\nNOTE:a\rb\r\nEND:VCARD\r\n"},
+         "BEGIN:VCARD\r\nNOTE:a\rb\nEND:VCARD\n"},
+        {"<![CDATA[BEGIN:VCARD\r\nNOTE:<a&b>\rc\r\nEND:VCARD\r\n]]>",
+         "BEGIN:VCARD\r\nNOTE:<a&b>\rc\r\nEND:VCARD\r\n"},
+        {"BEGIN:VCARD\r\n<!-- a\r\ncomment > -->FN:A\r\nEND:VCARD\r\n",
+         "BEGIN:VCARD\r\nFN:A\r\nEND:VCARD\r\n"},
     };
     for (const auto& [data, expected] : cases) {
         const std::string xml =
-            std::string(R"(<multistatus xmlns="DAV:"><response><href>/a.vcf</href><propstat><prop>)"
-                        R"(<address-data xmlns="urn:ietf:params:xml:ns:carddav">)") +
+            std::string("<?xml version=\"1.0\"?>\r\n<multistatus\r\n xmlns=\"DAV:\">\r\n")
+            + R"(<response><href>/a.vcf</href><propstat><prop>)"
+              "<address-data a=\"x>\r\ny\" xmlns=\"urn:ietf:params:xml:ns:carddav\">" +
             data + R"(</address-data></prop><status>HTTP/1.1 200 OK</status></propstat>)" +
-            R"(</response></multistatus>)";
+            "</response>\r\n</multistatus>\r\n";
         const auto resources = ReadMultistatus(xml, "http://server/u/");
-        ASSERT_EQ(resources.size(), 1u);
+        ASSERT_EQ(resources.size(), 1u) << data;
         EXPECT_EQ(resources[0].addressData, expected) << data;
     }
 }

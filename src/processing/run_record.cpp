@@ -25,6 +25,14 @@ void AppendKey(DurableFile& file, const char* key, const std::string& value) {
     file.Append("\"\n");
 }
 
+// Whether value can stand as a value of the record: not empty, no line break or other control
+// character.
+bool IsOneLine(const std::string& value) {
+    return !value.empty() && std::none_of(value.begin(), value.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == 0x7F;
+    });
+}
+
 // The folder of a record's card texts.
 std::filesystem::path CardFolder(const RunRecord& record) {
     return record.file.parent_path() / record.id;
@@ -59,9 +67,10 @@ void Write(const RunRecord& record) {
             AppendKey(file, "ETag", book.cards[card].etag);
             if (!book.cards[card].before.empty())
                 AppendKey(file, "Before", PathText(BeforeText(record, index, card)));
-            if (book.cards[card].settled) continue;
-            AppendKey(file, "Settled", "no");
-            AppendKey(file, "Sent", book.cards[card].sentChecksum);
+            if (IsOneLine(book.cards[card].uid)) AppendKey(file, "Uid", book.cards[card].uid);
+            if (!book.cards[card].sentChecksum.empty())
+                AppendKey(file, "Sent", book.cards[card].sentChecksum);
+            if (!book.cards[card].settled) AppendKey(file, "Settled", "no");
         }
     }
     file.Commit();
@@ -113,6 +122,7 @@ RunRecord Read(const std::filesystem::path& path) {
                 CardWritten{file.Value(name, "Url"), file.Value(name, "ETag"), {}});
             written.settled = file.Value(name, "Settled") != "no";
             written.sentChecksum = file.Value(name, "Sent");
+            written.uid = file.Value(name, "Uid");
             // A text the record names that cannot be read is lost: the card is not guessed at.
             const std::string before = file.Value(name, "Before");
             if (before.empty()) continue;

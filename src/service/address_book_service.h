@@ -138,7 +138,8 @@ struct BookCopy {
 // back whose texts cannot be read says so (beforeLost): such a card is never taken for one
 // the write created. A card about to be sent, or whose answer never came, is not settled: the
 // server may or may not hold the text sent, known by its checksum (Checksum; empty for a
-// deletion), and etag is the one it had before.
+// deletion), and etag is the one it had before. A card the write created has its UID's key
+// (UidKey), by which undo finds it where a server stored it under another address.
 struct CardWritten {
     std::string url;
     std::string etag;
@@ -146,6 +147,7 @@ struct CardWritten {
     bool beforeLost = false;
     std::string sentChecksum{};
     bool settled = true;
+    std::string uid{};
 };
 
 // A book that a write back stored: a file with the backup of what it held before and the

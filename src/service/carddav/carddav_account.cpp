@@ -3,9 +3,13 @@
 #include <algorithm>
 
 #include "base/checksum.h"
+#include "base/text_arena.h"
+#include "service/carddav/card_listing.h"
 #include "service/carddav/multistatus.h"
 #include "service/carddav/server_status.h"
 #include "service/service_error.h"
+#include "service/vcard/document.h"
+#include "service/vcard_book/card.h"
 
 namespace orvantis::carddav {
 
@@ -24,6 +28,25 @@ class EmptyBook : public vcard_book::StoredBook {
   private:
     vcard_book::VCardBook cards_;
 };
+
+// The key of the UID of a card's text (vcard_book::UidKey); empty when it has none, or is not
+// one card.
+std::string UidKeyOf(const std::string& text) {
+    vcard::SplitDocument document;
+    vcard::SplitError error{};
+    if (!vcard::Split(text, document, error) || document.cards.size() != 1) return {};
+    vcard_book::Card card;
+    card.lines = document.cards.front().lines;
+    TextArena decoded;
+    vcard_book::ReadCardFields(card, decoded);
+    return std::string(vcard_book::UidKey(card.uid));
+}
+
+std::string ChecksumOf(const std::string& text) {
+    Checksum checksum;
+    checksum.Add(text);
+    return checksum.Text();
+}
 
 // The decoded path of url, with a "/" at its end, for comparing a collection's href with it.
 std::string CollectionPath(const std::string& url) {
@@ -106,7 +129,8 @@ std::size_t CardDavAccount::ListBooks(const std::string& url, bool& collection,
         const std::string name =
             resource.displayName.empty() ? LastSegment(path) : resource.displayName;
         books_.push_back(std::make_unique<CardDavBook>(
-            http_, address.ends_with('/') ? address : address + "/", name, home_, keepBackups_));
+            http_, address.ends_with('/') ? address : address + "/", name,
+            resource.servesVCard4 ? "4.0" : "", home_, keepBackups_));
     };
     const auto resources = ReadMultistatus(response.body, ShownUrl(url));
     const auto own = std::find_if(resources.begin(), resources.end(), [&](const auto& resource) {
@@ -175,11 +199,11 @@ HttpRequest CardDavAccount::SettledUndo(const CardWritten& card) {
     return {"PUT", card.url, {kVCardContentType, "If-Match: " + card.etag}, card.before};
 }
 
-std::optional<HttpRequest> CardDavAccount::UnsettledUndo(const CardWritten& card,
+std::optional<HttpRequest> CardDavAccount::UnsettledUndo(BookUndo& book, const CardWritten& card,
                                                          std::string& refusal) {
     // What the server holds tells whether the run's request was carried out: the card as it
     // was before (nothing to do), as the run sent it (put back), or else another client's.
-    const HttpResponse now = http_.Send({"GET", card.url, {}, {}});
+    const HttpResponse now = http_.Send(CardRead(card.url, book.version));
     const bool there = now.status >= 200 && now.status < 300;
     if (!there && now.status != 404) {
         // Not a verdict on the card: the next undo reads it again.
@@ -188,7 +212,7 @@ std::optional<HttpRequest> CardDavAccount::UnsettledUndo(const CardWritten& card
     const bool created = card.before.empty();
     const bool deleted = card.sentChecksum.empty();
     if (!there) {
-        if (created) return std::nullopt;  // never made
+        if (created) return CreatedElsewhereUndo(book, card, refusal);
         if (deleted)
             return HttpRequest{
                 "PUT", card.url, {kVCardContentType, "If-None-Match: *"}, card.before};
@@ -196,9 +220,7 @@ std::optional<HttpRequest> CardDavAccount::UnsettledUndo(const CardWritten& card
         return std::nullopt;
     }
     if (!created && now.body == card.before) return std::nullopt;  // never changed
-    Checksum held;
-    held.Add(now.body);
-    if (!deleted && held.Text() == card.sentChecksum && !now.etag.empty()) {
+    if (!deleted && ChecksumOf(now.body) == card.sentChecksum && !now.etag.empty()) {
         if (created) return HttpRequest{"DELETE", card.url, {"If-Match: " + now.etag}, {}};
         return HttpRequest{
             "PUT", card.url, {kVCardContentType, "If-Match: " + now.etag}, card.before};
@@ -207,64 +229,104 @@ std::optional<HttpRequest> CardDavAccount::UnsettledUndo(const CardWritten& card
     return std::nullopt;
 }
 
+std::optional<HttpRequest> CardDavAccount::CreatedElsewhereUndo(BookUndo& book,
+                                                                const CardWritten& card,
+                                                                std::string& refusal) {
+    if (card.uid.empty()) {
+        // A record without the card's UID: where else it may be cannot be told.
+        refusal = "not found where that run created it, and the record does not say its UID";
+        return std::nullopt;
+    }
+    if (!book.listing) book.listing = ListCards(http_, book.url, book.version, book.name);
+    for (const ListedCard& listed : *book.listing) {
+        if (listed.url == card.url || UidKeyOf(listed.text) != card.uid) continue;
+        if (ChecksumOf(listed.text) == card.sentChecksum && !listed.etag.empty())
+            return HttpRequest{"DELETE", listed.url, {"If-Match: " + listed.etag}, {}};
+        refusal = "stored by the server at " + ShownUrl(listed.url) +
+                  ", and changed by another client since that run";
+        return std::nullopt;
+    }
+    return std::nullopt;  // no card of the book has its UID: it is not there
+}
+
+std::string CardDavAccount::VersionOf(const std::string& bookUrl) const {
+    for (const auto& book : books_) {
+        if (book->Location() == bookUrl) return book->Version();
+    }
+    return {};
+}
+
 UndoResult CardDavAccount::UndoWrites(const std::vector<BookWritten>& books) {
     UndoResult result;
-    for (const BookWritten& book : books) {
+    for (const BookWritten& written : books) {
         // Without the text a card had before, the book cannot be put back whole; deleting the
         // cards the run created would leave members that refer to nothing.
-        const auto lost = std::find_if(book.cards.begin(), book.cards.end(),
+        const auto lost = std::find_if(written.cards.begin(), written.cards.end(),
                                        [](const CardWritten& card) { return card.beforeLost; });
-        if (lost != book.cards.end()) {
-            result.leftAlone.push_back(book.name + ": the text the card at " + ShownUrl(lost->url) +
+        if (lost != written.cards.end()) {
+            result.leftAlone.push_back(written.name + ": the text the card at " +
+                                       ShownUrl(lost->url) +
                                        " had before that run, kept with the run's record, cannot "
                                        "be read, so no card of the book was changed");
             continue;
         }
+        BookUndo book{written.name, written.file, VersionOf(written.file), std::nullopt};
         std::size_t leftAlone = 0;
+        const auto leave = [&](const CardWritten& card, const std::string& why) {
+            ++leftAlone;
+            result.leftAlone.push_back(book.name + ", the card at " + ShownUrl(card.url) + ": " +
+                                       why + ", so it was left as it is");
+        };
         // Cards go back to their texts before the cards the run created are deleted, so that
         // no group on the server refers to a card that is not there at any moment.
         std::vector<const CardWritten*> order;
-        for (const CardWritten& card : book.cards)
+        for (const CardWritten& card : written.cards)
             if (!card.before.empty()) order.push_back(&card);
-        for (const CardWritten& card : book.cards)
+        for (const CardWritten& card : written.cards)
             if (card.before.empty()) order.push_back(&card);
-        for (const CardWritten* written : order) {
-            const CardWritten& card = *written;
+        for (const CardWritten* each : order) {
+            const CardWritten& card = *each;
             std::string refusal;
-            std::optional<HttpRequest> request;
             try {
-                request = card.settled ? SettledUndo(card) : UnsettledUndo(card, refusal);
+                std::optional<HttpRequest> request =
+                    card.settled ? SettledUndo(card) : UnsettledUndo(book, card, refusal);
+                if (!request) {
+                    if (!refusal.empty()) leave(card, refusal);
+                    continue;  // else the server holds the card as before
+                }
+                HttpResponse response = http_.Send(*request);
+                // A created card not where it was sent: the server may have stored it under
+                // another address, or an undo cut short deleted it already.
+                if (request->method == "DELETE" && response.status == 404 &&
+                    request->url == card.url) {
+                    request = CreatedElsewhereUndo(book, card, refusal);
+                    if (!request) {
+                        if (!refusal.empty()) leave(card, refusal);
+                        continue;
+                    }
+                    response = http_.Send(*request);
+                }
+                const bool gone = request->method == "DELETE" && response.status == 404;
+                if ((response.status >= 200 && response.status < 300) || gone) continue;
+                // A card that holds its text before already was put back (by an undo cut
+                // short).
+                if (response.status == 412 && !card.before.empty() &&
+                    EtagIfHolding(http_, card.url, card.before, book.version))
+                    continue;
+                if (response.status == 412) {
+                    leave(card, "changed by another client since that run");
+                } else {
+                    ++leftAlone;
+                    result.failed.push_back(book.name + ", the card at " + ShownUrl(card.url) +
+                                            ": HTTP " + std::to_string(response.status));
+                }
             } catch (const ServiceError& error) {
                 ++leftAlone;
                 result.failed.push_back(book.name + ", the card at " + ShownUrl(card.url) + ": " +
                                         error.what());
-                continue;
-            }
-            if (!request) {
-                if (refusal.empty()) continue;  // the server holds the card as before
-                ++leftAlone;
-                result.leftAlone.push_back(book.name + ", the card at " + ShownUrl(card.url) +
-                                           ": " + refusal + ", so it was left as it is");
-                continue;
-            }
-            const HttpResponse response = http_.Send(*request);
-            const bool gone = request->method == "DELETE" && response.status == 404;
-            if ((response.status >= 200 && response.status < 300) || gone) continue;
-            // A card that holds its text before already was put back (by an undo cut short).
-            if (response.status == 412 && !card.before.empty() &&
-                EtagIfHolding(http_, card.url, card.before))
-                continue;
-            ++leftAlone;
-            if (response.status == 412) {
-                result.leftAlone.push_back(book.name + ", the card at " + ShownUrl(card.url) +
-                                           ": changed by another client since that run, so it "
-                                           "was left as it is");
-            } else {
-                result.failed.push_back(book.name + ", the card at " + ShownUrl(card.url) +
-                                        ": HTTP " + std::to_string(response.status));
             }
         }
-        if (leftAlone < book.cards.size()) {
+        if (leftAlone < written.cards.size()) {
             result.restored.push_back(leftAlone == 0
                                           ? book.name
                                           : book.name + " (but the " + std::to_string(leftAlone) +

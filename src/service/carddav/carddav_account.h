@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "service/carddav/card_listing.h"
 #include "service/carddav/carddav_book.h"
 #include "service/carddav/http_session.h"
 #include "service/vcard_book/stored_book.h"
@@ -35,7 +36,8 @@ class CardDavAccount : public vcard_book::BookSet {
     // changed card gets its text before (If-Match), a created one is deleted (If-Match), a
     // deleted one is created again (If-None-Match: *). A card another client changed since
     // (412) is left as it is and named. A card whose write was not settled is read first, and
-    // put back only when it holds what the run sent.
+    // put back only when it holds what the run sent. A created card that is not where it was
+    // sent is looked for by its UID in the book, and deleted where the server keeps it.
     [[nodiscard]] UndoResult UndoWrites(const std::vector<BookWritten>& books) override;
 
     // Where the books were found: the URL, or the home it led to.
@@ -55,13 +57,31 @@ class CardDavAccount : public vcard_book::BookSet {
     // The home found from url (see the class), each address asked going to tried.
     [[nodiscard]] std::optional<std::string> FindHome(const std::string& url,
                                                       std::vector<std::string>& tried);
+    // A book being undone: its cards are read in version, and listed (once) only when a card
+    // the run created is not where it was sent.
+    struct BookUndo {
+        std::string name;
+        std::string url;
+        std::string version;
+        std::optional<std::vector<ListedCard>> listing;
+    };
     // The request that undoes a card's settled write.
     [[nodiscard]] static HttpRequest SettledUndo(const CardWritten& card);
     // The request that undoes a card's unsettled write; nothing when the server holds the card
     // as before, or, with the reason in refusal, when it holds another client's text. Throws
     // ServiceError when the card cannot be read.
-    [[nodiscard]] std::optional<HttpRequest> UnsettledUndo(const CardWritten& card,
+    [[nodiscard]] std::optional<HttpRequest> UnsettledUndo(BookUndo& book,
+                                                           const CardWritten& card,
                                                            std::string& refusal);
+    // The deletion of a card the run created that is not at its URL: the book's card with its
+    // UID, where the server stored it under an address of its own, when it holds what the run
+    // sent. Nothing when no card has its UID (it is not there), or, with the reason in refusal,
+    // when that card was changed since or the record lacks the UID.
+    [[nodiscard]] std::optional<HttpRequest> CreatedElsewhereUndo(BookUndo& book,
+                                                                  const CardWritten& card,
+                                                                  std::string& refusal);
+    // The vCard version the book at bookUrl (as Location shows it) is read in.
+    [[nodiscard]] std::string VersionOf(const std::string& bookUrl) const;
     HttpSession http_;
     std::string location_;
     std::filesystem::path home_;

@@ -9,7 +9,7 @@
 #include "base/path_text.h"
 #include "base/timestamped_files.h"
 #include "base/utf8.h"
-#include "service/carddav/multistatus.h"
+#include "service/carddav/card_listing.h"
 #include "service/carddav/server_status.h"
 #include "service/service_error.h"
 #include "service/vcard/document.h"
@@ -21,8 +21,6 @@ namespace {
 
 using vcard_book::Card;
 using vcard_book::VCardBook;
-
-const std::string kXmlType = "Content-Type: application/xml; charset=utf-8";
 
 // text as part of a file name: characters that a file name cannot hold become "_", and a text
 // too long for one (a UID may be any length) keeps its start and gets a hash of the whole, so
@@ -60,51 +58,20 @@ bool RefersToAny(const Card& group, const std::vector<const Card*>& cards) {
 }  // namespace
 
 CardDavBook::CardDavBook(HttpSession& http, std::string url, std::string name,
-                         std::filesystem::path home, int keepBackups)
+                         std::string version, std::filesystem::path home, int keepBackups)
     : http_(http),
       url_(std::move(url)),
       name_(std::move(name)),
+      version_(std::move(version)),
       home_(std::move(home)),
       keepBackups_(keepBackups) {}
 
-std::vector<CardDavBook::Resource> CardDavBook::LoadByReport() {
-    const HttpResponse response =
-        http_.Send({"REPORT", url_, {"Depth: 1", kXmlType}, kAddressBookQuery});
-    // A server without the CardDAV query answers the method itself with one of these.
-    if (response.status == 400 || response.status == 403 || response.status == 405 ||
-        response.status == 415 || response.status == 501)
-        return LoadByGets();
-    RequireSuccess(response, "read the address book " + name_, url_);
-    std::vector<Resource> cards;
-    for (auto& resource : ReadMultistatus(response.body, ShownUrl(url_))) {
-        if (!resource.addressData || resource.collection) continue;
-        cards.push_back(
-            {ResolveUrl(url_, resource.href), resource.etag, std::move(*resource.addressData)});
-    }
-    return cards;
-}
-
-std::vector<CardDavBook::Resource> CardDavBook::LoadByGets() {
-    const HttpResponse listing =
-        http_.Send({"PROPFIND", url_, {"Depth: 1", kXmlType}, kPropfindEtags});
-    RequireSuccess(listing, "list the cards of " + name_, url_);
-    std::vector<Resource> cards;
-    for (const auto& resource : ReadMultistatus(listing.body, ShownUrl(url_))) {
-        if (resource.collection) continue;
-        const std::string url = ResolveUrl(url_, resource.href);
-        HttpResponse card = http_.Send({"GET", url, {}, {}});
-        RequireSuccess(card, "read a card of " + name_, url);
-        cards.push_back({url, card.etag.empty() ? resource.etag : card.etag, std::move(card.body)});
-    }
-    return cards;
-}
-
 vcard_book::VCardBook& CardDavBook::Cards() {
     if (cards_) return *cards_;
-    std::vector<Resource> loaded = LoadByReport();
+    std::vector<ListedCard> loaded = ListCards(http_, url_, version_, name_);
     // The server lists its cards in any order: by address, the book reads the same each time.
     std::sort(loaded.begin(), loaded.end(),
-              [](const Resource& a, const Resource& b) { return a.url < b.url; });
+              [](const ListedCard& a, const ListedCard& b) { return a.url < b.url; });
     for (auto& card : loaded) {
         vcard::SplitDocument document;
         vcard::SplitError error{};
@@ -121,7 +88,7 @@ vcard_book::VCardBook& CardDavBook::Cards() {
         }
         if (!card.text.ends_with('\n')) card.text += "\r\n";  // the next card starts a line
         text_ += card.text;
-        resources_.push_back(std::move(card));
+        resources_.push_back({std::move(card.url), std::move(card.etag), std::move(card.text)});
     }
     cards_.emplace(name_, false, text_, Location());
     std::size_t index = 0;
@@ -210,13 +177,6 @@ bool CardDavBook::WriteBack(const PlannedNotice& planned) {
     return true;
 }
 
-std::optional<std::string> EtagIfHolding(HttpSession& http, const std::string& url,
-                                         const std::string& text) {
-    const HttpResponse read = http.Send({"GET", url, {}, {}});
-    if (read.status < 200 || read.status >= 300 || read.body != text) return std::nullopt;
-    return read.etag;
-}
-
 bool CardDavBook::HasStrongEtag(Resource& stored) {
     const auto strong = [](const std::string& etag) {
         return !etag.empty() && !etag.starts_with("W/");
@@ -224,7 +184,7 @@ bool CardDavBook::HasStrongEtag(Resource& stored) {
     if (strong(stored.etag)) return true;
     // RFC 9110 compares If-Match strongly: a weak or missing ETag cannot guard a change. The
     // card's own is asked for, and taken only when the card is still as it was read.
-    const auto etag = EtagIfHolding(http_, stored.url, stored.text);
+    const auto etag = EtagIfHolding(http_, stored.url, stored.text, version_);
     if (!etag || !strong(*etag)) return false;
     stored.etag = *etag;
     return true;
@@ -293,7 +253,7 @@ void CardDavBook::Settle(const Change& change, const HttpRequest& request,
     if (response.status == 412 && !remove) {
         // The server may hold this very text already: a write sent before whose answer was
         // lost with its connection. Then it is written, and no conflict.
-        if (const auto etag = EtagIfHolding(http_, request.url, request.body)) {
+        if (const auto etag = EtagIfHolding(http_, request.url, request.body, version_)) {
             response.status = 200;
             response.etag = *etag;
         }
@@ -338,14 +298,23 @@ void CardDavBook::Settle(const Change& change, const HttpRequest& request,
         const HttpResponse read = http_.Send({"HEAD", request.url, {}, {}});
         if (read.status >= 200 && read.status < 300) etag = read.etag;
     }
-    lastCards_.push_back(
-        {request.url, etag, change.resource ? resources_[*change.resource].text : std::string()});
+    // A server may store a new card elsewhere than where it was sent, and say where.
+    const std::string url = !change.resource && response.status == 201 &&
+                                    IsWithin(response.location, url_)
+                                ? response.location
+                                : request.url;
+    CardWritten written{url, etag, change.resource ? resources_[*change.resource].text : ""};
+    Checksum sent;
+    sent.Add(request.body);
+    written.sentChecksum = sent.Text();
+    if (!change.resource) written.uid = vcard_book::UidKey(card.uid);
+    lastCards_.push_back(std::move(written));
     if (change.resource) {
         resources_[*change.resource].etag = etag;
         resources_[*change.resource].text = request.body;
     } else {
         resourceOf_[&card] = resources_.size();
-        resources_.push_back({request.url, etag, request.body});
+        resources_.push_back({url, etag, request.body});
     }
 }
 
@@ -356,6 +325,7 @@ std::string CardDavBook::NewCardUrl(const Card& card) const {
 CardWritten CardDavBook::Unsettled(const Change& change) const {
     const Card& card = *change.card;
     CardWritten written{NewCardUrl(card), {}, {}};
+    written.uid = vcard_book::UidKey(card.uid);
     if (change.resource) {
         const Resource& stored = resources_[*change.resource];
         written = {stored.url, stored.etag, stored.text};

@@ -15,7 +15,8 @@ namespace orvantis::carddav {
 inline constexpr const char* kVCardContentType = "Content-Type: text/vcard; charset=utf-8";
 
 // One address-book collection on a CardDAV server, loaded when first opened: its cards and
-// their ETags in one REPORT (a PROPFIND and a GET for each card where the server lacks
+// their ETags in one REPORT (in vCard 4.0 where the server offers to convert its cards to it:
+// the version whose groups, KIND and MEMBER, the run reads and writes as they were made) (a PROPFIND and a GET for each card where the server lacks
 // REPORT), kept in memory as one VCardBook. A card that does not parse is left out and never
 // written (Problems names it). WriteBack sends the changes card by card, a few at once: new
 // cards first (PUT, If-None-Match: *), then changed ones (PUT, If-Match), deletions last
@@ -27,21 +28,19 @@ inline constexpr const char* kVCardContentType = "Content-Type: text/vcard; char
 // conflict. A card another client changed since (412), or one with no strong ETag, is not
 // written: its new text goes to a side file, every other change is still sent, and the error
 // names both.
-// The ETag of the card at url when the server holds it as text, byte for byte; nothing when it
-// does not, or cannot be read.
-[[nodiscard]] std::optional<std::string> EtagIfHolding(HttpSession& http, const std::string& url,
-                                                       const std::string& text);
-
 class CardDavBook : public vcard_book::StoredBook {
   public:
-    // url: the collection's address, ending with "/"; backups and the texts of cards that could
+    // url: the collection's address, ending with "/"; version: the vCard version to ask the
+    // cards in ("4.0"), or empty for the server's own; backups and the texts of cards that could
     // not be written go under home.
     // The newest keepBackups backups of the book are kept.
-    CardDavBook(HttpSession& http, std::string url, std::string name, std::filesystem::path home,
-                int keepBackups);
+    CardDavBook(HttpSession& http, std::string url, std::string name, std::string version,
+                std::filesystem::path home, int keepBackups);
 
     [[nodiscard]] const std::string& Name() const override { return name_; }
     [[nodiscard]] std::string Location() const override { return ShownUrl(url_); }
+    // The vCard version the cards are asked in, or empty for the server's own.
+    [[nodiscard]] const std::string& Version() const { return version_; }
     [[nodiscard]] vcard_book::VCardBook& Cards() override;
     [[nodiscard]] std::vector<std::string> Problems() const override { return problems_; }
 
@@ -66,8 +65,6 @@ class CardDavBook : public vcard_book::StoredBook {
         std::string text;   // as last read or written
         bool gone = false;  // deleted, or left to another client
     };
-    [[nodiscard]] std::vector<Resource> LoadByReport();
-    [[nodiscard]] std::vector<Resource> LoadByGets();
     // A card to send: new (no resource yet), changed, or deleted (card.deleted).
     struct Change {
         const vcard_book::Card* card;
@@ -95,6 +92,7 @@ class CardDavBook : public vcard_book::StoredBook {
     HttpSession& http_;
     std::string url_;
     std::string name_;
+    std::string version_;
     std::filesystem::path home_;
     int keepBackups_;
     std::vector<CardWritten> lastCards_;  // sent by the last write back

@@ -29,8 +29,14 @@ std::string EtagOf(CURL* curl) {
     return header->value;
 }
 
-// Where a redirect leads, or "".
-std::string LocationOf(CURL* curl) {
+// Where a redirect leads, or where a 201 Created put the resource sent to url; or "".
+std::string LocationOf(CURL* curl, long status, const std::string& url) {
+    if (status == 201) {
+        curl_header* header = nullptr;
+        if (curl_easy_header(curl, "Location", 0, CURLH_HEADER, -1, &header) != CURLHE_OK)
+            return {};
+        return ResolveUrl(url, header->value);
+    }
     char* location = nullptr;
     curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location);
     return location != nullptr ? location : "";
@@ -230,7 +236,7 @@ HttpResponse HttpSession::SendOnce(const HttpRequest& request) {
         if (result != CURLE_OK) throw TransferError(curl, request.url, transfer, result);
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
         response.etag = EtagOf(curl);
-        response.location = LocationOf(curl);
+        response.location = LocationOf(curl, response.status, request.url);
         // Basic is sent at once; a server that refuses it and offers Digest only gets Digest
         // from then on (libcurl answers its challenge), this request sent again.
         long offered = 0;
@@ -285,7 +291,8 @@ std::vector<HttpResponse> HttpSession::SendAll(const std::vector<HttpRequest>& r
                 curl_easy_getinfo(slot->curl, CURLINFO_RESPONSE_CODE,
                                   &responses[slot->request].status);
                 responses[slot->request].etag = EtagOf(slot->curl);
-                responses[slot->request].location = LocationOf(slot->curl);
+                responses[slot->request].location = LocationOf(
+                    slot->curl, responses[slot->request].status, requests[slot->request].url);
             }
             if (next < requests.size() && !failure) {
                 start(*slot);

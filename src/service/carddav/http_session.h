@@ -24,7 +24,8 @@ struct HttpResponse {
     long status = 0;
     std::string body;
     std::string etag;      // the ETag header, quotes and all; empty when none
-    std::string location;  // where a redirect leads, as a whole URL; empty when none
+    std::string location;  // where a redirect leads, or where a 201 Created says the resource
+                           // was stored, as a whole URL; empty when none
     std::string failure;   // from SendAll: why no answer came (status 0); empty when one did
 };
 

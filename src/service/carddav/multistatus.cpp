@@ -35,14 +35,85 @@ std::string TextOf(const xmlNode* node) {
     return text;
 }
 
-// XML reads every line end as LF, unless the server wrote its CR as &#13;; a vCard's lines end
-// with CR LF. A CR goes only before a LF that has none.
-std::string WithCrLf(const std::string& text) {
+// The value of an element's attribute without a namespace; empty when it has none.
+std::string AttributeOf(const xmlNode* node, const char* name) {
+    xmlChar* value = xmlGetNoNsProp(node, reinterpret_cast<const xmlChar*>(name));
+    std::string text = value != nullptr ? reinterpret_cast<const char*>(value) : "";
+    xmlFree(value);
+    return text;
+}
+
+// XML reads every CR LF and lone CR as LF (XML 1.0 2.11), but a card's text must reach the
+// run as the server holds it, so that undo can put back its very bytes. Each CR of character
+// data becomes the reference "&#13;", which the parser keeps as a CR; in a CDATA section, which
+// holds no references, the section is closed for it and opened again. CRs within markup (tags,
+// comments, processing instructions, declarations) and outside the root element, where no
+// reference may stand, are left to the parser.
+std::string WithCarriageReturnsKept(std::string_view xml) {
+    if (xml.find('\r') == std::string_view::npos) return std::string(xml);
     std::string out;
-    out.reserve(text.size() + text.size() / 32);
-    for (const char c : text) {
-        if (c == '\n' && (out.empty() || out.back() != '\r')) out.push_back('\r');
-        out.push_back(c);
+    out.reserve(xml.size() + xml.size() / 16);
+    std::size_t at = 0;
+    int depth = 0;  // of the elements open at `at`
+    while (at < xml.size()) {
+        const char c = xml[at];
+        if (c == '\r' && depth > 0) {
+            out += "&#13;";
+            ++at;
+            continue;
+        }
+        if (c != '<') {
+            out.push_back(c);
+            ++at;
+            continue;
+        }
+        // Markup: copied as it is up to its end; a CDATA section's CRs become references.
+        std::string_view end = ">";
+        bool cdata = false;
+        if (xml.substr(at).starts_with("<![CDATA[")) {
+            end = "]]>";
+            cdata = true;
+        } else if (xml.substr(at).starts_with("<!--")) {
+            end = "-->";
+        } else if (xml.substr(at).starts_with("<?")) {
+            end = "?>";
+        }
+        std::size_t close = at + 1;
+        if (end == ">") {
+            // A tag's attribute values may hold '>'.
+            char quote = 0;
+            while (close < xml.size() && (quote != 0 || xml[close] != '>')) {
+                if (quote == 0 && (xml[close] == '"' || xml[close] == '\'')) {
+                    quote = xml[close];
+                } else if (xml[close] == quote) {
+                    quote = 0;
+                }
+                ++close;
+            }
+        } else {
+            close = xml.find(end, at);
+        }
+        close = close == std::string_view::npos || close >= xml.size()
+                    ? xml.size()
+                    : close + (end == ">" ? 1 : end.size());
+        const std::string_view markup = xml.substr(at, close - at);
+        if (end == ">" && markup.size() > 1 && markup[1] == '/') {
+            --depth;
+        } else if (end == ">" && markup.size() > 1 && markup[1] != '!' && !markup.ends_with("/>")) {
+            ++depth;
+        }
+        if (!cdata) {
+            out += markup;
+        } else {
+            for (const char m : markup) {
+                if (m == '\r') {
+                    out += "]]>&#13;<![CDATA[";
+                } else {
+                    out.push_back(m);
+                }
+            }
+        }
+        at = close;
     }
     return out;
 }
@@ -76,7 +147,13 @@ void ReadProperties(const xmlNode* prop, DavResource& resource) {
         } else if (Is(child, kDav, "getetag")) {
             resource.etag = TextOf(child);
         } else if (Is(child, kCardDav, "address-data")) {
-            resource.addressData = WithCrLf(TextOf(child));
+            resource.addressData = TextOf(child);
+        } else if (Is(child, kCardDav, "supported-address-data")) {
+            ForEachChild(child, kCardDav, "address-data-type", [&](const xmlNode* type) {
+                if (AttributeOf(type, "content-type") == "text/vcard" &&
+                    AttributeOf(type, "version") == "4.0")
+                    resource.servesVCard4 = true;
+            });
         } else if (Is(child, kDav, "current-user-principal")) {
             ForEachChild(child, kDav, "href", [&](const xmlNode* href) {
                 if (resource.principal.empty()) resource.principal = TextOf(href);
@@ -90,6 +167,21 @@ void ReadProperties(const xmlNode* prop, DavResource& resource) {
 }
 
 }  // namespace
+
+std::string AddressBookQuery(std::string_view version) {
+    std::string query =
+        R"(<?xml version="1.0" encoding="utf-8"?>)"
+        R"(<C:addressbook-query xmlns:D="DAV:" xmlns:C="urn:ietf:params:xml:ns:carddav">)"
+        R"(<D:prop><D:getetag/>)";
+    if (version.empty()) {
+        query += "<C:address-data/>";
+    } else {
+        query += R"(<C:address-data content-type="text/vcard" version=")";
+        query += version;
+        query += R"("/>)";
+    }
+    return query + "</D:prop><C:filter/></C:addressbook-query>";
+}
 
 std::string DavErrorCondition(std::string_view xml) {
     if (xml.empty() || xml.find("<!DOCTYPE") != std::string_view::npos) return {};
@@ -116,8 +208,9 @@ std::vector<DavResource> ReadMultistatus(std::string_view xml, const std::string
     // reason to write it.
     if (xml.find("<!DOCTYPE") != std::string_view::npos)
         throw fail("it has a DOCTYPE, which WebDAV never needs");
+    const std::string kept = WithCarriageReturnsKept(xml);
     const std::unique_ptr<xmlDoc, decltype(&xmlFreeDoc)> document(
-        xmlReadMemory(xml.data(), static_cast<int>(xml.size()), url.c_str(), nullptr,
+        xmlReadMemory(kept.data(), static_cast<int>(kept.size()), url.c_str(), nullptr,
                       XML_PARSE_NONET | XML_PARSE_NOERROR | XML_PARSE_NOWARNING),
         xmlFreeDoc);
     if (!document) throw fail("it is not well-formed XML");

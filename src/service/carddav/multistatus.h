@@ -14,9 +14,10 @@ struct DavResource {
     bool addressBook = false;                // resourcetype holds CARDDAV:addressbook
     std::string displayName;                 // DAV:displayname, or empty
     std::string etag;                        // DAV:getetag, or empty
-    std::optional<std::string> addressData;  // CARDDAV:address-data, line ends as CR LF
+    std::optional<std::string> addressData;  // CARDDAV:address-data, byte for byte as sent
     std::string principal;                   // the href of DAV:current-user-principal
     std::string homeSet;                     // the first href of CARDDAV:addressbook-home-set
+    bool servesVCard4 = false;  // CARDDAV:supported-address-data lists text/vcard 4.0
     int status = 0;                          // the response's own DAV:status code, 0 if none
 };
 
@@ -33,7 +34,8 @@ struct DavResource {
 // The request bodies the service sends.
 inline constexpr const char* kPropfindCollections =
     R"(<?xml version="1.0" encoding="utf-8"?>)"
-    R"(<D:propfind xmlns:D="DAV:"><D:prop><D:resourcetype/><D:displayname/></D:prop></D:propfind>)";
+    R"(<D:propfind xmlns:D="DAV:" xmlns:C="urn:ietf:params:xml:ns:carddav"><D:prop><D:resourcetype/>)"
+    R"(<D:displayname/><C:supported-address-data/></D:prop></D:propfind>)";
 // What leads from a server's address to the user's address books (RFC 6764, 5397, 6352).
 inline constexpr const char* kPropfindHome =
     R"(<?xml version="1.0" encoding="utf-8"?>)"
@@ -42,11 +44,10 @@ inline constexpr const char* kPropfindHome =
 inline constexpr const char* kPropfindEtags =
     R"(<?xml version="1.0" encoding="utf-8"?>)"
     R"(<D:propfind xmlns:D="DAV:"><D:prop><D:resourcetype/><D:getetag/></D:prop></D:propfind>)";
-// The query asks for every card: RFC 6352 requires a filter, and one without a prop-filter
-// matches all (a filter on FN would leave out the 2.1 cards that have none).
-inline constexpr const char* kAddressBookQuery =
-    R"(<?xml version="1.0" encoding="utf-8"?>)"
-    R"(<C:addressbook-query xmlns:D="DAV:" xmlns:C="urn:ietf:params:xml:ns:carddav">)"
-    R"(<D:prop><D:getetag/><C:address-data/></D:prop><C:filter/></C:addressbook-query>)";
+// The query that asks for every card: RFC 6352 requires a filter, and one without a
+// prop-filter matches all (a filter on FN would leave out the 2.1 cards that have none). With a
+// version ("4.0"), the cards are asked for in that version (RFC 6352 10.4), else as the server
+// gives them.
+[[nodiscard]] std::string AddressBookQuery(std::string_view version);
 
 }  // namespace orvantis::carddav

@@ -111,4 +111,12 @@ bool IsLoopbackAddress(const std::string& ip) {
     return std::equal(bytes, bytes + 12, kMappedPrefix) && bytes[12] == 127;  // ::ffff:127.x
 }
 
+bool IsWithin(const std::string& url, const std::string& base) {
+    const UrlParts inner = PartsOf(url);
+    const UrlParts outer = PartsOf(base);
+    if (inner.scheme.empty() || OriginOf(inner) != OriginOf(outer)) return false;
+    return inner.path.size() > outer.path.size() && inner.path.starts_with(outer.path) &&
+           outer.path.ends_with('/');
+}
+
 }  // namespace orvantis::carddav

@@ -30,6 +30,10 @@ struct UrlParts {
 // href (a path or a whole URL, as a server writes it) taken relative to base.
 [[nodiscard]] std::string ResolveUrl(const std::string& base, const std::string& href);
 
+// Whether url is a resource within the collection at base ("http://h/book/"): the same origin,
+// and a path below base's.
+[[nodiscard]] bool IsWithin(const std::string& url, const std::string& base);
+
 // url with user as its user part, percent-encoded; url as it is when it is no URL.
 [[nodiscard]] std::string WithUser(const std::string& url, const std::string& user);
 
