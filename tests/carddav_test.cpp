@@ -768,6 +768,39 @@ TEST_F(FaultServer, a_write_back_cut_off_can_be_undone) {
     }
 }
 
+// A server that keeps a new card under a name of its own: undo deletes it where it is, whether
+// the server said where (Location) or it is found by its UID; the book then holds the cards it
+// held before, byte for byte (a deleted group put back is kept under the server's name too).
+TEST_F(FaultServer, undo_deletes_a_created_card_where_the_server_keeps_it) {
+    for (const char* mode : {"own-names", "own-names-located"}) {
+        SCOPED_TRACE(mode);
+        std::filesystem::remove_all(Folder() / "runs");
+        std::filesystem::remove_all(Folder() / "cards");
+        std::filesystem::create_directories(Folder() / "cards");
+        WriteExampleWorkCards();
+        const auto texts = [&] {
+            std::multiset<std::string> cards;
+            for (const auto& file : std::filesystem::directory_iterator(Folder() / "cards"))
+                cards.insert(ReadFile(file.path()));
+            return cards;
+        };
+        const auto before = texts();
+        Start(mode);
+        const auto run = RunExample();
+        ASSERT_EQ(run.status, 0) << run.err;
+        ASSERT_GT(
+            std::ranges::count_if(std::filesystem::directory_iterator(Folder() / "cards"),
+                                  [](const auto& file) {
+                                      return file.path().filename().string().starts_with("kept-");
+                                  }),
+            0);
+        const auto undone = Cli({"undo"});
+        EXPECT_EQ(undone.status, 0) << undone.err;
+        EXPECT_EQ(texts(), before);
+        Stop();
+    }
+}
+
 // A run whose write back made the replacement of a group but could not delete the group is
 // finished by the next run: it deletes the group and makes no second entry of its name.
 TEST_F(FaultServer, a_half_finished_group_replacement_is_finished_without_a_duplicate) {

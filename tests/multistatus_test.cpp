@@ -70,8 +70,7 @@ TEST(multistatus, card_text_is_kept_byte_for_byte) {
     const std::pair<const char*, const char*> cases[] = {
         {"BEGIN:VCARD\r\nFN:A\r\nEND:VCARD\r\n", "BEGIN:VCARD\r\nFN:A\r\nEND:VCARD\r\n"},
         {"BEGIN:VCARD\nFN:A\nEND:VCARD\n", "BEGIN:VCARD\nFN:A\nEND:VCARD\n"},
-        {"BEGIN:VCARD&#13;\nNOTE:a&#13;b\nEND:VCARD\n",
-         "BEGIN:VCARD\r\nNOTE:a\rb\nEND:VCARD\n"},
+        {"BEGIN:VCARD&#13;\nNOTE:a&#13;b\nEND:VCARD\n", "BEGIN:VCARD\r\nNOTE:a\rb\nEND:VCARD\n"},
         {"<![CDATA[BEGIN:VCARD\r\nNOTE:<a&b>\rc\r\nEND:VCARD\r\n]]>",
          "BEGIN:VCARD\r\nNOTE:<a&b>\rc\r\nEND:VCARD\r\n"},
         {"BEGIN:VCARD\r\n<!-- a\r\ncomment > -->FN:A\r\nEND:VCARD\r\n",
@@ -79,9 +78,9 @@ TEST(multistatus, card_text_is_kept_byte_for_byte) {
     };
     for (const auto& [data, expected] : cases) {
         const std::string xml =
-            std::string("<?xml version=\"1.0\"?>\r\n<multistatus\r\n xmlns=\"DAV:\">\r\n")
-            + R"(<response><href>/a.vcf</href><propstat><prop>)"
-              "<address-data a=\"x>\r\ny\" xmlns=\"urn:ietf:params:xml:ns:carddav\">" +
+            std::string("<?xml version=\"1.0\"?>\r\n<multistatus\r\n xmlns=\"DAV:\">\r\n") +
+            R"(<response><href>/a.vcf</href><propstat><prop>)"
+            "<address-data a=\"x>\r\ny\" xmlns=\"urn:ietf:params:xml:ns:carddav\">" +
             data + R"(</address-data></prop><status>HTTP/1.1 200 OK</status></propstat>)" +
             "</response>\r\n</multistatus>\r\n";
         const auto resources = ReadMultistatus(xml, "http://server/u/");

@@ -24,6 +24,9 @@ MODE makes it answer as some real servers do, or as a hostile one would:
   valid-data       a PUT of a vCard 3.0 without N (which Cyrus refuses), or of a card with the
                    property X-INVALID, is answered 403 with the precondition
                    CARDDAV:valid-address-data in a DAV:error body (RFC 6352 6.3.2.1)
+  own-names        a PUT that creates a card stores it as "kept-NAME" (as Calypso keeps a card
+                   under a name of its own), answering 201 without saying where
+  own-names-located  the same, and the 201 names where in its Location
   digest           every request needs HTTP Digest authentication (RFC 7616: MD5, qop=auth) as
                    bob with the password hunter2; any other is answered 401 with a Digest
                    challenge only (as SabreDAV's own authentication backend answers)
@@ -242,6 +245,14 @@ class Handler(http.server.BaseHTTPRequestHandler):
                 return self.reply(412)
         if not strong_match(self.headers.get("If-Match"), path):
             return self.reply(412)
+        created = not os.path.exists(path)
+        if created and MODE.startswith("own-names"):
+            path = os.path.join(FOLDER, "kept-" + os.path.basename(path))
+            with open(path, "wb") as card:
+                card.write(body)
+            where = [("Location", "/book/" + os.path.basename(path))]
+            return self.reply(201, b"", [("ETag", etag(path))] +
+                              (where if MODE == "own-names-located" else []))
         with open(path, "wb") as card:
             card.write(body)
         with PUTS_LOCK:

@@ -70,8 +70,7 @@ class CardDavAccount : public vcard_book::BookSet {
     // The request that undoes a card's unsettled write; nothing when the server holds the card
     // as before, or, with the reason in refusal, when it holds another client's text. Throws
     // ServiceError when the card cannot be read.
-    [[nodiscard]] std::optional<HttpRequest> UnsettledUndo(BookUndo& book,
-                                                           const CardWritten& card,
+    [[nodiscard]] std::optional<HttpRequest> UnsettledUndo(BookUndo& book, const CardWritten& card,
                                                            std::string& refusal);
     // The deletion of a card the run created that is not at its URL: the book's card with its
     // UID, where the server stored it under an address of its own, when it holds what the run

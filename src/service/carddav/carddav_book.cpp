@@ -57,8 +57,8 @@ bool RefersToAny(const Card& group, const std::vector<const Card*>& cards) {
 
 }  // namespace
 
-CardDavBook::CardDavBook(HttpSession& http, std::string url, std::string name,
-                         std::string version, std::filesystem::path home, int keepBackups)
+CardDavBook::CardDavBook(HttpSession& http, std::string url, std::string name, std::string version,
+                         std::filesystem::path home, int keepBackups)
     : http_(http),
       url_(std::move(url)),
       name_(std::move(name)),
@@ -299,10 +299,10 @@ void CardDavBook::Settle(const Change& change, const HttpRequest& request,
         if (read.status >= 200 && read.status < 300) etag = read.etag;
     }
     // A server may store a new card elsewhere than where it was sent, and say where.
-    const std::string url = !change.resource && response.status == 201 &&
-                                    IsWithin(response.location, url_)
-                                ? response.location
-                                : request.url;
+    const std::string url =
+        !change.resource && response.status == 201 && IsWithin(response.location, url_)
+            ? response.location
+            : request.url;
     CardWritten written{url, etag, change.resource ? resources_[*change.resource].text : ""};
     Checksum sent;
     sent.Add(request.body);

@@ -16,17 +16,17 @@ inline constexpr const char* kVCardContentType = "Content-Type: text/vcard; char
 
 // One address-book collection on a CardDAV server, loaded when first opened: its cards and
 // their ETags in one REPORT (in vCard 4.0 where the server offers to convert its cards to it:
-// the version whose groups, KIND and MEMBER, the run reads and writes as they were made) (a PROPFIND and a GET for each card where the server lacks
-// REPORT), kept in memory as one VCardBook. A card that does not parse is left out and never
-// written (Problems names it). WriteBack sends the changes card by card, a few at once: new
-// cards first (PUT, If-None-Match: *), then changed ones (PUT, If-Match), deletions last
-// (DELETE, If-Match), so that a write back that stops half-way leaves no group referring to a
-// card that is not there yet. A new card the server refuses stays to be created at the next
-// write back, and until then no group that would refer to it, and no deletion, is sent. Every
-// answer that came is recorded before a dropped connection fails the write back, so that the
-// next one sends only what got none; a 412 for a card the server already holds as sent is no
-// conflict. A card another client changed since (412), or one with no strong ETag, is not
-// written: its new text goes to a side file, every other change is still sent, and the error
+// the version whose groups, KIND and MEMBER, the run reads and writes as they were made) (a
+// PROPFIND and a GET for each card where the server lacks REPORT), kept in memory as one VCardBook.
+// A card that does not parse is left out and never written (Problems names it). WriteBack sends the
+// changes card by card, a few at once: new cards first (PUT, If-None-Match: *), then changed ones
+// (PUT, If-Match), deletions last (DELETE, If-Match), so that a write back that stops half-way
+// leaves no group referring to a card that is not there yet. A new card the server refuses stays to
+// be created at the next write back, and until then no group that would refer to it, and no
+// deletion, is sent. Every answer that came is recorded before a dropped connection fails the write
+// back, so that the next one sends only what got none; a 412 for a card the server already holds as
+// sent is no conflict. A card another client changed since (412), or one with no strong ETag, is
+// not written: its new text goes to a side file, every other change is still sent, and the error
 // names both.
 class CardDavBook : public vcard_book::StoredBook {
   public:

@@ -17,7 +17,7 @@ struct DavResource {
     std::optional<std::string> addressData;  // CARDDAV:address-data, byte for byte as sent
     std::string principal;                   // the href of DAV:current-user-principal
     std::string homeSet;                     // the first href of CARDDAV:addressbook-home-set
-    bool servesVCard4 = false;  // CARDDAV:supported-address-data lists text/vcard 4.0
+    bool servesVCard4 = false;               // CARDDAV:supported-address-data lists text/vcard 4.0
     int status = 0;                          // the response's own DAV:status code, 0 if none
 };
 
