@@ -1,7 +1,7 @@
 // The service conformance suite against the local account, a CardDAV server, and the copy
 // in memory that a dry run makes.
 #include "conformance/conformance_suite.h"
-#include "radicale_account.h"
+#include "dav_server_account.h"
 #include "service/memory/memory_copy.h"
 
 using namespace orvantis;
@@ -14,7 +14,7 @@ namespace {
 class CardDavBackend : public Backend {
   public:
     std::shared_ptr<Session> Open(const Books& books) override {
-        account_ = RadicaleAccount::ForTest();
+        account_ = DavServerAccount::ForTest();
         if (!account_) return nullptr;
         for (const auto& [name, text] : books) account_->CreateBook(name, text);
         return Reopen();
@@ -26,7 +26,7 @@ class CardDavBackend : public Backend {
     }
 
   private:
-    std::optional<RadicaleAccount> account_;
+    std::optional<DavServerAccount> account_;
 };
 
 // Books as files of an account folder, copied into memory as a dry run copies them; the next

@@ -19,7 +19,9 @@
 #include "account_fixture.h"
 #include "base/file_clock.h"
 #include "cli/cli_app.h"
-#include "radicale_account.h"
+#include "cli_invocation.h"
+#include "dav_server_account.h"
+#include "described_books.h"
 #include "service/service_error.h"
 #include "service/session_factory.h"
 
@@ -29,56 +31,13 @@ using ::testing::Not;
 
 namespace {
 
-struct Result {
-    int status;
-    std::string out;
-    std::string err;
-};
+using Result = CliResult;
 
-Result Cli(const std::vector<std::string>& args) {
-    std::istringstream in;
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = cli::RunCli(args, {in, out, err});
-    return {status, out.str(), err.str()};
-}
+CliResult Cli(const std::vector<std::string>& args) { return InvokeCli(args); }
 
 std::string Card(const std::string& uid, const std::string& name, const std::string& email) {
     return "BEGIN:VCARD\r\nVERSION:4.0\r\nUID:" + uid + "\r\nFN:" + name + "\r\nEMAIL:" + email +
            "\r\nEND:VCARD\r\n";
-}
-
-// What a book says, as the run sees it: every entry's kind, name and addresses, and every
-// group's members, in order.
-std::vector<std::string> Described(AddressBook& book) {
-    std::vector<std::string> lines;
-    const auto entries = book.AddressBookEntries();
-    for (int p = 1; p <= entries->Count(); ++p) {
-        const auto entry = entries->Item(p);
-        std::string line = std::to_string(entry->ObjType()) + " " + entry->DisplayName() + " <" +
-                           entry->EmailAddress() + ">";
-        for (const auto& other : entry->OtherEmailAddresses()) line += " <" + other + ">";
-        lines.push_back(line);
-        if (entry->ObjType() != kGroupEntry) continue;
-        const auto members = entry->Members();
-        for (int j = 1; j <= members->Count(); ++j) {
-            lines.push_back("  member " + members->Item(j)->DisplayName() + " <" +
-                            members->Item(j)->EmailAddress() + ">");
-        }
-    }
-    return lines;
-}
-
-std::vector<std::vector<std::string>> DescribedBooks(const std::string& address) {
-    auto session = CreateSession(address);
-    session->Login();
-    const auto books = session->RootAccount()->AddressBooks();
-    std::vector<std::vector<std::string>> described;
-    for (int b = 2; b <= books->Count(); ++b) {
-        described.push_back({books->Item(b)->Name()});
-        for (auto& line : Described(*books->Item(b))) described.back().push_back(line);
-    }
-    return described;
 }
 
 class CardDav : public AccountFolder {
@@ -89,7 +48,7 @@ class CardDav : public AccountFolder {
     void SetUp() override {
         AccountFolder::SetUp();
         ::setenv("ORVANTIS_HOME", Folder().c_str(), 1);
-        auto account = RadicaleAccount::ForTest();
+        auto account = DavServerAccount::ForTest();
         ASSERT_TRUE(account) << "no test server: run the tests with ctest";
         server_.emplace(std::move(*account));
     }
@@ -97,7 +56,7 @@ class CardDav : public AccountFolder {
         ::unsetenv("ORVANTIS_HOME");
         AccountFolder::TearDown();
     }
-    RadicaleAccount& Server() { return *server_; }
+    DavServerAccount& Server() { return *server_; }
     // The example account's books, uploaded.
     void UploadExamples() {
         for (const char* book : {"Friends", "Work"})
@@ -106,7 +65,7 @@ class CardDav : public AccountFolder {
     }
 
   private:
-    std::optional<RadicaleAccount> server_;
+    std::optional<DavServerAccount> server_;
     FixedFileClock clock_{kStamp};
 };
 

@@ -13,6 +13,7 @@
 #include "base/email_address_check.h"
 #include "cli/cli_app.h"
 #include "cli/terminal_run_host.h"
+#include "cli_invocation.h"
 #include "old_mail_example.h"
 #include "processing/address_book_processor.h"
 #include "processing/run_progress.h"
@@ -20,18 +21,10 @@
 
 namespace {
 
-struct Result {
-    int status;
-    std::string out;
-    std::string err;
-};
+using Result = CliResult;
 
-Result Invoke(const std::vector<std::string>& args, const std::string& input = {}) {
-    std::istringstream in(input);
-    std::ostringstream out;
-    std::ostringstream err;
-    const int status = orvantis::cli::RunCli(args, {in, out, err});
-    return {status, out.str(), err.str()};
+CliResult Invoke(const std::vector<std::string>& args, const std::string& input = {}) {
+    return InvokeCli(args, input);
 }
 
 class CliTest : public ::testing::Test {
