@@ -80,10 +80,9 @@ void PrintJson(const Streams& streams, const std::vector<BookRow>& rows) {
 
 }  // namespace
 
-BooksCommand::BooksCommand(CLI::App& app)
-    : command_(app.add_subcommand("books", "List the account's address books")),
-      service_(*command_) {
-    command_->add_flag("--json", json_, "Print one JSON array, one object per book");
+void BooksCommand::Declare(CommandOptions& options) {
+    service_.Declare(options);
+    options.Flag("--json", json_, "Print one JSON array, one object per book");
 }
 
 int BooksCommand::Run(const Streams& streams) const {

@@ -1,22 +1,22 @@
 #pragma once
 
-#include <CLI/CLI.hpp>
-
+#include "cli/command.h"
 #include "cli/service_option.h"
-#include "cli/streams.h"
 
 namespace orvantis::cli {
 
 // orvantis-cli books: the account's address books with their positions, names, numbers of
 // user entries and of groups, and where each is kept; as a table, or as JSON.
-class BooksCommand {
+class BooksCommand : public Command {
   public:
-    explicit BooksCommand(CLI::App& app);
-    [[nodiscard]] bool Selected() const { return command_->parsed(); }
-    [[nodiscard]] int Run(const Streams& streams) const;
+    [[nodiscard]] const char* Name() const override { return "books"; }
+    [[nodiscard]] const char* Summary() const override {
+        return "List the account's address books";
+    }
+    void Declare(CommandOptions& options) override;
+    [[nodiscard]] int Run(const Streams& streams) const override;
 
   private:
-    CLI::App* command_;
     ServiceOption service_;
     bool json_ = false;
 };

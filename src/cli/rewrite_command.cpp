@@ -73,12 +73,11 @@ class Reporter {
 
 }  // namespace
 
-RewriteCommand::RewriteCommand(CLI::App& app)
-    : command_(app.add_subcommand("rewrite", "Rewrite addresses by an instruction file")) {
-    command_->add_option("FILE", file_, "Instruction file (*.SRI)")->required();
-    command_->add_option("ADDRESS", addresses_,
-                         "Addresses to rewrite (default: standard input, one per line)");
-    command_->add_flag("--json", json_, "Print one JSON object per address");
+void RewriteCommand::Declare(CommandOptions& options) {
+    options.Require(options.Text("FILE", file_, "Instruction file (*.SRI)"));
+    options.Texts("ADDRESS", addresses_,
+                  "Addresses to rewrite (default: standard input, one per line)");
+    options.Flag("--json", json_, "Print one JSON object per address");
 }
 
 int RewriteCommand::Run(const Streams& streams) const {

@@ -46,13 +46,11 @@ void PrintRule(std::ostream& out, std::size_t position, const ParseEntry& rule) 
 
 }  // namespace
 
-RulesCommand::RulesCommand(CLI::App& app)
-    : command_(app.add_subcommand(
-          "rules", "Show how an instruction file is read, in the order its rules are tried")) {
-    command_->add_option("FILE", file_, "Instruction file (*.SRI)")->required();
-    command_->add_flag("--json", json_, "Print one JSON array, one object per rule");
-    command_->add_flag("--strict", strict_,
-                       "Exit with status 1 when the file holds what is almost surely a mistake");
+void RulesCommand::Declare(CommandOptions& options) {
+    options.Require(options.Text("FILE", file_, "Instruction file (*.SRI)"));
+    options.Flag("--json", json_, "Print one JSON array, one object per rule");
+    options.Flag("--strict", strict_,
+                 "Exit with status 1 when the file holds what is almost surely a mistake");
 }
 
 int RulesCommand::Run(const Streams& streams) const {

@@ -1,23 +1,24 @@
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <string>
 
-#include "cli/streams.h"
+#include "cli/command.h"
 
 namespace orvantis::cli {
 
 // orvantis-cli rules [--json] [--strict] FILE: how an instruction file is read, rule by rule,
 // in the order the rules are tried, with what in it is almost surely a mistake on standard
 // error (--strict: such a file fails).
-class RulesCommand {
+class RulesCommand : public Command {
   public:
-    explicit RulesCommand(CLI::App& app);
-    [[nodiscard]] bool Selected() const { return command_->parsed(); }
-    [[nodiscard]] int Run(const Streams& streams) const;
+    [[nodiscard]] const char* Name() const override { return "rules"; }
+    [[nodiscard]] const char* Summary() const override {
+        return "Show how an instruction file is read, in the order its rules are tried";
+    }
+    void Declare(CommandOptions& options) override;
+    [[nodiscard]] int Run(const Streams& streams) const override;
 
   private:
-    CLI::App* command_;
     std::string file_;
     bool json_ = false;
     bool strict_ = false;

@@ -25,33 +25,26 @@ constexpr int kExitInterrupted = 130;
 
 }  // namespace
 
-RunCommand::RunCommand(CLI::App& app)
-    : command_(app.add_subcommand("run", "Rewrite the address books: one processing run")),
-      service_(*command_) {
-    command_->add_option("--rules", rules_,
-                         "Instruction file (default: ORVANTIS.SRI in the program's home)");
-    command_->add_option("--book", books_,
-                         "Process this address book (repeatable; default: every book)");
-    command_->add_flag("--prompt", prompt_, "Confirm each change on the terminal (y/N)");
-    auto* dryRun = command_->add_flag(
-        "--dry-run", dryRun_,
-        "Change nothing and write no log file; print the log the run would write");
-    command_
-        ->add_flag("--diff", diff_,
-                   "After the log, print each change the run would make, book by book "
-                   "(old -> new)")
-        ->needs(dryRun);
-    command_->add_flag("--drop-kept", dropKept_,
-                       "First remove the old addresses that a KEEPOLD rule kept beside their new "
-                       "ones");
-    command_->add_option("--log", log_,
-                         "Run log file (default: ORVANTIS.LOG in the program's home)");
-    command_
-        ->add_option("--keep-backups", keepBackups_,
-                     "Keep the newest N backups of each book written (default: KeepBackups "
-                     "in ORVANTIS.INI, else 10)")
-        ->check(CLI::PositiveNumber)
-        ->type_name("N");
+void RunCommand::Declare(CommandOptions& options) {
+    service_.Declare(options);
+    options.Text("--rules", rules_,
+                 "Instruction file (default: ORVANTIS.SRI in the program's home)");
+    options.Texts("--book", books_, "Process this address book (repeatable; default: every book)");
+    options.Flag("--prompt", prompt_, "Confirm each change on the terminal (y/N)");
+    const auto dryRun =
+        options.Flag("--dry-run", dryRun_,
+                     "Change nothing and write no log file; print the log the run would write");
+    options.Needs(options.Flag("--diff", diff_,
+                               "After the log, print each change the run would make, book by "
+                               "book (old -> new)"),
+                  dryRun);
+    options.Flag("--drop-kept", dropKept_,
+                 "First remove the old addresses that a KEEPOLD rule kept beside their new ones");
+    options.Text("--log", log_, "Run log file (default: ORVANTIS.LOG in the program's home)");
+    options.PositiveNumber("--keep-backups", keepBackups_,
+                           "Keep the newest N backups of each book written (default: KeepBackups "
+                           "in ORVANTIS.INI, else 10)",
+                           "N");
 }
 
 int RunCommand::Run(const Streams& streams) const {

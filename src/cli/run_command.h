@@ -1,24 +1,25 @@
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "cli/command.h"
 #include "cli/service_option.h"
-#include "cli/streams.h"
 
 namespace orvantis::cli {
 
 // orvantis-cli run: one processing run from the terminal, with the same code as the window.
-class RunCommand {
+class RunCommand : public Command {
   public:
-    explicit RunCommand(CLI::App& app);
-    [[nodiscard]] bool Selected() const { return command_->parsed(); }
-    [[nodiscard]] int Run(const Streams& streams) const;
+    [[nodiscard]] const char* Name() const override { return "run"; }
+    [[nodiscard]] const char* Summary() const override {
+        return "Rewrite the address books: one processing run";
+    }
+    void Declare(CommandOptions& options) override;
+    [[nodiscard]] int Run(const Streams& streams) const override;
 
   private:
-    CLI::App* command_;
     ServiceOption service_;
     std::string rules_;
     std::vector<std::string> books_;

@@ -9,10 +9,7 @@
 
 namespace orvantis::cli {
 
-RunsCommand::RunsCommand(CLI::App& app)
-    : command_(app.add_subcommand("runs",
-                                  "List the recorded runs that changed books, newest "
-                                  "first (the IDs that undo --run takes)")) {}
+void RunsCommand::Declare(CommandOptions&) {}
 
 int RunsCommand::Run(const Streams& streams) const {
     const auto records = ReadRunRecords(ProgramHome());

@@ -6,14 +6,15 @@
 
 namespace orvantis::cli {
 
-ServiceOption::ServiceOption(CLI::App& command) {
-    auto* service = command.add_option(
-        "--service", service_,
-        "Service address (default: $ORVANTIS_SERVICE, else ole on Windows and local "
-        "elsewhere):\n" +
-            ServiceAddressHelp());
-    command.add_option("--account", account_, "Account folder, the same as --service local:DIR")
-        ->excludes(service);
+void ServiceOption::Declare(CommandOptions& options) {
+    const auto service =
+        options.Text("--service", service_,
+                     "Service address (default: $ORVANTIS_SERVICE, else ole on Windows and local "
+                     "elsewhere):\n" +
+                         ServiceAddressHelp());
+    options.Excludes(
+        options.Text("--account", account_, "Account folder, the same as --service local:DIR"),
+        service);
 }
 
 std::string ServiceOption::Address() const {

@@ -1,10 +1,10 @@
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <memory>
 #include <optional>
 #include <string>
 
+#include "cli/command_options.h"
 #include "service/address_book_service.h"
 
 namespace orvantis::cli {
@@ -13,7 +13,7 @@ namespace orvantis::cli {
 // chooser) and then the default account behind them.
 class ServiceOption {
   public:
-    explicit ServiceOption(CLI::App& command);
+    void Declare(CommandOptions& options);
     // The service address to create a session from.
     [[nodiscard]] std::string Address() const;
     // A session on that service that keeps keepBackups backups of each book (--keep-backups),

@@ -12,10 +12,8 @@
 
 namespace orvantis::cli {
 
-UndoCommand::UndoCommand(CLI::App& app)
-    : command_(app.add_subcommand(
-          "undo", "Put the books of the last run back from their backups (see runs)")) {
-    command_->add_option("--run", run_, "Undo this run (an ID that runs lists)");
+void UndoCommand::Declare(CommandOptions& options) {
+    options.Text("--run", run_, "Undo this run (an ID that runs lists)");
 }
 
 int UndoCommand::Run(const Streams& streams) const {

@@ -1,23 +1,24 @@
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <string>
 
-#include "cli/streams.h"
+#include "cli/command.h"
 
 namespace orvantis::cli {
 
 // orvantis-cli undo [--run ID]: puts the books of the last run that changed books (or of run
 // ID, see runs) back from their backups, each only while it still holds exactly what that run
 // wrote; a book changed since is left alone and named.
-class UndoCommand {
+class UndoCommand : public Command {
   public:
-    explicit UndoCommand(CLI::App& app);
-    [[nodiscard]] bool Selected() const { return command_->parsed(); }
-    [[nodiscard]] int Run(const Streams& streams) const;
+    [[nodiscard]] const char* Name() const override { return "undo"; }
+    [[nodiscard]] const char* Summary() const override {
+        return "Put the books of the last run back from their backups (see runs)";
+    }
+    void Declare(CommandOptions& options) override;
+    [[nodiscard]] int Run(const Streams& streams) const override;
 
   private:
-    CLI::App* command_;
     std::string run_;
 };
 
