@@ -7,6 +7,7 @@
 
 #include "base/file_error.h"
 #include "rewrite/instruction_file.h"
+#include "rules/rule_keys.h"
 #include "rules_from_text.h"
 
 using namespace orvantis;

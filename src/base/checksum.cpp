@@ -1,8 +1,9 @@
 #include "base/checksum.h"
 
 #include <array>
-#include <cstdio>
 #include <fstream>
+
+#include "base/hex_text.h"
 
 namespace orvantis {
 
@@ -37,9 +38,9 @@ void Checksum::Add(std::string_view bytes) noexcept {
 
 std::string Checksum::Text() const {
     const std::uint64_t value = Mix(Mix(state_, pending_), length_);
-    std::array<char, 32> digits{};
-    std::snprintf(digits.data(), digits.size(), "%016llx", static_cast<unsigned long long>(value));
-    return "mix64:" + std::string(digits.data());
+    std::string text = "mix64:";
+    AppendHex(text, value, 16, HexCase::Lower);
+    return text;
 }
 
 std::optional<std::string> FileChecksum(const std::filesystem::path& path) {

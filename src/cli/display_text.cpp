@@ -1,7 +1,6 @@
 #include "display_text.h"
 
-#include <cstdio>
-
+#include "base/hex_text.h"
 #include "base/utf8.h"
 
 namespace orvantis::cli {
@@ -18,9 +17,8 @@ bool IsControl(std::string_view sequence) {
 // Appends each byte as \xHH.
 void AppendHex(std::string& out, std::string_view bytes) {
     for (const char c : bytes) {
-        char buffer[5];
-        std::snprintf(buffer, sizeof buffer, "\\x%02X", static_cast<unsigned char>(c));
-        out.append(buffer);
+        out += "\\x";
+        AppendHex(out, static_cast<unsigned char>(c), 2, HexCase::Upper);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "base/path_text.h"
 #include "cli/display_text.h"
 #include "cli/instruction_file.h"
+#include "rules/rule_keys.h"
 #include "rules/rule_list.h"
 
 namespace orvantis::cli {

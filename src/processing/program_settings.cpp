@@ -3,7 +3,7 @@
 #include <charconv>
 
 #include "base/durable_file.h"
-#include "rules/profile_file.h"
+#include "base/profile_file.h"
 
 namespace orvantis {
 

@@ -7,7 +7,7 @@
 #include "base/path_text.h"
 #include "base/whole_file.h"
 #include "rewrite/rule_examples.h"
-#include "rules/profile_file.h"
+#include "base/profile_file.h"
 
 namespace orvantis {
 

@@ -4,47 +4,18 @@
 #include <map>
 #include <optional>
 
+#include "base/ini_text.h"
+#include "base/profile_file.h"
 #include "base/text.h"
-#include "base/utf16_text.h"
-#include "base/windows1252.h"
 #include "rules/definition.h"
-#include "rules/profile_file.h"
+#include "rules/rule_keys.h"
 #include "rules/rule_list.h"
 
 namespace orvantis {
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr const char* kLeavesUnchanged = ": the rule leaves the address unchanged";
-
-struct Line {
-    std::size_t number;
-    std::string_view text;
-};
-
-// The lines as the reader splits them, numbered as an editor shows them (CR LF is one end).
-std::vector<Line> SplitLines(std::string_view text) {
-    std::vector<Line> lines;
-    std::size_t number = 1;
-    while (!text.empty()) {
-        const auto end = text.find_first_of(std::string_view("\r\n\0", 3));
-        lines.push_back({number, text.substr(0, end)});
-        if (end == std::string_view::npos) break;
-        const bool crlf = text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n';
-        text.remove_prefix(end + (crlf ? 2 : 1));
-        ++number;
-    }
-    return lines;
-}
-
-// The line of the first byte that is not UTF-8.
-std::size_t FirstNonUtf8Line(std::string_view bytes) {
-    for (const Line& line : SplitLines(bytes)) {
-        if (!IsUtf8(line.text)) return line.number;
-    }
-    return 1;
-}
 
 // One section, with every part of it the file gives (a repeated section adds to the first).
 struct SectionSeen {
@@ -52,18 +23,10 @@ struct SectionSeen {
     std::size_t line;
     std::optional<std::string> matchKey;                         // the first match key with a value
     std::vector<std::pair<std::string, std::size_t>> matchKeys;  // each with a value, and its line
-    std::optional<Line> emailTemplate;
-    std::optional<Line> displayNameTemplate;
+    std::optional<IniLine> emailTemplate;
+    std::optional<IniLine> displayNameTemplate;
     std::vector<std::string> variables;  // upper-cased
 };
-
-// The match keys in the order of which the last one given takes effect.
-constexpr std::string_view kMatchKeys[] = {"STARTS", "ENDS", "CONTAINS", "EQUALS", "MAP"};
-
-bool IsMatchKey(std::string_view key) {
-    return std::any_of(std::begin(kMatchKeys), std::end(kMatchKeys),
-                       [&](std::string_view name) { return AsciiEqualsIgnoreCase(key, name); });
-}
 
 std::size_t MatchKeyOrder(std::string_view upperKey) {
     return static_cast<std::size_t>(
@@ -88,7 +51,7 @@ void CheckMatchKeys(const SectionSeen& section, std::vector<RuleWarning>& warnin
                                  "MAP)"})});
 }
 
-void CheckTemplate(const SectionSeen& section, const char* key, const Line& line,
+void CheckTemplate(const SectionSeen& section, const char* key, const IniLine& line,
                    std::vector<RuleWarning>& warnings) {
     const std::string_view text = line.text;
     for (std::size_t at = text.find('%'); at != std::string_view::npos;) {
@@ -113,19 +76,13 @@ void CheckTemplate(const SectionSeen& section, const char* key, const Line& line
 
 class Checker {
   public:
-    void Line(const struct Line& line) {
-        const std::string_view text = TrimBlanks(line.text);
-        if (text.empty() || text.front() == ';' || text.front() == '#') return;
-        if (text.front() == '[') {
-            Section(line.number, TrimBlanks(text.substr(1, text.find(']') - 1)));
-            return;
+    void Line(const IniLine& line) {
+        const IniStatement statement = ReadIniLine(line.text);
+        if (statement.kind == IniStatement::Kind::Section) {
+            Section(line.number, statement.name);
+        } else if (statement.kind == IniStatement::Kind::Entry && current_ != nullptr) {
+            Entry(line.number, statement.name, statement.value);
         }
-        const auto equals = text.find('=');
-        if (current_ == nullptr || equals == std::string_view::npos) return;
-        const auto key = TrimBlanks(text.substr(0, equals));
-        const auto value = TrimBlanks(text.substr(equals + 1));
-        if (key.empty()) return;
-        Entry(line.number, key, value);
     }
 
     std::vector<RuleWarning> Finish() {
@@ -182,15 +139,15 @@ class Checker {
             section.matchKeys.emplace_back(upper, number);
             return;
         }
-        if (AsciiEqualsIgnoreCase(key, "EMAILADDR")) {
+        if (AsciiEqualsIgnoreCase(key, kEmailKey)) {
             if (!section.emailTemplate) section.emailTemplate = {number, value};
             return;
         }
-        if (AsciiEqualsIgnoreCase(key, "DISPLAYNAME")) {
+        if (AsciiEqualsIgnoreCase(key, kDisplayNameKey)) {
             if (!section.displayNameTemplate) section.displayNameTemplate = {number, value};
             return;
         }
-        if (AsciiEqualsIgnoreCase(key, "KEEPOLD")) return;
+        if (AsciiEqualsIgnoreCase(key, kKeepOldKey)) return;
         section.variables.push_back(AsciiUpperCopy(key));
         const std::string definition = NormalizeDefinition(value);
         if (definition.find(" TO ") == std::string::npos) {
@@ -214,20 +171,12 @@ class Checker {
 
 std::vector<RuleWarning> CheckInstructionText(std::string_view bytes) {
     Checker checker;
-    std::string decoded;
-    if (auto text = Utf8FromMarkedUtf16(bytes)) {
-        decoded = std::move(*text);
-    } else {
-        if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
-        if (IsUtf8(bytes)) {
-            decoded = std::string(bytes);
-        } else {
-            checker.Warn(FirstNonUtf8Line(bytes),
-                         "not UTF-8 (the first such byte is on this line): read as Windows-1252");
-            decoded = Utf8FromWindows1252(bytes);
-        }
+    const DecodedIni decoded = DecodeIniText(bytes);
+    if (decoded.windows1252From) {
+        checker.Warn(*decoded.windows1252From,
+                     "not UTF-8 (the first such byte is on this line): read as Windows-1252");
     }
-    for (const struct Line& line : SplitLines(decoded)) checker.Line(line);
+    for (const IniLine& line : SplitIniLines(decoded.text)) checker.Line(line);
     return checker.Finish();
 }
 

@@ -1,16 +1,14 @@
 #include "rule_list.h"
 
-#include <array>
-
 #include "base/text.h"
 #include "definition.h"
+#include "rule_keys.h"
 
 namespace orvantis {
 
 namespace {
 
-// The last of the keys in this order takes effect (so an earlier version, which knows the
-// first three only, reads the same of them).
+// The last of the match keys given takes effect (rule_keys.h).
 void ReadMatchKey(const ProfileFile& file, const std::string& section, ParseEntry& rule) {
     for (const std::uint8_t kind : {mkStarts, mkEnds, mkContains, mkEquals, mkMap}) {
         std::string value = file.Value(section, MatchKeyName(kind));
@@ -40,10 +38,10 @@ void LoadRules(const ProfileFile& file, RuleList& ruleList) {
         ParseEntry& rule = ruleList.emplace_front();
         rule.SectionName = section;
         ReadMatchKey(file, section, rule);
-        rule.EmailTemplate = file.Value(section, "EMAILADDR");
-        rule.EmailTemplateLine = file.LineOf(section, "EMAILADDR");
-        rule.DisplayNameTemplate = file.Value(section, "DISPLAYNAME");
-        const std::string keepOld = file.Value(section, "KEEPOLD");
+        rule.EmailTemplate = file.Value(section, kEmailKey);
+        rule.EmailTemplateLine = file.LineOf(section, kEmailKey);
+        rule.DisplayNameTemplate = file.Value(section, kDisplayNameKey);
+        const std::string keepOld = file.Value(section, kKeepOldKey);
         rule.KeepOld = keepOld == "1" || AsciiEqualsIgnoreCase(keepOld, "TRUE") ||
                        AsciiEqualsIgnoreCase(keepOld, "YES");
         ReadVariables(file, section, rule);
@@ -51,19 +49,5 @@ void LoadRules(const ProfileFile& file, RuleList& ruleList) {
 }
 
 void FreeRules(RuleList& ruleList) noexcept { ruleList.clear(); }
-
-std::string_view MatchKeyName(std::uint8_t kind) {
-    static constexpr std::array<std::string_view, 5> kNames{"STARTS", "ENDS", "CONTAINS", "EQUALS",
-                                                            "MAP"};
-    return kNames.at(kind);
-}
-
-bool IsReservedKey(std::string_view key) {
-    for (const std::string_view reserved :
-         {"STARTS", "ENDS", "CONTAINS", "EQUALS", "MAP", "DISPLAYNAME", "EMAILADDR", "KEEPOLD"}) {
-        if (AsciiEqualsIgnoreCase(key, reserved)) return true;
-    }
-    return false;
-}
 
 }  // namespace orvantis

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "address_table.h"
-#include "profile_file.h"
+#include "base/profile_file.h"
 
 namespace orvantis {
 
@@ -54,11 +54,5 @@ using RuleList = std::forward_list<ParseEntry>;
 void LoadRules(const ProfileFile& file, RuleList& ruleList);
 
 void FreeRules(RuleList& ruleList) noexcept;
-
-// "STARTS", "ENDS", "CONTAINS", "EQUALS" or "MAP".
-[[nodiscard]] std::string_view MatchKeyName(std::uint8_t kind);
-
-// True for the fixed keys, compared after upper-casing a to z, untrimmed.
-[[nodiscard]] bool IsReservedKey(std::string_view key);
 
 }  // namespace orvantis

@@ -1,8 +1,9 @@
 #include "property_line.h"
 
 #include <algorithm>
-#include <cstdio>
 
+#include "base/hex_text.h"
+#include "base/line_end.h"
 #include "base/text.h"
 #include "base/utf8.h"
 
@@ -86,11 +87,10 @@ std::string Unfold(std::string_view raw, bool qpSoftBreaks) {
     std::string line;
     line.reserve(raw.size());
     while (true) {
-        // A line ends with LF, CR LF or a lone CR.
         const auto lineEnd = raw.find_first_of("\r\n");
         line.append(raw.substr(0, lineEnd));
         if (lineEnd == std::string_view::npos) break;
-        std::size_t next = raw.compare(lineEnd, 2, "\r\n") == 0 ? lineEnd + 2 : lineEnd + 1;
+        std::size_t next = lineEnd + LineEndLength(raw, lineEnd);
         if (next < raw.size() && (raw[next] == ' ' || raw[next] == '\t')) {
             ++next;  // the fold's blank
         } else if (qpSoftBreaks && !line.empty() && line.back() == '=') {
@@ -282,9 +282,8 @@ std::string EncodeQuotedPrintable(std::string_view text) {
     for (const char c : text) {
         const auto byte = static_cast<unsigned char>(c);
         if (byte == '=' || byte < 33 || byte > 126) {
-            char hex[4];
-            std::snprintf(hex, sizeof hex, "=%02X", byte);
-            value.append(hex);
+            value.push_back('=');
+            AppendHex(value, byte, 2, HexCase::Upper);
         } else {
             value.push_back(c);
         }

@@ -4,6 +4,7 @@
 #include <optional>
 #include <random>
 
+#include "base/hex_text.h"
 #include "base/text.h"
 #include "service/address_book_service.h"
 #include "service/vcard/property_line.h"
@@ -27,15 +28,6 @@ std::string_view EncodedText(std::string_view text, int version, std::string& st
     storage = text;
     std::erase_if(storage, IsLineBreak);
     return storage;
-}
-
-// Writes the low hexadecimal digits of value, as many as digits, highest first and
-// lower-case; returns the end.
-char* HexDigits(char* out, std::uint64_t value, int digits) {
-    static constexpr char kHex[] = "0123456789abcdef";
-    for (int shift = 4 * (digits - 1); shift >= 0; shift -= 4)
-        *out++ = kHex[(value >> shift) & 0xF];
-    return out;
 }
 
 std::string_view EmailHead(int version) {
@@ -126,15 +118,13 @@ std::string MemberAddressParams(std::string_view displayName) {
 }
 
 std::string MailtoUri(std::string_view address) {
-    static constexpr char kHex[] = "0123456789ABCDEF";
     std::string uri = "mailto:";
     for (const char c : address) {
         const auto byte = static_cast<unsigned char>(c);
         // What a URI cannot hold as it is, and what would end or split the address.
         if (byte <= ' ' || byte >= 0x7f || c == '%' || c == '?' || c == '"' || c == '\\') {
             uri += '%';
-            uri += kHex[byte >> 4];
-            uri += kHex[byte & 15];
+            AppendHex(uri, byte, 2, HexCase::Upper);
         } else {
             uri += c;
         }
@@ -151,15 +141,15 @@ UuidReference::UuidReference() {
     const std::uint64_t low =
         (count ? ++*count : generator() & 0x3FFFFFFFFFFFFFFFull) | 0x8000000000000000ull;
     char* out = std::copy(kUrnUuid.begin(), kUrnUuid.end(), text_);
-    out = HexDigits(out, high >> 32, 8);
+    out = WriteHex(out, high >> 32, 8, HexCase::Lower);
     *out++ = '-';
-    out = HexDigits(out, high >> 16, 4);
+    out = WriteHex(out, high >> 16, 4, HexCase::Lower);
     *out++ = '-';
-    out = HexDigits(out, high, 4);
+    out = WriteHex(out, high, 4, HexCase::Lower);
     *out++ = '-';
-    out = HexDigits(out, low >> 48, 4);
+    out = WriteHex(out, low >> 48, 4, HexCase::Lower);
     *out++ = '-';
-    HexDigits(out, low, 12);
+    WriteHex(out, low, 12, HexCase::Lower);
 }
 
 CountedUuids::CountedUuids() { UuidCount() = 0; }

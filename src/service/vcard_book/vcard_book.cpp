@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "base/line_end.h"
 #include "base/text.h"
 #include "service/address_book_service.h"
 #include "service/service_error.h"
@@ -17,14 +18,6 @@
 namespace orvantis::vcard_book {
 
 namespace {
-
-// The ending a line has: CR LF, LF, a lone CR, or none (the file's last line).
-std::string_view LineEnding(std::string_view line) {
-    if (line.ends_with("\r\n")) return "\r\n";
-    if (line.ends_with('\n')) return "\n";
-    if (line.ends_with('\r')) return "\r";
-    return {};
-}
 
 // True when line, unfolded, is head + tail, with whatever ending.
 bool Holds(std::string_view line, std::string_view head, std::string_view tail) {
@@ -52,19 +45,6 @@ void AppendLine(std::string& text, std::string_view head, std::string_view tail,
         return;
     }
     text.append(vcard::FoldLine(Concat({head, tail}), ending));
-}
-
-// The most common line ending of bytes: CR LF, LF or a lone CR; CR LF on a tie with it, and
-// for a book of one line.
-std::string_view MostCommonLineEnding(std::string_view bytes) {
-    std::size_t crLf = 0;
-    for (auto at = bytes.find("\r\n"); at != std::string_view::npos;
-         at = bytes.find("\r\n", at + 2))
-        ++crLf;
-    const auto lf = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\n')) - crLf;
-    const auto cr = static_cast<std::size_t>(std::count(bytes.begin(), bytes.end(), '\r')) - crLf;
-    if (crLf >= lf && crLf >= cr) return "\r\n";
-    return lf >= cr ? "\n" : "\r";
 }
 
 // The time now in UTC as a vCard timestamp: basic (20270105T031500Z, the form of 4.0) or
@@ -566,13 +546,13 @@ std::string_view VCardBook::AddLine(Card& card, std::string_view head, std::stri
 }
 
 std::string_view VCardBook::EndingOf(std::string_view line) const {
-    const std::string_view ending = LineEnding(line);
+    const std::string_view ending = LineEndingOf(line);
     return ending.empty() ? BookEnding() : ending;
 }
 
 std::string_view VCardBook::CardEnding(const Card& card) const {
     for (auto line = card.lines.rbegin(); line != card.lines.rend(); ++line) {
-        const std::string_view ending = LineEnding(*line);
+        const std::string_view ending = LineEndingOf(*line);
         if (!ending.empty()) return ending;
     }
     return BookEnding();

@@ -2,19 +2,12 @@
 
 #include <system_error>
 
+#include "base/ini_text.h"
 #include "base/text.h"
-#include "base/utf16_text.h"
 #include "base/utf8.h"
 #include "base/whole_file.h"
-#include "base/windows1252.h"
 
 namespace orvantis {
-
-namespace {
-
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
-
-}  // namespace
 
 std::string_view ProfileFile::Unquote(std::string_view value) {
     if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
@@ -25,19 +18,16 @@ std::string_view ProfileFile::Unquote(std::string_view value) {
 }
 
 ProfileFile ProfileFile::Parse(std::string_view bytes) {
-    if (const auto text = Utf8FromMarkedUtf16(bytes)) return Parse(*text);
-    if (bytes.starts_with(kByteOrderMark)) bytes.remove_prefix(kByteOrderMark.size());
-    if (!IsUtf8(bytes)) return Parse(Utf8FromWindows1252(bytes));
+    const DecodedIni decoded = DecodeIniText(bytes);
     ProfileFile file;
     Section* current = nullptr;
-    std::size_t number = 1;
-    while (!bytes.empty()) {
-        const auto end = bytes.find_first_of(std::string_view("\r\n\0", 3));
-        file.AddLine(bytes.substr(0, end), number, current);
-        if (end == std::string_view::npos) break;
-        const bool crLf = bytes[end] == '\r' && end + 1 < bytes.size() && bytes[end + 1] == '\n';
-        bytes.remove_prefix(end + (crLf ? 2 : 1));
-        ++number;
+    for (const IniLine& line : SplitIniLines(decoded.text)) {
+        const IniStatement statement = ReadIniLine(line.text);
+        if (statement.kind == IniStatement::Kind::Section) {
+            current = statement.name.empty() ? nullptr : &file.SectionNamed(statement.name);
+        } else if (statement.kind == IniStatement::Kind::Entry && current != nullptr) {
+            current->Add(statement.name, statement.value, line.number);
+        }
     }
     return file;
 }
@@ -47,29 +37,19 @@ ProfileFile ProfileFile::Load(const std::filesystem::path& path) {
     return bytes ? Parse(*bytes) : ProfileFile();
 }
 
-void ProfileFile::AddLine(std::string_view line, std::size_t number, Section*& current) {
-    line = TrimBlanks(line);
-    if (line.empty() || line.front() == ';' || line.front() == '#') return;
-    if (line.front() == '[') {
-        const auto name = TrimBlanks(line.substr(1, line.find(']') - 1));
-        current = nullptr;
-        if (name.empty()) return;
-        const auto [it, added] =
-            sectionByUpperName_.try_emplace(AsciiUpperCopy(name), sections_.size());
-        if (added) sections_.push_back(Section{std::string(name), {}, {}});
-        current = &sections_[it->second];
-        return;
-    }
-    const auto equals = line.find('=');
-    if (current == nullptr || equals == std::string_view::npos) return;
-    const auto key = TrimBlanks(line.substr(0, equals));
-    if (key.empty()) return;
+ProfileFile::Section& ProfileFile::SectionNamed(std::string_view name) {
     const auto [it, added] =
-        current->entryByUpperKey.try_emplace(AsciiUpperCopy(key), current->entries.size());
+        sectionByUpperName_.try_emplace(AsciiUpperCopy(name), sections_.size());
+    if (added) sections_.push_back(Section{std::string(name), {}, {}});
+    return sections_[it->second];
+}
+
+void ProfileFile::Section::Add(std::string_view key, std::string_view value, std::size_t line) {
+    const auto [it, added] = entryByUpperKey.try_emplace(AsciiUpperCopy(key), entries.size());
     if (!added) return;
-    auto value = Unquote(TrimBlanks(line.substr(equals + 1)));
+    value = Unquote(value);
     value = value.substr(0, Utf8CutLength(value, kMaxValueLength));
-    current->entries.push_back(Entry{std::string(key), std::string(value), number});
+    entries.push_back(Entry{std::string(key), std::string(value), line});
 }
 
 const ProfileFile::Section* ProfileFile::FindSection(std::string_view name) const {

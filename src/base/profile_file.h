@@ -14,7 +14,7 @@ namespace orvantis {
 // section names in file order, the key names of one section in file order, and the value
 // of one key (empty when missing).
 //
-// Dialect:
+// Dialect (the text and its lines as ini_text.h reads them):
 // - Lines end at CR, LF, CR LF or a NUL byte. A UTF-8 byte-order mark at the start is skipped;
 //   a file that starts with a UTF-16 one is read as that UTF-16 text made UTF-8, and a file
 //   that is not UTF-8 throughout as Windows-1252 made UTF-8: only UTF-8 reaches a rule.
@@ -58,9 +58,12 @@ class ProfileFile {
         std::string name;
         std::vector<Entry> entries;
         std::unordered_map<std::string, std::size_t> entryByUpperKey;
+        // Adds the entry unless the section has the key already (the first value counts).
+        void Add(std::string_view key, std::string_view value, std::size_t line);
     };
 
-    void AddLine(std::string_view line, std::size_t number, Section*& current);
+    // The section of that name (a to z in any case), added at the end when there is none.
+    Section& SectionNamed(std::string_view name);
     [[nodiscard]] const Entry* FindEntry(std::string_view section, std::string_view key) const;
     [[nodiscard]] const Section* FindSection(std::string_view name) const;
 
