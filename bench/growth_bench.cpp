@@ -72,8 +72,8 @@ void TimeRuns(benchmark::State& state, const std::string& book) {
         auto session = LocalAccountSession(account.c_str());
         auto bookList = session->RootAccount()->AddressBooks();
         UnattendedHost host(bookList->Count() - 1);
-        orvantis::RunState runState;
-        orvantis::AddressBookProcessor processor(runState, host, rewriter, session.get(), bookList,
+        orvantis::RunControl control;
+        orvantis::AddressBookProcessor processor(control, host, rewriter, session.get(), bookList,
                                                  {folder / "ORVANTIS.LOG"});
         processor.ProcessAddressBooks();
     }

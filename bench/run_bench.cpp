@@ -56,8 +56,8 @@ int main(int argc, char** argv) {
     auto session = LocalAccountSession(argv[1]);
     auto bookList = session->RootAccount()->AddressBooks();
     PhaseHost host(bookList->Count() - 1);  // position 1 is the system book, not a row
-    orvantis::RunState state;
-    orvantis::AddressBookProcessor processor(state, host, rewriter, session.get(), bookList,
+    orvantis::RunControl control;
+    orvantis::AddressBookProcessor processor(control, host, rewriter, session.get(), bookList,
                                              {argv[3], false});
     try {
         processor.ProcessAddressBooks();

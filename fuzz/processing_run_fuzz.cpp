@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const auto entries = BookEntries(*session);
         before = entries->Count();
         members = GroupMembers(*entries);
-        orvantis::RunState state;
+        orvantis::RunControl control;
         orvantis::AddressRewriter rewriter(rules);
         host.rows = {true};
         // An input of odd length runs with the prompt box ticked, the questions answered by
@@ -113,7 +113,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             for (std::size_t i = 0; i < size && i < 256; ++i)
                 host.answers.push_back(kAnswers[data[i] & 7]);
         }
-        orvantis::AddressBookProcessor processor(state, host, rewriter, session.get(),
+        orvantis::AddressBookProcessor processor(control, host, rewriter, session.get(),
                                                  session->RootAccount()->AddressBooks(),
                                                  {folder / "ORVANTIS.LOG"});
         processor.ProcessAddressBooks();

@@ -649,9 +649,9 @@ TEST(terminal_run_host, progress_line_stays_below_the_log_and_goes_at_the_end) {
         std::istringstream in;
         std::ostringstream screen;  // standard output and error on one terminal, or one pipe
         const orvantis::cli::Streams streams{in, screen, screen, false, terminal, terminal, rows};
-        orvantis::RunState state;
+        orvantis::RunControl control;
         orvantis::InterruptWatch interrupts;
-        orvantis::cli::TerminalRunHost host(streams, interrupts, state, {"Work"}, {}, false);
+        orvantis::cli::TerminalRunHost host(streams, interrupts, control, {"Work"}, {}, false);
         host.ShowProgress("Work", orvantis::kUserPass, 1, 300);
         host.AppendLog("line one");
         host.ShowProgress("Work", orvantis::kUserPass, 2, 300);  // between draws: nothing
@@ -671,9 +671,9 @@ TEST(terminal_run_host, a_wait_for_the_busy_mail_client_is_shown) {
         std::istringstream in;
         std::ostringstream screen;
         const orvantis::cli::Streams streams{in, screen, screen, false, terminal, terminal, 0};
-        orvantis::RunState state;
+        orvantis::RunControl control;
         orvantis::InterruptWatch interrupts;
-        orvantis::cli::TerminalRunHost host(streams, interrupts, state, {"Work"}, {}, false);
+        orvantis::cli::TerminalRunHost host(streams, interrupts, control, {"Work"}, {}, false);
         host.ShowProgress("Work", orvantis::kUserPass, 1, 3);
         host.ShowWaiting("Item");
         host.ShowWaiting("Item");

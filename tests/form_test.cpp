@@ -416,7 +416,7 @@ TEST_F(FormTest, go_runs_the_selected_books_and_restores_the_controls) {
     bool duringRun = false;
     std::string progressDuringRun;
     view_.onQuestion = [&] {
-        duringRun = !view_.runControlsEnabled && form.State().RunActive;
+        duringRun = !view_.runControlsEnabled && form.Control().Active();
         progressDuringRun = view_.progress;
     };
     view_.answers = {ChangeAnswer::Yes};
@@ -427,7 +427,7 @@ TEST_F(FormTest, go_runs_the_selected_books_and_restores_the_controls) {
     EXPECT_EQ(view_.shown.back().text,
               "Change Cy from cy@sales.olddomain.example to cy@newdomain.example?");
     EXPECT_TRUE(view_.runControlsEnabled);
-    EXPECT_FALSE(form.State().RunActive);
+    EXPECT_FALSE(form.Control().Active());
     EXPECT_EQ(LogFile(), "Cy was cy@sales.olddomain.example now cy@newdomain.example\r\n");
     form.Button1Click();  // Go! clears the log first
     EXPECT_EQ(view_.log.size(), 1u);

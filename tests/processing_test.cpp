@@ -54,7 +54,8 @@ class Processing : public AccountFolder {
     }
 
     AddressBookProcessor Processor() {
-        return AddressBookProcessor(state_, host_, rewriter_, session_.get(), books_, {LogPath()});
+        return AddressBookProcessor(control_, host_, rewriter_, session_.get(), books_,
+                                    {LogPath()});
     }
     RunOutcome Run() { return Processor().ProcessAddressBooks(); }
 
@@ -88,7 +89,7 @@ class Processing : public AccountFolder {
 
     RuleList rules_;
     AddressRewriter rewriter_{rules_};
-    RunState state_;
+    RunControl control_;
     ScriptedHost host_;
     std::shared_ptr<Session> session_;
     std::shared_ptr<Collection<AddressBook>> books_;
@@ -106,7 +107,7 @@ TEST_F(Processing, example_account_run_logs_and_stores_every_change) {
     for (const auto& line : host_.log) shown += line + "\r\n";
     EXPECT_EQ(shown, golden);
     EXPECT_EQ(ReadFile(LogPath()), golden);
-    EXPECT_FALSE(state_.RunActive);
+    EXPECT_FALSE(control_.Active());
     EXPECT_THAT(
         Stored(3),
         ElementsAre("Ann Lee <ann.lee@newdomain.example>",
@@ -209,7 +210,7 @@ TEST_F(Processing, stop_requests) {
         host_.onEvents = [&](int event) {
             const bool clicked =
                 std::find(c.clicks.begin(), c.clicks.end(), event) != c.clicks.end();
-            if (clicked && state_.RunActive) state_.ExitRequested = true;
+            if (clicked && control_.Active()) control_.RequestStop();
         };
         EXPECT_EQ(Run(), c.outcome);
         EXPECT_EQ(host_.stopQuestions.size(), c.questions);
@@ -256,7 +257,7 @@ TEST_F(Processing, user_entries_are_confirmed_and_logged) {
     Login();
     host_ = ScriptedHost{};
     host_.rows = {true};
-    AddressBookProcessor processor(state_, host_, caseRewriter, session_.get(), books_,
+    AddressBookProcessor processor(control_, host_, caseRewriter, session_.get(), books_,
                                    {LogPath()});
     processor.ProcessAddressBooks();
     EXPECT_EQ(host_.log,
@@ -439,7 +440,7 @@ TEST_F(Processing, cards_as_users_have_them) {
         Login();
         host_ = ScriptedHost{};
         host_.rows = {true};
-        AddressBookProcessor(state_, host_, rewriter, session_.get(), books_, {LogPath()})
+        AddressBookProcessor(control_, host_, rewriter, session_.get(), books_, {LogPath()})
             .ProcessAddressBooks();
         EXPECT_EQ(host_.log, c.log);
         session_.reset();
@@ -467,7 +468,7 @@ TEST_F(Processing, a_mapping_table_rewrites_the_addresses_it_names) {
                        Group("Team", {":urn:uuid:john", ";CN=Ann:mailto:ann@company.org",
                                       ":mailto:carl@company.org"}));
     Login();
-    AddressBookProcessor(state_, host_, rewriter, session_.get(), books_, {LogPath()})
+    AddressBookProcessor(control_, host_, rewriter, session_.get(), books_, {LogPath()})
         .ProcessAddressBooks();
     EXPECT_EQ(host_.log, (Log{"Big John is bigjohn.b@company.org (unchanged).",
                               "John was John.B@company.org now john.blackwell@company.com",
@@ -500,7 +501,7 @@ TEST_F(Processing, a_transition_keeps_the_old_address_until_it_is_dropped) {
         host_.rows = {true};
         RunSettings settings{LogPath()};
         settings.dropKept = dropKept;
-        AddressBookProcessor(state_, host_, rewriter, session_.get(), books_, settings)
+        AddressBookProcessor(control_, host_, rewriter, session_.get(), books_, settings)
             .ProcessAddressBooks();
         session_.reset();
     };
@@ -588,7 +589,7 @@ TEST_F(Processing, group_revision_scenarios) {
         host_.onEvents = [](int event) {
             if (event > 100) throw ServiceError("the run does not end");
         };
-        AddressBookProcessor processor(state_, host_, rewriter, session_.get(), books_,
+        AddressBookProcessor processor(control_, host_, rewriter, session_.get(), books_,
                                        {LogPath()});
         ASSERT_EQ(processor.ProcessAddressBooks(), RunOutcome::Completed);
         EXPECT_EQ(host_.log, LinesOf(path / "expected.log"));
@@ -700,11 +701,11 @@ TEST_F(Processing, new_user_moves_the_group_position_when_it_lands_at_or_before_
                                                                ":mailto:m@sales.olddomain.example",
                                                            ":mailto:other@x"}));
         Login();
-        state_.BookEntries = books_->Item(2)->AddressBookEntries();
-        auto group = state_.BookEntries->Item(2);
+        const auto entries = books_->Item(2)->AddressBookEntries();
+        auto group = entries->Item(2);
         auto members = group->Members();
         int position = 2;
-        Processor().ReviseGroupMember(*state_.BookEntries, *group, position, *members, 1);
+        position = Processor().ReviseGroupMember(*entries, *group, position, *members, 1);
         EXPECT_EQ(position, c.expectedPosition);
         EXPECT_EQ(host_.log.back(), "   updated list members to reflect new eMail Address");
         host_.log.clear();
@@ -764,20 +765,22 @@ TEST_F(Processing, find_entry_by_name_fast_and_by_scan_agree) {
                        User("4", "Al \"Q\"", "4@x"));
     for (const bool scan : {false, true}) {
         Login([scan](DecoratedEntries& entries) { entries.hideFastLookup = scan; });
-        state_.BookEntries = books_->Item(2)->AddressBookEntries();
-        auto processor = Processor();
+        const auto entries = books_->Item(2)->AddressBookEntries();
+        const auto find = [&](const std::string& name) {
+            return AddressBookProcessor::FindEntryByName(*entries, name);
+        };
         // Al "Q", Bob, group bob, bob, bob, group Grp: only user entries are found.
-        EXPECT_EQ(processor.FindEntryByName("bob"), 4) << scan;
-        EXPECT_EQ(processor.FindEntryByName("Grp"), -1) << scan;
-        EXPECT_EQ(processor.FindEntryByName("Bob"), 2) << scan;
-        EXPECT_EQ(processor.FindEntryByName("BOB"), -1) << scan;
-        EXPECT_EQ(processor.FindEntryByName("Al \"Q\""), 1) << scan;
-        EXPECT_EQ(processor.FindEntryByName(""), -1) << scan;
+        EXPECT_EQ(find("bob"), 4) << scan;
+        EXPECT_EQ(find("Grp"), -1) << scan;
+        EXPECT_EQ(find("Bob"), 2) << scan;
+        EXPECT_EQ(find("BOB"), -1) << scan;
+        EXPECT_EQ(find("Al \"Q\""), 1) << scan;
+        EXPECT_EQ(find(""), -1) << scan;
     }
     Write("A.vcf", "");
     Login();
-    state_.BookEntries = books_->Item(2)->AddressBookEntries();
-    EXPECT_EQ(Processor().FindEntryByName("bob"), -1);
+    EXPECT_EQ(AddressBookProcessor::FindEntryByName(*books_->Item(2)->AddressBookEntries(), "bob"),
+              -1);
 }
 
 TEST_F(Processing, failing_service_call_keeps_stored_changes_and_saves_the_log) {
@@ -791,7 +794,7 @@ TEST_F(Processing, failing_service_call_keeps_stored_changes_and_saves_the_log) 
                     "Add failed; the changes made so far were written back to A; the log, whose "
                     "last line says why the run failed, was saved to " +
                     LogPath().string())));
-    EXPECT_FALSE(state_.RunActive);
+    EXPECT_FALSE(control_.Active());
     EXPECT_EQ(Read("ORVANTIS.LOG"),
               "Ann was ann@sales.olddomain.example now ann@newdomain.example\r\nGROUP--> Team\r\n"
               "FAILED--> Add failed; the changes made so far were written back to A\r\n");
@@ -850,7 +853,7 @@ TEST_F(Processing, the_host_is_told_while_a_busy_peer_keeps_a_call_waiting) {
         ASSERT_TRUE(busy.notice);
         busy.notice("Item");
     };
-    AddressBookProcessor processor(state_, host_, rewriter_, &busy, books_, {LogPath()});
+    AddressBookProcessor processor(control_, host_, rewriter_, &busy, books_, {LogPath()});
     processor.ProcessAddressBooks();
     EXPECT_FALSE(host_.waits.empty());
     EXPECT_THAT(host_.waits, testing::Each(testing::Eq("Item")));
@@ -864,7 +867,7 @@ TEST_F(Processing, a_log_file_that_cannot_be_written_fails_the_run_before_any_ch
     Write("A.vcf", book);
     Login();
     const auto log = Folder() / "missing-folder" / "ORVANTIS.LOG";
-    AddressBookProcessor processor(state_, host_, rewriter_, session_.get(), books_, {log});
+    AddressBookProcessor processor(control_, host_, rewriter_, session_.get(), books_, {log});
     EXPECT_THAT([&] { processor.ProcessAddressBooks(); },
                 testing::ThrowsMessage<RunLogError>(testing::StrEq(
                     "Cannot write " + log.string() +
@@ -872,7 +875,7 @@ TEST_F(Processing, a_log_file_that_cannot_be_written_fails_the_run_before_any_ch
                     "changed. The log goes to " +
                     log.parent_path().string() +
                     ": choose a folder that can be written as ORVANTIS_HOME")));
-    EXPECT_FALSE(state_.RunActive);
+    EXPECT_FALSE(control_.Active());
     session_->WriteBack();
     EXPECT_EQ(Read("A.vcf"), book);
 }
@@ -914,7 +917,7 @@ TEST_F(Processing, a_run_on_a_copy_in_memory_logs_as_a_run_on_the_books) {
             ScriptedHost host;
             auto books = session.RootAccount()->AddressBooks();
             host.rows.assign(static_cast<std::size_t>(books->Count() - 1), true);
-            RunState state;
+            RunControl state;
             AddressBookProcessor processor(state, host, rewriter, &session, books,
                                            {LogPath(), dryRun});
             EXPECT_EQ(processor.ProcessAddressBooks(), RunOutcome::Completed);
@@ -961,7 +964,7 @@ std::vector<RunChange> RecordedRun(const OpenedService& opened, const std::files
                                    const std::filesystem::path& log, bool dry) {
     const RuleList ruleList = ReadInstructionFile(rules).rules;
     AddressRewriter rewriter(ruleList);
-    RunState state;
+    RunControl state;
     ScriptedHost host;
     host.rows.assign(opened.bookNames.size(), true);
     std::vector<RunChange> changes;

@@ -291,7 +291,7 @@ class ShellTest : public QObject {
             disabledDuringRun = !Find<QPushButton>(*form, "Button1")->isEnabled() &&
                                 !Find<QToolButton>(*form, "BitBtn1")->isEnabled() &&
                                 Find<QPushButton>(*form, "Button2")->isEnabled() &&
-                                form->Form().State().RunActive;
+                                form->Form().Control().Active();
             statusDuringRun = form->statusBar()->currentMessage();
         };
         dialogs_.answers = {ChangeAnswer::Yes};
@@ -308,7 +308,7 @@ class ShellTest : public QObject {
             QStringLiteral("Change Cy from cy@sales.olddomain.example to cy@newdomain.example?"));
         QVERIFY(Find<QPushButton>(*form, "Button1")->isEnabled());
         QVERIFY(Find<QToolButton>(*form, "BitBtn1")->isEnabled());
-        QVERIFY(!form->Form().State().RunActive);
+        QVERIFY(!form->Form().Control().Active());
         QCOMPARE(ReadFile(Home("ORVANTIS.LOG")),
                  std::string("Cy was cy@sales.olddomain.example now cy@newdomain.example\r\n"));
         form->Form().Button1Click();  // Go! clears the log first

@@ -106,12 +106,12 @@ int RunCommand::Run(const Streams& streams) const {
                       "changed and no log file was written");
         return kExitInterrupted;
     }
-    RunState state;
-    TerminalRunHost host(streams, interrupts, state, names, selected, prompt_);
+    RunControl control;
+    TerminalRunHost host(streams, interrupts, control, names, selected, prompt_);
     const auto logFile = log_.empty() ? home / kLogFileName : Utf8Path(log_);
     std::vector<RunChange> changes;
     AddressBookProcessor processor(
-        state, host, rewriter, opened.session.get(), opened.bookList,
+        control, host, rewriter, opened.session.get(), opened.bookList,
         {logFile, dryRun_, diff_ ? &changes : nullptr, home, service_.Address(), dropKept_});
     try {
         const RunOutcome outcome = processor.ProcessAddressBooks();
@@ -142,7 +142,7 @@ int RunCommand::Run(const Streams& streams) const {
         ReportFailure(streams, error.what());
         return kExitFailed;
     }
-    if (state.ExitRequested || host.InterruptPending()) {
+    if (control.StopRequested() || host.InterruptPending()) {
         streams.err << "orvantis-cli: Ctrl-C came after the run's last group, when only writing "
                        "the books back was left, so the run went on to its end\n";
     }

@@ -23,11 +23,11 @@ constexpr std::string_view kWholeScreenScrolls = "\x1b[r";  // the scrolling reg
 }  // namespace
 
 TerminalRunHost::TerminalRunHost(const Streams& streams, InterruptWatch& interrupts,
-                                 RunState& state, std::vector<std::string> bookNames,
+                                 RunControl& control, std::vector<std::string> bookNames,
                                  std::set<std::string> selected, bool prompt)
     : streams_(streams),
       interrupts_(interrupts),
-      state_(state),
+      control_(control),
       bookNames_(std::move(bookNames)),
       selected_(std::move(selected)),
       prompt_(prompt) {}
@@ -39,7 +39,7 @@ TerminalRunHost::~TerminalRunHost() {
 
 void TerminalRunHost::ProcessPendingEvents() {
     if (!interrupts_.Take()) return;
-    if (state_.RunActive) state_.ExitRequested = true;
+    control_.RequestStop();
 }
 
 ChangeAnswer TerminalRunHost::Confirm(const std::string& question) {

@@ -6,8 +6,8 @@
 
 #include "base/interrupt_watch.h"
 #include "cli/streams.h"
+#include "processing/run_control.h"
 #include "processing/run_host.h"
-#include "processing/run_state.h"
 
 namespace orvantis::cli {
 
@@ -17,7 +17,7 @@ namespace orvantis::cli {
 class TerminalRunHost : public RunHost {
   public:
     // Ctrl-C is what interrupts notes.
-    TerminalRunHost(const Streams& streams, InterruptWatch& interrupts, RunState& state,
+    TerminalRunHost(const Streams& streams, InterruptWatch& interrupts, RunControl& control,
                     std::vector<std::string> bookNames, std::set<std::string> selected,
                     bool prompt);
     ~TerminalRunHost() override;
@@ -52,7 +52,7 @@ class TerminalRunHost : public RunHost {
 
     const Streams& streams_;
     InterruptWatch& interrupts_;
-    RunState& state_;
+    RunControl& control_;
     std::vector<std::string> bookNames_;  // row r: position r + 2
     std::set<std::string> selected_;      // empty: every book
     bool prompt_;

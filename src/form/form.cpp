@@ -134,7 +134,7 @@ void Form::LoadRules() {
 void Form::Button3Click() {
     Guarded([this] {
         const auto chosen = view_.ChooseService(serviceAddress_);
-        if (!chosen || chosen->empty() || state_.RunActive) return;
+        if (!chosen || chosen->empty() || runControl_.Active()) return;
         // The session in use goes first, so that choosing its own folder again finds the
         // folder unlocked; its changes were written back at its run's end.
         const std::string previous = serviceAddress_;
@@ -160,7 +160,6 @@ void Form::Button3Click() {
 
 void Form::ReleaseService() {
     if (Session) (void)Session->WriteBack();
-    state_.Release();
     BookList.reset();
     Account.reset();
     Session.reset();
@@ -171,7 +170,6 @@ void Form::ReleaseService() {
 void Form::ReadBooksAgain() {
     if (!Session) return;
     // The session lets the account go (its lock too) without writing anything back.
-    state_.Release();
     BookList.reset();
     Account.reset();
     Session.reset();
@@ -292,10 +290,10 @@ Form::PreviewResult Form::Preview() {
     const OpenedService copy =
         ForPreview(OpenedService{Session, Account, BookList, {}}, view_.BookCount(), selected);
     PreviewHost host(view_);
-    RunState state;
+    RunControl control;
     AddressRewriter rewriter(ruleList_);
     PreviewResult result;
-    AddressBookProcessor(state, host, rewriter, copy.session.get(), copy.bookList,
+    AddressBookProcessor(control, host, rewriter, copy.session.get(), copy.bookList,
                          {{}, true, &result.changes, {}, {}, view_.DropKeptTicked()})
         .ProcessAddressBooks();
     result.log = host.Log();
@@ -307,7 +305,7 @@ void Form::RunProcessing() {
     const auto home = WinDir.empty() ? environment_.programHome() : WinDir;
     const auto logFile = home / kLogFileName;
     AddressBookProcessor processor(
-        state_, *this, rewriter_, Session.get(), BookList,
+        runControl_, *this, rewriter_, Session.get(), BookList,
         {logFile, false, nullptr, home, serviceAddress_, view_.DropKeptTicked()});
     RunOutcome outcome;
     try {
@@ -342,11 +340,11 @@ std::string Form::UnreadPartsText() {
 }
 
 void Form::Button2Click() {
-    if (!state_.RunActive) {
+    if (!runControl_.Active()) {
         view_.Close();
         return;
     }
-    state_.ExitRequested = true;
+    runControl_.RequestStop();
 }
 
 void Form::BitBtn1Click() {
@@ -366,7 +364,7 @@ void Form::ListBox1DblClick() {
 }
 
 bool Form::CloseRequested() {
-    if (state_.RunActive) {
+    if (runControl_.Active()) {
         // The run goes on to its end and saves its log; the window closes after it.
         closeRequested_ = true;
         return false;
@@ -385,7 +383,6 @@ void Form::EndProgram() {
     } catch (const std::exception& error) {
         ShowError(error);
     }
-    state_.Release();
     BookList.reset();
     Account.reset();
     rewriter_.ClearNewDisplayName();

@@ -11,9 +11,9 @@
 #include "form/form_view.h"
 #include "processing/program_settings.h"
 #include "processing/run_changes.h"
+#include "processing/run_control.h"
 #include "processing/run_host.h"
 #include "processing/run_setup.h"
-#include "processing/run_state.h"
 #include "rewrite/address_rewriter.h"
 #include "rules/rule_list.h"
 #include "service/address_book_service.h"
@@ -60,8 +60,8 @@ class Form : public RunHost {
     // and then closes the window; else the program ends, and true.
     [[nodiscard]] bool CloseRequested();
 
-    [[nodiscard]] const RunState& State() const { return state_; }
-    [[nodiscard]] RunState& State() { return state_; }
+    [[nodiscard]] const RunControl& Control() const { return runControl_; }
+    [[nodiscard]] RunControl& Control() { return runControl_; }
     [[nodiscard]] const RuleList& Rules() const { return ruleList_; }
     // True once the program end sequence has run.
     [[nodiscard]] bool Ended() const { return ended_; }
@@ -142,7 +142,7 @@ class Form : public RunHost {
     RuleList ruleList_;
     std::string noRules_;  // why the instruction file gives no rule, "" when it gives some
     AddressRewriter rewriter_{ruleList_};
-    RunState state_;
+    RunControl runControl_;
 };
 
 }  // namespace orvantis::form

@@ -8,10 +8,10 @@
 #include <string_view>
 
 #include "processing/run_changes.h"
+#include "processing/run_control.h"
 #include "processing/run_host.h"
 #include "processing/run_log_file.h"
 #include "processing/run_record.h"
-#include "processing/run_state.h"
 #include "processing/run_summary.h"
 #include "rewrite/address_rewriter.h"
 #include "service/address_book_service.h"
@@ -60,7 +60,7 @@ inline constexpr const char* kNothingSelected =
 // (after what was done has been written back); the run log file is then not written.
 class AddressBookProcessor {
   public:
-    AddressBookProcessor(RunState& state, RunHost& host, AddressRewriter& rewriter,
+    AddressBookProcessor(RunControl& control, RunHost& host, AddressRewriter& rewriter,
                          Session* session, std::shared_ptr<Collection<AddressBook>> bookList,
                          RunSettings settings);
 
@@ -69,20 +69,30 @@ class AddressBookProcessor {
     [[nodiscard]] const RunSummary& Summary() const { return summary_; }
 
     void ReviseUserEntry(const std::string& prefix, Entry& entry);
-    // May advance groupPosition by one.
-    void ReviseGroupMember(EntryCollection& entries, Entry& group, int& groupPosition,
-                           MemberCollection& members, int j);
-    // The first position in the current book of a user entry whose display name equals name
-    // byte for byte, or -1. Only a user entry can stand for a member that holds a person's
-    // address, so entries of other kinds (a group of the same name) are passed over.
-    [[nodiscard]] int FindEntryByName(const std::string& name);
+    // Revises member j of group, which stands at groupPosition of entries; gives the position
+    // at which pass 2 stands after it (the group may have gone, or moved one on).
+    [[nodiscard]] int ReviseGroupMember(EntryCollection& entries, Entry& group, int groupPosition,
+                                        MemberCollection& members, int j);
+    // The first position in entries of a user entry whose display name equals name byte for
+    // byte, or -1. Only a user entry can stand for a member that holds a person's address, so
+    // entries of other kinds (a group of the same name) are passed over.
+    [[nodiscard]] static int FindEntryByName(EntryCollection& entries, const std::string& name);
 
   private:
+    // A member of a group being revised: the group, its members, the member's position among
+    // them (from 1) and the member.
+    struct GroupMember {
+        Entry& group;
+        MemberCollection& members;
+        int j;
+        Member& member;
+    };
+
     [[nodiscard]] bool ProcessSelectedBooks();
     // Pass 1 counts the book's groups for pass 2's progress, in groupCount.
-    [[nodiscard]] bool RunPass1(const std::string& bookName, int& groupCount);
+    [[nodiscard]] bool RunPass1(EntryCollection& entries, int& groupCount);
     // Both passes end early, false, when the user confirmed a stop.
-    [[nodiscard]] bool RunPass2(const std::string& bookName, int groupCount);
+    [[nodiscard]] bool RunPass2(EntryCollection& entries, int groupCount);
     // When a stop was asked, asks the stop question; confirmed, the run's work is stored and
     // its log saved, ending with the line made of where, and the program ends.
     [[nodiscard]] bool StopConfirmed(std::initializer_list<std::string_view> where);
@@ -110,9 +120,10 @@ class AddressBookProcessor {
     void ReviseOtherAddresses(const std::string& prefix, Entry& entry,
                               const std::string& displayName);
     [[nodiscard]] int SearchCount(EntryCollection& entries, const std::string& memberName);
-    // The member steps below act on the member read last, state_.CurrentMember, which is at j
-    // of members; referenced is the entry of the book it refers to, or null. A member that is
-    // pointed at another entry is replaced in its place (MemberCollection::Replace).
+    // The member steps below act on one member of a group; referenced is the entry of the book
+    // it refers to, or null. A member that is pointed at another entry is replaced in its place
+    // (MemberCollection::Replace). Those that may move the group give pass 2's position after
+    // them, as ReviseGroupMember.
 
     // The user entry that a member of a group of two or more is pointed at: the entry it
     // refers to when that bears its name, else the first user entry of its name; null when
@@ -121,16 +132,17 @@ class AddressBookProcessor {
                                                        const std::shared_ptr<Entry>& referenced,
                                                        const std::string& memberName);
     // referencedAlready: the member refers to target now.
-    void RepointToExistingUser(MemberCollection& members, int j,
-                               const std::shared_ptr<Entry>& target, bool referencedAlready,
-                               const std::string& memberName);
-    void ReplaceGroup(EntryCollection& entries, Entry& group, int& groupPosition, bool memberFound,
-                      Entry* referenced, const std::string& memberName);
-    void NewUserFromListMember(EntryCollection& entries, MemberCollection& members, int j,
-                               int& groupPosition, Entry* referenced, const std::string& memberName,
-                               int searchCount);
-    void ReplaceGroupWithUser(EntryCollection& entries, Entry& group, int& groupPosition,
-                              const std::string& name, const std::string& newAddress);
+    void RepointToExistingUser(const GroupMember& at, const std::shared_ptr<Entry>& target,
+                               bool referencedAlready, const std::string& memberName);
+    [[nodiscard]] int ReplaceGroup(EntryCollection& entries, const GroupMember& at,
+                                   int groupPosition, bool memberFound, Entry* referenced,
+                                   const std::string& memberName);
+    [[nodiscard]] int NewUserFromListMember(EntryCollection& entries, const GroupMember& at,
+                                            int groupPosition, Entry* referenced,
+                                            const std::string& memberName, int searchCount);
+    [[nodiscard]] int ReplaceGroupWithUser(EntryCollection& entries, Entry& group,
+                                           int groupPosition, const std::string& name,
+                                           const std::string& newAddress);
     // The name of the entry made for a list member: the rule's (NewDisplayName) when the
     // search failed, else the member's, unless that is its old address.
     [[nodiscard]] std::string NewEntryName(const std::string& memberName,
@@ -151,8 +163,8 @@ class AddressBookProcessor {
     // Records a change of the current book, when the run records them.
     void Record(RunChange::Kind kind, const std::string& name, const std::string& before,
                 const std::string& after);
-    // The same for a member of the current group repointed from before to after.
-    void RecordMember(const std::string& memberName, const std::string& before,
+    // The same for a member of group repointed from before to after.
+    void RecordMember(Entry& group, const std::string& memberName, const std::string& before,
                       const std::string& after);
     // Asks when the prompt box is ticked, unless an earlier answer answered the rest; true when
     // the step may go ahead. The question is made of its pieces only when it is asked.
@@ -161,7 +173,7 @@ class AddressBookProcessor {
     // line, so that logging stops allocating once the buffer has grown.
     void Log(std::initializer_list<std::string_view> pieces);
 
-    RunState& state_;
+    RunControl& control_;
     RunHost& host_;
     AddressRewriter& rewriter_;
     Session* session_;
@@ -176,6 +188,7 @@ class AddressBookProcessor {
     // The answer given to every later question of the run (Yes to all, No to all, Stop).
     std::optional<bool> answerForAll_;
     bool stopAnswered_ = false;  // a question was answered Stop
+    std::string bookName_;       // of the book the passes are on
     std::string logLine_;
     std::string searchFilter_;  // kept from search to search, as the log line is
     RunSummary summary_;

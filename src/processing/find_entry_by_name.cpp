@@ -2,8 +2,7 @@
 
 namespace orvantis {
 
-int AddressBookProcessor::FindEntryByName(const std::string& name) {
-    EntryCollection& entries = *state_.BookEntries;
+int AddressBookProcessor::FindEntryByName(EntryCollection& entries, const std::string& name) {
     if (const auto position = entries.PositionOfUserNamed(name)) return *position;
     const int count = entries.Count();
     for (int k = 1; k <= count; ++k) {
@@ -16,8 +15,8 @@ int AddressBookProcessor::FindEntryByName(const std::string& name) {
 int AddressBookProcessor::PositionOfAdded(EntryCollection& entries, Entry& added,
                                           const std::string& name) {
     if (const auto position = entries.PositionOf(added)) return *position;
-    const int found = FindEntryByName(name);
-    return found != -1 ? found : FindEntryByName(added.DisplayName());
+    const int found = FindEntryByName(entries, name);
+    return found != -1 ? found : FindEntryByName(entries, added.DisplayName());
 }
 
 }  // namespace orvantis

@@ -23,7 +23,7 @@ bool AddressBookProcessor::ConfirmIfTicked(std::initializer_list<std::string_vie
             // point, without the stop question: the answer was that question's OK.
             answerForAll_ = false;
             stopAnswered_ = true;
-            state_.ExitRequested = true;
+            control_.stopRequested_ = true;
             return false;
     }
     return false;

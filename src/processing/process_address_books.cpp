@@ -47,11 +47,11 @@ class RunNotices {
 
 }  // namespace
 
-AddressBookProcessor::AddressBookProcessor(RunState& state, RunHost& host,
+AddressBookProcessor::AddressBookProcessor(RunControl& control, RunHost& host,
                                            AddressRewriter& rewriter, Session* session,
                                            std::shared_ptr<Collection<AddressBook>> bookList,
                                            RunSettings settings)
-    : state_(state),
+    : control_(control),
       host_(host),
       rewriter_(rewriter),
       session_(session),
@@ -68,20 +68,20 @@ RunOutcome AddressBookProcessor::ProcessAddressBooks() {
     }
     const RunNotices notices(session_, host_, programEnded_,
                              [this](const BookWritten& book) { RecordStored(book); });
-    state_.ExitRequested = false;
+    control_.stopRequested_ = false;
     answerForAll_.reset();
     stopAnswered_ = false;
-    state_.RunActive = true;
+    control_.active_ = true;
     bool finishing = false;
     try {
         const bool completed = ProcessSelectedBooks();
         finishing = true;
         if (completed) FinishRun();
         host_.ShowProgress({}, 0, 0, 0);
-        state_.RunActive = false;
+        control_.active_ = false;
         return completed ? RunOutcome::Completed : RunOutcome::Stopped;
     } catch (const std::exception& failure) {
-        state_.RunActive = false;
+        control_.active_ = false;
         // A failure while finishing tells of the write back itself, which is not tried again;
         // one during the passes is followed by writing back what was done, and says which
         // books that wrote.
@@ -109,64 +109,61 @@ bool AddressBookProcessor::ProcessSelectedBooks() {
     }
     for (int row = 0; row < rows; ++row) {
         if (!host_.BookRowSelected(row)) continue;
-        state_.CurrentBook = bookList_->Item(row + 2);
-        state_.BookEntries = state_.CurrentBook->AddressBookEntries();
-        state_.EntryCount = state_.BookEntries->Count();
-        const std::string bookName = state_.CurrentBook->Name();
+        const auto book = bookList_->Item(row + 2);
+        const auto entries = book->AddressBookEntries();
+        bookName_ = book->Name();
         int groupCount = 0;
-        if (!RunPass1(bookName, groupCount) || !RunPass2(bookName, groupCount)) return false;
+        if (!RunPass1(*entries, groupCount) || !RunPass2(*entries, groupCount)) return false;
     }
     return true;
 }
 
-bool AddressBookProcessor::RunPass1(const std::string& bookName, int& groupCount) {
-    const int count = state_.EntryCount;
+bool AddressBookProcessor::RunPass1(EntryCollection& entries, int& groupCount) {
+    const int count = entries.Count();
     for (int position = 1; position <= count; ++position) {
         host_.ProcessPendingEvents();
-        host_.ShowProgress(bookName, kUserPass, position, count);
-        state_.CurrentEntry = state_.BookEntries->Item(position);
-        const int kind = state_.CurrentEntry->ObjType();
+        host_.ShowProgress(bookName_, kUserPass, position, count);
+        const auto entry = entries.Item(position);
+        const int kind = entry->ObjType();
         groupCount += kind == kGroupEntry;
-        if (kind == kUserEntry) ReviseUserEntry({}, *state_.CurrentEntry);
-        if (StopConfirmed({"STOPPED--> by the user after ", state_.CurrentEntry->DisplayName(),
-                           " in ", bookName, "; the rest of the run was not done"}))
+        if (kind == kUserEntry) ReviseUserEntry({}, *entry);
+        if (StopConfirmed({"STOPPED--> by the user after ", entry->DisplayName(), " in ", bookName_,
+                           "; the rest of the run was not done"}))
             return false;
     }
     return true;
 }
 
-bool AddressBookProcessor::RunPass2(const std::string& bookName, int groupCount) {
+bool AddressBookProcessor::RunPass2(EntryCollection& entries, int groupCount) {
     int groupPosition = 0;
-    int group = 0;
+    int groupNumber = 0;
     while (true) {
-        const int count = state_.BookEntries->Count();
+        const int count = entries.Count();
         if (groupPosition >= count) return true;
         ++groupPosition;
         host_.ProcessPendingEvents();
-        state_.CurrentEntry = state_.BookEntries->Item(groupPosition);
-        if (state_.CurrentEntry->ObjType() != kGroupEntry) continue;
-        ++group;
+        const auto group = entries.Item(groupPosition);
+        if (group->ObjType() != kGroupEntry) continue;
+        ++groupNumber;
         // The total is the count pass 1 saw; the pass makes no groups, but a service might.
-        host_.ShowProgress(bookName, kGroupPass, group, std::max(group, groupCount));
-        Log({"GROUP--> ", state_.CurrentEntry->DisplayName()});
-        state_.GroupMembers = state_.CurrentEntry->Members();
-        const int members = state_.GroupMembers->Count();
-        const std::string groupName = state_.CurrentEntry->DisplayName();
-        for (int j = 1; j <= members; ++j) {
-            ReviseGroupMember(*state_.BookEntries, *state_.CurrentEntry, groupPosition,
-                              *state_.GroupMembers, j);
-        }
+        host_.ShowProgress(bookName_, kGroupPass, groupNumber, std::max(groupNumber, groupCount));
+        Log({"GROUP--> ", group->DisplayName()});
+        const auto members = group->Members();
+        const int memberCount = members->Count();
+        const std::string groupName = group->DisplayName();
+        for (int j = 1; j <= memberCount; ++j)
+            groupPosition = ReviseGroupMember(entries, *group, groupPosition, *members, j);
         // A stop waits for the group's last member, so that no group is left half revised.
-        if (StopConfirmed({"STOPPED--> by the user after the group ", groupName, " in ", bookName,
+        if (StopConfirmed({"STOPPED--> by the user after the group ", groupName, " in ", bookName_,
                            "; the rest of the run was not done"}))
             return false;
     }
 }
 
 bool AddressBookProcessor::StopConfirmed(std::initializer_list<std::string_view> where) {
-    if (!state_.ExitRequested) return false;
+    if (!control_.stopRequested_) return false;
     if (!stopAnswered_ && !host_.ConfirmStop(kStopQuestion)) {
-        state_.ExitRequested = false;
+        control_.stopRequested_ = false;
         return false;
     }
     // What was done is stored and its log saved, ending with where the run stopped, before the

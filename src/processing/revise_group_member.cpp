@@ -4,39 +4,39 @@
 
 namespace orvantis {
 
-void AddressBookProcessor::ReviseGroupMember(EntryCollection& entries, Entry& group,
-                                             int& groupPosition, MemberCollection& members, int j) {
+int AddressBookProcessor::ReviseGroupMember(EntryCollection& entries, Entry& group,
+                                            int groupPosition, MemberCollection& members, int j) {
     host_.ProcessPendingEvents();
-    state_.CurrentMember = members.Item(j);
-    const auto referenced = state_.CurrentMember->ReferencedEntry();
+    const auto member = members.Item(j);
+    const GroupMember at{group, members, j, *member};
+    const auto referenced = member->ReferencedEntry();
     // A member that refers to a group keeps referring to it: no case below may point it at a
     // person, nor replace its group by a user entry.
-    if (referenced != nullptr && referenced->ObjType() == kGroupEntry) return;
-    const std::string memberName = state_.CurrentMember->DisplayName();
+    if (referenced != nullptr && referenced->ObjType() == kGroupEntry) return groupPosition;
+    const std::string memberName = member->DisplayName();
     int searchCount = SearchCount(entries, memberName);
     const bool severalMembers = members.Count() >= 2;
     if (searchCount >= 1 && severalMembers) {
         if (const auto target = RepointTarget(entries, referenced, memberName)) {
-            RepointToExistingUser(members, j, target, target == referenced, memberName);
-            return;
+            RepointToExistingUser(at, target, target == referenced, memberName);
+            return groupPosition;
         }
         // The search matched only entries that cannot stand for the member (groups of its
         // name, or names that differ in case): the member is one of no user entry.
         searchCount = 0;
     }
     if (!severalMembers) {
-        ReplaceGroup(entries, group, groupPosition, searchCount >= 1, referenced.get(), memberName);
-    } else {
-        NewUserFromListMember(entries, members, j, groupPosition, referenced.get(), memberName,
-                              searchCount);
+        return ReplaceGroup(entries, at, groupPosition, searchCount >= 1, referenced.get(),
+                            memberName);
     }
+    return NewUserFromListMember(entries, at, groupPosition, referenced.get(), memberName,
+                                 searchCount);
 }
 
 int AddressBookProcessor::SearchCount(EntryCollection& entries, const std::string& memberName) {
     try {
         WriteNameFilter(memberName, searchFilter_);
-        state_.FoundEntries = entries.Find(searchFilter_);
-        return state_.FoundEntries->Count();
+        return entries.Find(searchFilter_)->Count();
     } catch (const std::exception&) {
         return -1;  // a failed search counts as one that found nothing
     }
@@ -48,17 +48,17 @@ std::shared_ptr<Entry> AddressBookProcessor::RepointTarget(EntryCollection& entr
     // Of the entries that share the name, the member keeps the one it refers to, so that a
     // group never swaps one person for a namesake.
     if (referenced != nullptr && referenced->DisplayName() == memberName) return referenced;
-    const int found = FindEntryByName(memberName);
+    const int found = FindEntryByName(entries, memberName);
     return found == -1 ? nullptr : entries.Item(found);
 }
 
-void AddressBookProcessor::RepointToExistingUser(MemberCollection& members, int j,
+void AddressBookProcessor::RepointToExistingUser(const GroupMember& at,
                                                  const std::shared_ptr<Entry>& target,
                                                  bool referencedAlready,
                                                  const std::string& memberName) {
     // A member that already refers to its target, at the target's address, is left as it is:
     // nothing to ask, count or store, though the log tells of the member as for any other.
-    if (referencedAlready && state_.CurrentMember->EmailAddress() == target->EmailAddress()) {
+    if (referencedAlready && at.member.EmailAddress() == target->EmailAddress()) {
         Log({"   updated ", memberName, " to reflect new eMail Address"});
         return;
     }
@@ -67,11 +67,12 @@ void AddressBookProcessor::RepointToExistingUser(MemberCollection& members, int 
         return;
     }
     const std::string before =
-        settings_.changes != nullptr ? state_.CurrentMember->EmailAddress() : std::string();
-    members.Replace(j, target);
+        settings_.changes != nullptr ? at.member.EmailAddress() : std::string();
+    at.members.Replace(at.j, target);
     Log({"   updated ", memberName, " to reflect new eMail Address"});
     ++summary_.membersRepointed;
-    if (settings_.changes != nullptr) RecordMember(memberName, before, target->EmailAddress());
+    if (settings_.changes != nullptr)
+        RecordMember(at.group, memberName, before, target->EmailAddress());
 }
 
 std::string AddressBookProcessor::RevisedMemberAddress(const std::string& memberAddress,
@@ -80,43 +81,43 @@ std::string AddressBookProcessor::RevisedMemberAddress(const std::string& member
                                  : rewriter_.RewriteAddress(memberAddress);
 }
 
-void AddressBookProcessor::ReplaceGroup(EntryCollection& entries, Entry& group, int& groupPosition,
-                                        bool memberFound, Entry* referenced,
-                                        const std::string& memberName) {
-    const std::string name = group.DisplayName();
-    const std::string memberAddress = state_.CurrentMember->EmailAddress();
+int AddressBookProcessor::ReplaceGroup(EntryCollection& entries, const GroupMember& at,
+                                       int groupPosition, bool memberFound, Entry* referenced,
+                                       const std::string& memberName) {
+    const std::string name = at.group.DisplayName();
+    const std::string memberAddress = at.member.EmailAddress();
     const std::string newAddress = RevisedMemberAddress(memberAddress, referenced);
     if (memberFound) {
-        if (!MayStore(memberAddress, newAddress)) return;
+        if (!MayStore(memberAddress, newAddress)) return groupPosition;
         if (!ConfirmIfTicked({"Create new user ", name, " at ", memberAddress,
                               " in place of existing group ", name, "?"})) {
-            return;
+            return groupPosition;
         }
     } else {
-        if (newAddress == memberAddress || !MayStore(memberAddress, newAddress)) return;
+        if (newAddress == memberAddress || !MayStore(memberAddress, newAddress))
+            return groupPosition;
         if (!ConfirmIfTicked({"Revise group member ", memberName, " from ", memberAddress, " to ",
                               newAddress, "?"})) {
-            return;
+            return groupPosition;
         }
     }
-    ReplaceGroupWithUser(entries, group, groupPosition, name, newAddress);
+    return ReplaceGroupWithUser(entries, at.group, groupPosition, name, newAddress);
 }
 
-void AddressBookProcessor::ReplaceGroupWithUser(EntryCollection& entries, Entry& group,
-                                                int& groupPosition, const std::string& name,
-                                                const std::string& newAddress) {
+int AddressBookProcessor::ReplaceGroupWithUser(EntryCollection& entries, Entry& group,
+                                               int groupPosition, const std::string& name,
+                                               const std::string& newAddress) {
     // A run that stopped after making the user entry and before the group's deletion reached
     // the store left that entry behind: this run only deletes the group, so that the name
     // never stands for two entries.
-    const int made = FindEntryByName(name);
+    const int made = FindEntryByName(entries, name);
     if (made != -1 && entries.Item(made)->EmailAddress() == newAddress) {
         group.Delete();
         Log({"   deleting group ", name, " from address book"});
         Log({"   replacement user entry ", name, " is ", newAddress, " already there"});
         ++summary_.entriesDeleted;
         Record(RunChange::Kind::Deleted, name, {}, {});
-        --groupPosition;
-        return;
+        return groupPosition - 1;
     }
     // The user entry is made before the group goes, so that a failing add loses nothing; each
     // line is logged once its step has happened.
@@ -131,20 +132,19 @@ void AddressBookProcessor::ReplaceGroupWithUser(EntryCollection& entries, Entry&
     // The group left its position. Unless the new entry took a place before it, the entry
     // that followed the group now stands there, and the pass must go on from it.
     const int landed = PositionOfAdded(entries, *added, name);
-    if (landed == -1 || landed >= groupPosition) --groupPosition;
+    return landed == -1 || landed >= groupPosition ? groupPosition - 1 : groupPosition;
 }
 
-void AddressBookProcessor::NewUserFromListMember(EntryCollection& entries,
-                                                 MemberCollection& members, int j,
-                                                 int& groupPosition, Entry* referenced,
-                                                 const std::string& memberName, int searchCount) {
-    const std::string memberAddress = state_.CurrentMember->EmailAddress();
+int AddressBookProcessor::NewUserFromListMember(EntryCollection& entries, const GroupMember& at,
+                                                int groupPosition, Entry* referenced,
+                                                const std::string& memberName, int searchCount) {
+    const std::string memberAddress = at.member.EmailAddress();
     const std::string newAddress = RevisedMemberAddress(memberAddress, referenced);
-    if (newAddress == memberAddress || !MayStore(memberAddress, newAddress)) return;
+    if (newAddress == memberAddress || !MayStore(memberAddress, newAddress)) return groupPosition;
     const std::string name = NewEntryName(memberName, memberAddress, newAddress, searchCount);
     if (!ConfirmIfTicked({"Create new user ", name, " at ", newAddress, " from list member ",
                           memberName, "?"})) {
-        return;
+        return groupPosition;
     }
     const auto added = entries.Add(name, newAddress, "", kUserEntry);
     Log({"   created new user entry ", name, " is ", newAddress});
@@ -152,17 +152,18 @@ void AddressBookProcessor::NewUserFromListMember(EntryCollection& entries,
     Record(RunChange::Kind::Created, name, {}, newAddress);
     // Looked up and read before the member is replaced, so that a failing read never loses the
     // member. A service that stored the name otherwise is asked for the name it stored.
-    int found = FindEntryByName(name);
-    if (found == -1) found = FindEntryByName(added->DisplayName());
-    if (found == -1) return;
+    int found = FindEntryByName(entries, name);
+    if (found == -1) found = FindEntryByName(entries, added->DisplayName());
+    if (found == -1) return groupPosition;
     const auto entry = entries.Item(found);
     // A new entry at or before the group's position moved the group one on: the pass must go
     // on after the group, not visit it again.
     if (PositionOfAdded(entries, *added, name) <= groupPosition) ++groupPosition;
-    members.Replace(j, entry);
+    at.members.Replace(at.j, entry);
     Log({"   updated list members to reflect new eMail Address"});
     ++summary_.membersRepointed;
-    RecordMember(memberName, memberAddress, newAddress);
+    RecordMember(at.group, memberName, memberAddress, newAddress);
+    return groupPosition;
 }
 
 std::string AddressBookProcessor::NewEntryName(const std::string& memberName,

@@ -71,14 +71,13 @@ bool AddressBookProcessor::MayStore(const std::string& oldAddress, const std::st
 void AddressBookProcessor::Record(RunChange::Kind kind, const std::string& name,
                                   const std::string& before, const std::string& after) {
     if (settings_.changes == nullptr) return;
-    settings_.changes->push_back({kind, state_.CurrentBook->Name(), name, before, after});
+    settings_.changes->push_back({kind, bookName_, name, before, after});
 }
 
-void AddressBookProcessor::RecordMember(const std::string& memberName, const std::string& before,
-                                        const std::string& after) {
+void AddressBookProcessor::RecordMember(Entry& group, const std::string& memberName,
+                                        const std::string& before, const std::string& after) {
     if (settings_.changes == nullptr) return;
-    Record(RunChange::Kind::Member, state_.CurrentEntry->DisplayName() + " / " + memberName, before,
-           after);
+    Record(RunChange::Kind::Member, group.DisplayName() + " / " + memberName, before, after);
 }
 
 }  // namespace orvantis

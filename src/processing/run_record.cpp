@@ -7,8 +7,8 @@
 #include "base/durable_file.h"
 #include "base/file_clock.h"
 #include "base/path_text.h"
-#include "base/whole_file.h"
 #include "base/profile_file.h"
+#include "base/whole_file.h"
 #include "service/session_factory.h"
 
 namespace orvantis {
