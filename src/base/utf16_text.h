@@ -27,8 +27,8 @@ struct Utf16Form {
 
 // The form of bytes that are UTF-16: the mark's, else the order that zero bytes give when the
 // text starts as ASCII in UTF-16 does (its first 8 units an ASCII character and a zero byte
-// each) and, in its first 4 KiB, zero bytes stand on that side of a unit only. Nothing for other bytes: text in UTF-8 has
-// no zero bytes.
+// each) and, in its first 4 KiB, zero bytes stand on that side of a unit only. Nothing for other
+// bytes: text in UTF-8 has no zero bytes.
 [[nodiscard]] std::optional<Utf16Form> Utf16FormOf(std::string_view bytes);
 
 // UTF-16 of form made UTF-8 without the mark, only where that loses nothing: nothing for bytes

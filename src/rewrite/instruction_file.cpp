@@ -5,9 +5,9 @@
 
 #include "base/file_error.h"
 #include "base/path_text.h"
+#include "base/profile_file.h"
 #include "base/whole_file.h"
 #include "rewrite/rule_examples.h"
-#include "base/profile_file.h"
 
 namespace orvantis {
 
