@@ -35,7 +35,7 @@ namespace orvantis {
 class ProfileFile {
   public:
     static constexpr std::size_t kMaxValueLength = 1023;
-    static constexpr std::uintmax_t kMaxFileSize = 64u * 1024 * 1024;
+    static constexpr std::uintmax_t kMaxFileSize = std::uintmax_t{64} * 1024 * 1024;
 
     [[nodiscard]] static ProfileFile Parse(std::string_view bytes);
     [[nodiscard]] static ProfileFile Load(const std::filesystem::path& path);

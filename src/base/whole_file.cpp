@@ -30,7 +30,7 @@ std::optional<std::string> ReadWholeFileIfPresent(const std::filesystem::path& p
     const std::uintmax_t size = file.Size();
     if (size > maxSize) {
         throw FileError("Cannot read " + path.string() + ": it is larger than " +
-                        std::to_string(maxSize / (1024 * 1024)) + " MiB");
+                        std::to_string(maxSize / (std::uintmax_t{1024} * 1024)) + " MiB");
     }
     std::string bytes(static_cast<std::size_t>(size), '\0');
     bytes.resize(file.ReadAt(bytes.data(), 0, bytes.size()));

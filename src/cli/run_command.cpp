@@ -78,7 +78,10 @@ int RunCommand::Run(const Streams& streams) const {
     for (const auto& book : selected) {
         if (std::find(names.begin(), names.end(), book) == names.end()) {
             std::string known;
-            for (const auto& name : names) known += (known.empty() ? "" : ", ") + name;
+            for (const auto& name : names) {
+                if (!known.empty()) known += ", ";
+                known += name;
+            }
             ReportFailure(streams, "no address book named " + book + "; the books are: " + known);
             return kExitUsage;
         }

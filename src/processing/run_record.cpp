@@ -148,7 +148,7 @@ std::pair<std::string, long> NewestFirst(const std::string& id) {
 
 std::filesystem::path RunRecordFolder(const std::filesystem::path& home) { return home / "runs"; }
 
-RunRecordWriter::RunRecordWriter(std::filesystem::path home, std::string service)
+RunRecordWriter::RunRecordWriter(std::filesystem::path home, const std::string& service)
     : home_(std::move(home)), record_{{}, AbsoluteServiceAddress(service), {}, false, {}} {}
 
 void RunRecordWriter::Add(const BookWritten& book) {

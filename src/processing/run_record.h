@@ -41,7 +41,7 @@ struct RunRecord {
 // stopped part-way leaves the record of exactly the books it wrote.
 class RunRecordWriter {
   public:
-    RunRecordWriter(std::filesystem::path home, std::string service);
+    RunRecordWriter(std::filesystem::path home, const std::string& service);
     // Adds a book stored to the record, or planned to be stored (BookWritten::planned), which
     // the next book added replaces; throws FileError when the record cannot be written.
     void Add(const BookWritten& book);

@@ -14,7 +14,7 @@ namespace orvantis {
 namespace {
 
 // A mapping table may hold a row for each of an organisation's people.
-constexpr std::uintmax_t kMaxTableSize = 512u * 1024 * 1024;
+constexpr std::uintmax_t kMaxTableSize = std::uintmax_t{512} * 1024 * 1024;
 
 // Reads the table of every MAP rule, relative to the instruction file's folder; gives each
 // table's file, in list order. A table that is not there, or cannot be read, is an error: a

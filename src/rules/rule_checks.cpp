@@ -45,10 +45,10 @@ void CheckMatchKeys(const SectionSeen& section, std::vector<RuleWarning>& warnin
         named += Concat({named.empty() ? "" : ", ", key, " (line ", std::to_string(line), ")"});
     }
     warnings.push_back(
-        {keys[1].second, Concat({"[", section.name, "] has more than one match key: ", named,
-                                 "; only ", used->first,
-                                 " is used (the last in the order STARTS, ENDS, CONTAINS, EQUALS, "
-                                 "MAP)"})});
+        {keys[1].second,
+         Concat({"[", section.name, "] has more than one match key: ", named, "; only ",
+                 used->first, " is used (the last in the order STARTS, ENDS, CONTAINS, EQUALS, ",
+                 "MAP)"})});
 }
 
 void CheckTemplate(const SectionSeen& section, const char* key, const IniLine& line,
@@ -90,9 +90,9 @@ class Checker {
             CheckMatchKeys(section, warnings_);
             if (section.matchKey && *section.matchKey != "MAP" && !section.emailTemplate) {
                 warnings_.push_back(
-                    {section.line, Concat({"[", section.name, "] has ", *section.matchKey,
-                                           " but no EMAILADDR: every address it "
-                                           "fits becomes empty"})});
+                    {section.line,
+                     Concat({"[", section.name, "] has ", *section.matchKey,
+                             " but no EMAILADDR: every address it ", "fits becomes empty"})});
             }
             if (section.emailTemplate)
                 CheckTemplate(section, "EMAILADDR", *section.emailTemplate, warnings_);

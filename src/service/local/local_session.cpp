@@ -15,7 +15,8 @@ std::shared_ptr<Session> CreateLocalSession(std::filesystem::path folder, bool c
         shown, "No address books in " + shown + ": put .vcf files there or choose another folder",
         PathText(folder / LocalAccount::kBackupFolderName)};
     return vcard_book::CreateVCardSession(
-        [=]() -> vcard_book::OpenedStore {
+        [folder = std::move(folder), createFolder, keepBackups,
+         beforeReplace = std::move(beforeReplace)]() -> vcard_book::OpenedStore {
             if (createFolder) {
                 std::error_code error;
                 std::filesystem::create_directories(folder, error);

@@ -49,7 +49,7 @@ class MemoryBooks : public vcard_book::BookSet {
 
 std::shared_ptr<Session> CreateMemorySession(std::shared_ptr<BookTexts> books) {
     return vcard_book::CreateVCardSession(
-        [books]() -> vcard_book::OpenedStore {
+        [books = std::move(books)]() -> vcard_book::OpenedStore {
             return {std::make_shared<MemoryBooks>(books), nullptr};
         },
         {});
