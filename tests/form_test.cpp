@@ -69,7 +69,7 @@ class FormTest : public AccountFolder {
             std::move(arguments), [this] { return Folder(); }};
         form_ = std::make_unique<Form>(view_, std::move(environment));
         view_.form = form_.get();
-        form_->FormActivate();
+        form_->Activated();
         return *form_;
     }
 
@@ -93,7 +93,7 @@ class FormTest : public AccountFolder {
 
 TEST_F(FormTest, start_up_runs_once_and_fills_the_window) {
     Form& form = Start();
-    form.FormActivate();
+    form.Activated();
     EXPECT_EQ(sessionsCreated_, 1);
     EXPECT_TRUE(view_.bookListFocused);
     EXPECT_THAT(view_.books, ElementsAre("A", "B"));
@@ -123,13 +123,13 @@ TEST_F(FormTest, a_missing_instruction_file_is_told_in_the_status_line) {
     // Go! without rules changes no book, and the status line and the log say why.
     const std::string bookA = Read("account/A.vcf");
     view_.selected = {true, true};
-    form.Button1Click();
+    form.Go();
     EXPECT_EQ(view_.status, why + "; no address book was changed");
     EXPECT_EQ(LogFile(), std::string(orvantis::kNoRulesLine) + "\r\n");
     EXPECT_EQ(Read("account/A.vcf"), bookA);
     Write("Other.SRI", kRules);
     view_.chosenFile = (Folder() / "Other.SRI").string();
-    form.BitBtn1Click();
+    form.ChooseInstructionFile();
     EXPECT_EQ(view_.status, "Instruction file in use: " + (Folder() / "Other.SRI").string());
 }
 
@@ -182,18 +182,18 @@ TEST_F(FormTest, the_chooser_lists_another_service_and_remembers_it) {
     const std::string other = "local:" + (Folder() / "other").string();
     Form& form = Start();
     view_.chosenServices = {other};
-    form.Button3Click();
+    form.ChooseService();
     EXPECT_TRUE(view_.shown.empty());
     EXPECT_THAT(view_.books, ElementsAre("C"));
     EXPECT_EQ(view_.service, (Folder() / "other").string());
     EXPECT_EQ(orvantis::ReadProgramSettings(Folder()).service, other);
     view_.selected = {true};
-    form.Button1Click();
+    form.Go();
     EXPECT_EQ(Read("other/C.vcf"), User("Di", "di@newdomain.example"));
 
     // A folder that cannot be opened is told, and the window goes back to the one in use.
     view_.chosenServices = {"local:" + (Folder() / "missing").string()};
-    form.Button3Click();
+    form.ChooseService();
     ASSERT_EQ(view_.shown.size(), 1u);
     EXPECT_THAT(view_.shown[0].text, testing::StartsWith("Unable to login! Cannot open the account "
                                                          "folder " +
@@ -221,7 +221,7 @@ TEST_F(FormTest, progress_counts_groups_and_the_books_written_back) {
     Form& form = Start();
     ASSERT_THAT(view_.books, ElementsAre("A", "B", "Friends", "Work"));
     view_.selected = {false, false, true, true};
-    form.Button1Click();
+    form.Go();
     std::vector<std::string> groupsAndWrites;
     for (const auto& shown : view_.progressShown) {
         if (shown.find(" 1 ") == std::string::npos) groupsAndWrites.push_back(shown);
@@ -236,7 +236,7 @@ TEST_F(FormTest, preview_shows_the_run_and_writes_nothing_until_applied) {
     const std::string bookA = Read("account/A.vcf");
     Form& form = Start();
     view_.selected = {true, false};
-    form.Button4Click();
+    form.PreviewThenApply();
     ASSERT_EQ(view_.previews.size(), 1u);
     EXPECT_EQ(view_.previews[0].changes,
               "A:\n  address  Ann: ann@sales.olddomain.example -> ann@newdomain.example\n");
@@ -249,7 +249,7 @@ TEST_F(FormTest, preview_shows_the_run_and_writes_nothing_until_applied) {
 
     // Apply: the real run does what the preview showed.
     view_.previewAnswers = {true};
-    form.Button4Click();
+    form.PreviewThenApply();
     EXPECT_EQ(view_.previews.size(), 2u);
     EXPECT_EQ(LogFile(),
               "Ann was ann@sales.olddomain.example now ann@newdomain.example\r\n"
@@ -269,7 +269,7 @@ TEST_F(FormTest, a_book_changed_since_the_preview_is_previewed_again) {
         Write("account/A.vcf", User("Ann", "ann@sales.olddomain.example") +
                                    User("Bo", "bo@sales.olddomain.example"));
     };
-    form.Button4Click();
+    form.PreviewThenApply();
     ASSERT_EQ(view_.previews.size(), 2u);
     EXPECT_NE(
         view_.previews[1].changes.find("Bo: bo@sales.olddomain.example -> bo@newdomain.example"),
@@ -288,12 +288,12 @@ TEST_F(FormTest, after_a_failed_write_back_the_books_are_read_again) {
     fs::permissions(Folder() / "account/B.vcf", fs::perms::owner_read);
     Form& form = Start();
     view_.selected = {true, true};
-    form.Button1Click();
+    form.Go();
     EXPECT_EQ(Read("account/B.vcf"), bookB);
     ASSERT_FALSE(view_.shown.empty());
     EXPECT_NE(view_.shown.back().text.find("has no write permission"), std::string::npos);
     fs::permissions(Folder() / "account/B.vcf", fs::perms::owner_read | fs::perms::owner_write);
-    form.Button1Click();
+    form.Go();
     EXPECT_THAT(view_.status, testing::StartsWith("Done: 1 address changed"));
     EXPECT_NE(Read("account/B.vcf").find("cy@newdomain.example"), std::string::npos);
 }
@@ -301,19 +301,19 @@ TEST_F(FormTest, after_a_failed_write_back_the_books_are_read_again) {
 TEST_F(FormTest, undo_last_run_puts_the_books_back) {
     const std::string bookA = Read("account/A.vcf");
     Form& form = Start();
-    form.Button5Click();  // nothing run yet
+    form.UndoLastRun();  // nothing run yet
     ASSERT_EQ(view_.shown.size(), 1u);
     EXPECT_THAT(view_.shown[0].text, testing::StartsWith("No run to undo: "));
     view_.selected = {true, false};
-    form.Button1Click();
+    form.Go();
     ASSERT_NE(Read("account/A.vcf"), bookA);
     view_.answers = {ChangeAnswer::Yes};
-    form.Button5Click();
+    form.UndoLastRun();
     EXPECT_EQ(Read("account/A.vcf"), bookA);
     EXPECT_THAT(view_.status, testing::StartsWith("Undo of run-"));
     EXPECT_THAT(view_.status, testing::EndsWith(": A put back"));
     EXPECT_THAT(view_.books, ElementsAre("A", "B"));  // the account is listed again
-    form.Button5Click();                              // undone already: nothing more
+    form.UndoLastRun();                               // undone already: nothing more
     EXPECT_THAT(view_.shown.back().text, testing::StartsWith("No run to undo: "));
 }
 
@@ -420,7 +420,7 @@ TEST_F(FormTest, go_runs_the_selected_books_and_restores_the_controls) {
         progressDuringRun = view_.progress;
     };
     view_.answers = {ChangeAnswer::Yes};
-    form.Button1Click();
+    form.Go();
     EXPECT_TRUE(duringRun);
     EXPECT_EQ(progressDuringRun, "B 1 1/1");
     EXPECT_TRUE(view_.progress.empty());
@@ -429,7 +429,7 @@ TEST_F(FormTest, go_runs_the_selected_books_and_restores_the_controls) {
     EXPECT_TRUE(view_.runControlsEnabled);
     EXPECT_FALSE(form.Control().Active());
     EXPECT_EQ(LogFile(), "Cy was cy@sales.olddomain.example now cy@newdomain.example\r\n");
-    form.Button1Click();  // Go! clears the log first
+    form.Go();  // Go! clears the log first
     EXPECT_EQ(view_.log.size(), 1u);
 }
 
@@ -439,7 +439,7 @@ TEST_F(FormTest, a_question_is_asked_with_the_log_so_far_on_screen) {
     view_.prompt = true;
     std::vector<int> refreshesAtQuestions;
     view_.onQuestion = [&] { refreshesAtQuestions.push_back(view_.refreshes); };
-    form.Button1Click();
+    form.Go();
     EXPECT_EQ(refreshesAtQuestions, (std::vector<int>{1, 2}));  // Ann's question, then Cy's
     EXPECT_EQ(view_.log.size(), 3u);
 }
@@ -448,13 +448,13 @@ TEST_F(FormTest, exit_during_a_run_asks_and_exit_when_idle_ends) {
     Form& form = Start();
     view_.SelectAllBooks();
     view_.prompt = true;
-    view_.onQuestion = [&] { form.Button2Click(); };  // "Exit" while the run asks
+    view_.onQuestion = [&] { form.Exit(); };  // "Exit" while the run asks
     view_.stopAnswers = {false};
-    form.Button1Click();
+    form.Go();
     // Asked after Ann and after Cy (Bo needs no answer); Cancel both times.
     EXPECT_EQ(Count("Exit this application before completion?"), 2);
     EXPECT_FALSE(form.Ended());
-    form.Button2Click();
+    form.Exit();
     EXPECT_TRUE(form.Ended());
     EXPECT_TRUE(view_.closed);
 }
@@ -465,10 +465,10 @@ TEST_F(FormTest, exit_answered_ok_saves_the_log_so_far_and_ends) {
     Form& form = Start();
     view_.SelectAllBooks();
     view_.prompt = true;
-    view_.onQuestion = [&] { form.Button2Click(); };
+    view_.onQuestion = [&] { form.Exit(); };
     view_.answers = {ChangeAnswer::Yes};
     view_.stopAnswers = {true};
-    form.Button1Click();
+    form.Go();
     EXPECT_TRUE(form.Ended());
     EXPECT_EQ(LogFile(),
               "Ann was ann@sales.olddomain.example now ann@newdomain.example\r\n"
@@ -480,7 +480,7 @@ TEST_F(FormTest, go_with_no_book_selected_runs_nothing_and_keeps_the_log) {
     Write("ORVANTIS.LOG", "earlier\r\n");
     Form& form = Start();
     view_.log = {"shown before"};
-    form.Button1Click();
+    form.Go();
     EXPECT_EQ(LogFile(), "earlier\r\n");
     EXPECT_EQ(view_.status,
               "No address book is selected: select the books to process. Nothing was run, and "
@@ -500,7 +500,7 @@ TEST_F(FormTest, a_close_during_a_run_lets_it_finish_and_declines_later_question
         closedOnce = true;
         view_.Close();
     };
-    form.Button1Click();
+    form.Go();
     // Ann's change was asked before the close; Cy's question came after and was declined.
     EXPECT_EQ(LogFile(),
               "Ann was ann@sales.olddomain.example now ann@newdomain.example\r\n"
@@ -513,13 +513,13 @@ TEST_F(FormTest, a_close_during_a_run_lets_it_finish_and_declines_later_question
 TEST_F(FormTest, browse_confirmed_and_cancelled) {
     Form& form = Start();
     const std::string before = view_.instructionFile;
-    form.BitBtn1Click();
+    form.ChooseInstructionFile();
     EXPECT_EQ(view_.instructionFile, before);
     EXPECT_EQ(std::distance(form.Rules().begin(), form.Rules().end()), 1L);
     Write("other.SRI", "[A]\n[B]\n");
     view_.chosenFile = (Folder() / "other.SRI").string();
-    form.BitBtn1Click();
-    form.BitBtn1Click();
+    form.ChooseInstructionFile();
+    form.ChooseInstructionFile();
     EXPECT_EQ(view_.instructionFile, *view_.chosenFile);
     EXPECT_EQ(std::distance(form.Rules().begin(), form.Rules().end()), 2L);
 }
@@ -527,12 +527,12 @@ TEST_F(FormTest, browse_confirmed_and_cancelled) {
 TEST_F(FormTest, a_double_click_shows_the_selected_line) {
     Form& form = Start();
     view_.SelectAllBooks();
-    form.Button1Click();
+    form.Go();
     view_.shown.clear();
-    form.ListBox1DblClick();
+    form.ShowLogLine();
     EXPECT_TRUE(view_.shown.empty());
     view_.selectedLogLine = 1;
-    form.ListBox1DblClick();
+    form.ShowLogLine();
     ASSERT_EQ(view_.shown.size(), 1u);
     EXPECT_EQ(view_.shown[0].kind, MessageKind::Information);
     EXPECT_EQ(view_.shown[0].text, "Bo is bo@else.example (unchanged).");
@@ -542,14 +542,14 @@ TEST_F(FormTest, a_failed_run_shows_the_error_and_restores_the_window) {
     Write("account/A.vcf", "BEGIN:VCARD\r\nFN:Broken\r\n");
     Form& form = Start();
     view_.SelectAllBooks();
-    form.Button1Click();
+    form.Go();
     ASSERT_EQ(view_.shown.size(), 1u);
     EXPECT_EQ(view_.shown[0].kind, MessageKind::Error);
     EXPECT_TRUE(view_.shown[0].text.ends_with(
         "line 1: BEGIN:VCARD without END:VCARD; no address book had been changed."));
     EXPECT_TRUE(view_.runControlsEnabled);
     EXPECT_FALSE(LogExists());
-    form.Button2Click();
+    form.Exit();
     EXPECT_TRUE(form.Ended());
 }
 
@@ -564,7 +564,7 @@ TEST_F(FormTest, the_drop_box_drops_the_kept_addresses_in_preview_and_run) {
     view_.selected = {true, false};
     view_.dropKept = true;
     view_.previewAnswers = {true};
-    form.Button4Click();
+    form.PreviewThenApply();
     ASSERT_FALSE(view_.previews.empty());
     EXPECT_EQ(view_.previews[0].changes, "A:\n  dropped  Ann: ann@sales.olddomain.example\n");
     EXPECT_EQ(

@@ -242,7 +242,7 @@ class ShellTest : public QObject {
     void a_missing_instruction_file_is_told_in_the_status_bar() {
         QFile::remove(Home("ORVANTIS.SRI"));
         auto form = MakeForm();
-        form->Form().FormActivate();
+        form->Form().Activated();
         QCOMPARE(Status(*form), QStringLiteral("No instruction file at ") + Home("ORVANTIS.SRI") +
                                     QStringLiteral(": a run changes nothing"));
         WriteFile(Home("Other.SRI"), kRules);
@@ -253,8 +253,8 @@ class ShellTest : public QObject {
 
     void start_up_fills_the_controls() {
         auto form = MakeForm();
-        form->Form().FormActivate();
-        form->Form().FormActivate();
+        form->Form().Activated();
+        form->Form().Activated();
         QCOMPARE(sessionsCreated_, 1);
         auto* books = Find<QListWidget>(*form, "ListBox2");
         QCOMPARE(books->count(), 2);
@@ -268,7 +268,7 @@ class ShellTest : public QObject {
     void auto_argument_turns_the_controls_off() {
         auto form = MakeForm({QStringLiteral("orvantis"), QStringLiteral("/AUTO")});
         form->show();
-        form->Form().FormActivate();
+        form->Form().Activated();
         QVERIFY(form->Form().Ended());
         QVERIFY(QFile::exists(Home("ORVANTIS.LOG")));
         for (const char* name : {"Button1", "Button2", "CheckBox1", "BitBtn1"})
@@ -281,7 +281,7 @@ class ShellTest : public QObject {
 
     void go_runs_the_selected_books_and_restores_the_controls() {
         auto form = MakeForm();
-        form->Form().FormActivate();
+        form->Form().Activated();
         auto* books = Find<QListWidget>(*form, "ListBox2");
         books->item(1)->setSelected(true);
         Find<QCheckBox>(*form, "CheckBox1")->setChecked(true);
@@ -311,19 +311,19 @@ class ShellTest : public QObject {
         QVERIFY(!form->Form().Control().Active());
         QCOMPARE(ReadFile(Home("ORVANTIS.LOG")),
                  std::string("Cy was cy@sales.olddomain.example now cy@newdomain.example\r\n"));
-        form->Form().Button1Click();  // Go! clears the log first
+        form->Form().Go();  // Go! clears the log first
         QCOMPARE(Find<QListView>(*form, "ListBox1")->model()->rowCount(), 1);
     }
 
     void a_question_is_asked_with_the_log_so_far_on_screen() {
         auto form = MakeForm();
-        form->Form().FormActivate();
+        form->Form().Activated();
         Find<QListWidget>(*form, "ListBox2")->selectAll();
         Find<QCheckBox>(*form, "CheckBox1")->setChecked(true);
         auto* log = Find<QListView>(*form, "ListBox1");
         std::vector<int> rowsAtQuestions;
         dialogs_.onQuestion = [&] { rowsAtQuestions.push_back(log->model()->rowCount()); };
-        form->Form().Button1Click();
+        form->Form().Go();
         // Ann is asked about first; Cy after the lines of Ann (declined) and Bo.
         QCOMPARE(rowsAtQuestions, (std::vector<int>{0, 2}));
         QCOMPARE(log->model()->rowCount(), 3);
@@ -356,11 +356,11 @@ class ShellTest : public QObject {
 
     void double_click_shows_the_selected_line() {
         auto form = MakeForm();
-        form->Form().FormActivate();
+        form->Form().Activated();
         Find<QListWidget>(*form, "ListBox2")->selectAll();
-        form->Form().Button1Click();
+        form->Form().Go();
         dialogs_.shown.clear();
-        form->Form().ListBox1DblClick();
+        form->Form().ShowLogLine();
         QVERIFY(dialogs_.shown.empty());
         auto* log = Find<QListView>(*form, "ListBox1");
         log->setCurrentIndex(log->model()->index(1, 0));
@@ -374,9 +374,9 @@ class ShellTest : public QObject {
     void unread_parts_of_a_book_are_told_after_the_run() {
         unreadPart_ = "https://server/u/B/broken.vcf, line 3: BEGIN:VCARD inside a card";
         auto form = MakeForm();
-        form->Form().FormActivate();
+        form->Form().Activated();
         Find<QListWidget>(*form, "ListBox2")->selectAll();
-        form->Form().Button1Click();
+        form->Form().Go();
         QCOMPARE(dialogs_.shown.size(), 0u);
         const QString status = Status(*form);
         QVERIFY2(status.startsWith(QStringLiteral("Done: ")), qPrintable(status));
@@ -389,7 +389,7 @@ class ShellTest : public QObject {
     void close_during_a_run_lets_it_finish() {
         auto form = MakeForm();
         form->show();
-        form->Form().FormActivate();
+        form->Form().Activated();
         Find<QListWidget>(*form, "ListBox2")->selectAll();
         Find<QCheckBox>(*form, "CheckBox1")->setChecked(true);
         bool closedOnce = false;
@@ -399,7 +399,7 @@ class ShellTest : public QObject {
             closedOnce = true;
             form->close();
         };
-        form->Form().Button1Click();
+        form->Form().Go();
         // Ann's change was asked before the close; Cy's question came after and was declined.
         QCOMPARE(ReadFile(Home("ORVANTIS.LOG")),
                  std::string("Ann was ann@sales.olddomain.example now ann@newdomain.example\r\n"

@@ -37,7 +37,7 @@ Form::Form(FormView& view, FormEnvironment environment)
 
 Form::~Form() { FreeRules(ruleList_); }
 
-void Form::FormActivate() {
+void Form::Activated() {
     if (activated_) return;
     activated_ = true;
     view_.FocusBookList();
@@ -51,10 +51,10 @@ void Form::StartUp() {
     settings_ = ReadProgramSettings(home);
     serviceAddress_ = ConfiguredServiceAddress(settings_.service);
     sessionOptions_ = {settings_.keepBackups, {}, settings_.user};
-    Session = environment_.createSession(serviceAddress_, sessionOptions_);
+    session_ = environment_.createSession(serviceAddress_, sessionOptions_);
     OpenedService opened;
     try {
-        opened = OpenAskingPassword(Session, serviceAddress_, sessionOptions_, !unattended);
+        opened = OpenAskingPassword(session_, serviceAddress_, sessionOptions_, !unattended);
     } catch (const std::exception& error) {
         view_.ShowMessage(MessageKind::Error, LoginFailureText(error));
         exitStatus_ = 1;
@@ -62,11 +62,11 @@ void Form::StartUp() {
         return;
     }
     ListAddressBooks(opened);
-    WinDir = home;
-    view_.SetInstructionFile(PathText(WinDir / kDefaultRulesFileName));
+    programHome_ = home;
+    view_.SetInstructionFile(PathText(programHome_ / kDefaultRulesFileName));
     LoadRules();
     ShowService();
-    openDialogFolder_ = PathText(WinDir);
+    openDialogFolder_ = PathText(programHome_);
     if (unattended) UnattendedRun();
 }
 
@@ -96,8 +96,8 @@ OpenedService Form::OpenAskingPassword(std::shared_ptr<orvantis::Session>& sessi
 }
 
 void Form::ListAddressBooks(const OpenedService& opened) {
-    Account = opened.account;
-    BookList = opened.bookList;
+    account_ = opened.account;
+    bookList_ = opened.bookList;
     if (opened.bookNames == listedBooks_ &&
         view_.BookCount() == static_cast<int>(listedBooks_.size()))
         return;
@@ -107,9 +107,9 @@ void Form::ListAddressBooks(const OpenedService& opened) {
 }
 
 void Form::ShowService() {
-    const std::string location = Session ? Session->Location() : std::string();
+    const std::string location = session_ ? session_->Location() : std::string();
     view_.ShowService(location.empty() ? serviceAddress_ : location);
-    if (view_.BookCount() == 0 && Session) view_.ShowStatus(Session->NoBooksText());
+    if (view_.BookCount() == 0 && session_) view_.ShowStatus(session_->NoBooksText());
 }
 
 void Form::LoadRules() {
@@ -131,7 +131,7 @@ void Form::LoadRules() {
     view_.ShowStatus(status);
 }
 
-void Form::Button3Click() {
+void Form::ChooseService() {
     Guarded([this] {
         const auto chosen = view_.ChooseService(serviceAddress_);
         if (!chosen || chosen->empty() || runControl_.Active()) return;
@@ -141,8 +141,8 @@ void Form::Button3Click() {
         ReleaseService();
         SessionOptions options{settings_.keepBackups, {}, settings_.user};
         try {
-            Session = environment_.createSession(*chosen, options);
-            const OpenedService opened = OpenAskingPassword(Session, *chosen, options, true);
+            session_ = environment_.createSession(*chosen, options);
+            const OpenedService opened = OpenAskingPassword(session_, *chosen, options, true);
             serviceAddress_ = *chosen;
             sessionOptions_ = options;
             ListAddressBooks(opened);
@@ -152,36 +152,36 @@ void Form::Button3Click() {
             return;
         }
         ShowService();
-        if (view_.BookCount() != 0) view_.ShowStatus("Address books of " + Session->Location());
+        if (view_.BookCount() != 0) view_.ShowStatus("Address books of " + session_->Location());
         settings_.service = serviceAddress_;
         SaveProgramSettings(environment_.programHome(), settings_);
     });
 }
 
 void Form::ReleaseService() {
-    if (Session) (void)Session->WriteBack();
-    BookList.reset();
-    Account.reset();
-    Session.reset();
+    if (session_) (void)session_->WriteBack();
+    bookList_.reset();
+    account_.reset();
+    session_.reset();
     view_.ClearBooks();
     listedBooks_.clear();
 }
 
 void Form::ReadBooksAgain() {
-    if (!Session) return;
+    if (!session_) return;
     // The session lets the account go (its lock too) without writing anything back.
-    BookList.reset();
-    Account.reset();
-    Session.reset();
+    bookList_.reset();
+    account_.reset();
+    session_.reset();
     Reconnect(serviceAddress_);
 }
 
 void Form::Reconnect(const std::string& address) {
     try {
-        Session = environment_.createSession(address, sessionOptions_);
-        ListAddressBooks(OpenService(Session));
+        session_ = environment_.createSession(address, sessionOptions_);
+        ListAddressBooks(OpenService(session_));
     } catch (const std::exception& error) {
-        Session.reset();
+        session_.reset();
         view_.ShowStatus("No service: " + std::string(error.what()));
         view_.ShowService(address);
         return;
@@ -202,7 +202,7 @@ void Form::UnattendedRun() {
     view_.Close();
 }
 
-void Form::Button1Click() {
+void Form::Go() {
     // Without a book selected there is no run: the log on screen and on disk stay.
     if (!AnyRowSelected(*this)) {
         view_.ShowStatus(kNothingSelected);
@@ -215,7 +215,7 @@ void Form::Button1Click() {
     if (closeRequested_ && !ended_) view_.Close();
 }
 
-void Form::Button4Click() {
+void Form::PreviewThenApply() {
     if (!AnyRowSelected(*this)) {
         view_.ShowStatus(kNothingSelected);
         return;
@@ -243,7 +243,7 @@ void Form::Button4Click() {
     if (closeRequested_ && !ended_) view_.Close();
 }
 
-void Form::Button5Click() {
+void Form::UndoLastRun() {
     Guarded([this] {
         const auto home = environment_.programHome();
         auto records = ReadRunRecords(home);
@@ -288,7 +288,7 @@ void Form::Button5Click() {
 Form::PreviewResult Form::Preview() {
     const auto selected = [this](int row) { return view_.BookSelected(row); };
     const OpenedService copy =
-        ForPreview(OpenedService{Session, Account, BookList, {}}, view_.BookCount(), selected);
+        ForPreview(OpenedService{session_, account_, bookList_, {}}, view_.BookCount(), selected);
     PreviewHost host(view_);
     RunControl control;
     AddressRewriter rewriter(ruleList_);
@@ -302,10 +302,10 @@ Form::PreviewResult Form::Preview() {
 
 void Form::RunProcessing() {
     // Before start-up has read the home folder, the log still goes to the program's home.
-    const auto home = WinDir.empty() ? environment_.programHome() : WinDir;
+    const auto home = programHome_.empty() ? environment_.programHome() : programHome_;
     const auto logFile = home / kLogFileName;
     AddressBookProcessor processor(
-        runControl_, *this, rewriter_, Session.get(), BookList,
+        runControl_, *this, rewriter_, session_.get(), bookList_,
         {logFile, false, nullptr, home, serviceAddress_, view_.DropKeptTicked()});
     RunOutcome outcome;
     try {
@@ -326,20 +326,20 @@ void Form::RunProcessing() {
     }
     if (ended_) return;  // the run ended the program: the books are released
     view_.ShowStatus(SummaryText(processor.Summary(), false,
-                                 {PathText(logFile), Session ? Session->BackupLocation() : ""}) +
+                                 {PathText(logFile), session_ ? session_->BackupLocation() : ""}) +
                      UnreadPartsText());
 }
 
 // What of the selected books the service could not read (and so left as it was), told after
 // the run's summary.
 std::string Form::UnreadPartsText() {
-    if (!BookList) return {};
-    const auto unread = UnreadParts(*BookList, view_.BookCount(),
+    if (!bookList_) return {};
+    const auto unread = UnreadParts(*bookList_, view_.BookCount(),
                                     [this](int row) { return view_.BookSelected(row); });
     return unread.empty() ? "" : ". Not read, left as it was: " + Join(unread, "; ");
 }
 
-void Form::Button2Click() {
+void Form::Exit() {
     if (!runControl_.Active()) {
         view_.Close();
         return;
@@ -347,7 +347,7 @@ void Form::Button2Click() {
     runControl_.RequestStop();
 }
 
-void Form::BitBtn1Click() {
+void Form::ChooseInstructionFile() {
     Guarded([this] {
         const auto chosen = view_.ChooseInstructionFile(openDialogFolder_);
         if (!chosen) return;
@@ -357,7 +357,7 @@ void Form::BitBtn1Click() {
     });
 }
 
-void Form::ListBox1DblClick() {
+void Form::ShowLogLine() {
     if (const auto line = view_.SelectedLogLine()) {
         view_.ShowMessage(MessageKind::Information, *line);
     }
@@ -379,14 +379,14 @@ void Form::EndProgram() {
     if (ended_) return;
     ended_ = true;
     try {
-        if (Session) Session->WriteBack();
+        if (session_) session_->WriteBack();
     } catch (const std::exception& error) {
         ShowError(error);
     }
-    BookList.reset();
-    Account.reset();
+    bookList_.reset();
+    account_.reset();
     rewriter_.ClearNewDisplayName();
-    Session.reset();
+    session_.reset();
     view_.Quit(exitStatus_);
 }
 

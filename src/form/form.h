@@ -41,21 +41,28 @@ class Form : public RunHost {
     Form(const Form&) = delete;
     Form& operator=(const Form&) = delete;
 
+    // The handlers of the window's controls, by what each does; the faces call them, each from
+    // the control the window's layout names (form_controls.h).
     // The start-up sequence, the first time the window becomes active only.
-    void FormActivate();
-    void Button1Click();
-    // "Preview": the run on a copy of the books, shown before anything is written; "Apply" in
-    // the preview runs it for real, unless the books changed since, which previews again.
-    void Button4Click();
-    // "Undo last run": the books of the last recorded run on the service in use put back from
-    // their backups, after a question (see UndoRun).
-    void Button5Click();
-    void Button2Click();
-    void BitBtn1Click();
-    // The service chooser: another folder, server or mail client class, remembered in the
-    // settings file once its books are listed.
-    void Button3Click();
-    void ListBox1DblClick();
+    void Activated();
+    // "Go!" (Button1): a run over the selected books.
+    void Go();
+    // "Preview" (Button4): the run on a copy of the books, shown before anything is written;
+    // "Apply" in the preview runs it for real, unless the books changed since, which previews
+    // again.
+    void PreviewThenApply();
+    // "Undo last run" (Button5): the books of the last recorded run on the service in use put
+    // back from their backups, after a question (see UndoRun).
+    void UndoLastRun();
+    // "Exit" (Button2): ends the program; during a run, asks the run to stop.
+    void Exit();
+    // The folder button (BitBtn1): another instruction file.
+    void ChooseInstructionFile();
+    // "Change..." (Button3), the service chooser: another folder, server or mail client class,
+    // remembered in the settings file once its books are listed.
+    void ChooseService();
+    // A double click on a log line (ListBox1): the line in a box of its own.
+    void ShowLogLine();
     // The window is asked to close: false while a run is active, which goes on to its end
     // and then closes the window; else the program ends, and true.
     [[nodiscard]] bool CloseRequested();
@@ -135,10 +142,10 @@ class Form : public RunHost {
     bool ended_ = false;
     int exitStatus_ = 0;
 
-    std::shared_ptr<orvantis::Session> Session;
-    std::shared_ptr<orvantis::Account> Account;
-    std::shared_ptr<Collection<AddressBook>> BookList;
-    std::filesystem::path WinDir;
+    std::shared_ptr<orvantis::Session> session_;
+    std::shared_ptr<orvantis::Account> account_;
+    std::shared_ptr<Collection<AddressBook>> bookList_;
+    std::filesystem::path programHome_;
     RuleList ruleList_;
     std::string noRules_;  // why the instruction file gives no rule, "" when it gives some
     AddressRewriter rewriter_{ruleList_};

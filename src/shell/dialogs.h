@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 
+#include "form/form_view.h"
 #include "processing/run_host.h"
 
 class QWidget;
@@ -14,7 +15,7 @@ class QWidget;
 // them without a person.
 class Dialogs {
   public:
-    enum class Kind { Error, Warning, Information, Confirmation };
+    using Kind = orvantis::form::MessageKind;
 
     virtual ~Dialogs() = default;
     // A box with an OK button, captioned with the application title.

@@ -33,20 +33,6 @@ std::vector<std::string> Utf8(const QStringList& texts) {
     return utf8;
 }
 
-Dialogs::Kind KindOf(orvantis::form::MessageKind kind) {
-    switch (kind) {
-        case orvantis::form::MessageKind::Error:
-            return Dialogs::Kind::Error;
-        case orvantis::form::MessageKind::Warning:
-            return Dialogs::Kind::Warning;
-        case orvantis::form::MessageKind::Information:
-            return Dialogs::Kind::Information;
-        case orvantis::form::MessageKind::Confirmation:
-            return Dialogs::Kind::Confirmation;
-    }
-    return Dialogs::Kind::Information;
-}
-
 }  // namespace
 
 TForm1::TForm1(ShellEnvironment environment, QWidget* parent)
@@ -62,39 +48,83 @@ TForm1::TForm1(ShellEnvironment environment, QWidget* parent)
 
 TForm1::~TForm1() = default;
 
+QWidget* TForm1::MakeControl(const orvantis::form::ControlSpec& spec) {
+    using orvantis::form::ControlKind;
+    const QString caption = QString::fromUtf8(spec.caption);
+    QWidget* control = nullptr;
+    switch (spec.kind) {
+        case ControlKind::Label:
+            control = new QLabel(caption);
+            break;
+        case ControlKind::BookList: {
+            auto* list = new QListWidget;
+            list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+            control = list;
+            break;
+        }
+        case ControlKind::DefaultButton:
+        case ControlKind::Button:
+            control = new QPushButton(caption);
+            break;
+        case ControlKind::LogList: {
+            auto* list = new QListView;
+            list->setUniformItemSizes(true);
+            list->setSelectionMode(QAbstractItemView::SingleSelection);
+            list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+            control = list;
+            break;
+        }
+        case ControlKind::FileBox: {
+            auto* box = new QLineEdit;
+            box->setReadOnly(true);  // the button beside it is the way to another
+            control = box;
+            break;
+        }
+        case ControlKind::FolderButton: {
+            auto* button = new QToolButton;
+            button->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
+            button->setFixedSize(kButtonSize, kButtonSize);
+            control = button;
+            break;
+        }
+        case ControlKind::CheckBox:
+            control = new QCheckBox(caption);
+            break;
+    }
+    control->setObjectName(QLatin1String(spec.name));
+    return control;
+}
+
+template <typename Widget>
+Widget* TForm1::ControlNamed(std::string_view name) const {
+    return static_cast<Widget*>(controls_.at(orvantis::form::ControlIndex(name)));
+}
+
 void TForm1::BuildLayout() {
     auto* central = new QWidget(this);
     auto* grid = new QGridLayout(central);
-    Label3 = Named(new QLabel(QStringLiteral("Search/Replace Instruction File:")), "Label3");
-    Edit1 = Named(new QLineEdit, "Edit1");
-    BitBtn1 = Named(new QToolButton, "BitBtn1");
-    BitBtn1->setIcon(style()->standardIcon(QStyle::SP_DirOpenIcon));
-    BitBtn1->setFixedSize(kButtonSize, kButtonSize);
-    Edit1->setReadOnly(true);  // the browse button is the way to another file
-    Label4 = Named(new QLabel(QStringLiteral("Address Book Service:")), "Label4");
-    Edit2 = Named(new QLineEdit, "Edit2");
-    Edit2->setReadOnly(true);
-    Button3 = Named(new QPushButton(QStringLiteral("Change...")), "Button3");
-    Label1 = Named(new QLabel(QStringLiteral("Address Books:")), "Label1");
-    ListBox2 = Named(new QListWidget, "ListBox2");
-    ListBox2->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    for (std::size_t i = 0; i < orvantis::form::kControls.size(); ++i)
+        controls_[i] = MakeControl(orvantis::form::kControls[i]);
+    Label3 = ControlNamed<QLabel>("Label3");
+    Edit1 = ControlNamed<QLineEdit>("Edit1");
+    BitBtn1 = ControlNamed<QToolButton>("BitBtn1");
+    Label4 = ControlNamed<QLabel>("Label4");
+    Edit2 = ControlNamed<QLineEdit>("Edit2");
+    Button3 = ControlNamed<QPushButton>("Button3");
+    Label1 = ControlNamed<QLabel>("Label1");
+    ListBox2 = ControlNamed<QListWidget>("ListBox2");
     ListBox2->setMinimumHeight(4 * ListBox2->fontMetrics().height() + 8);
-    Button1 = Named(new QPushButton(QStringLiteral("Go!")), "Button1");
-    Button4 = Named(new QPushButton(QStringLiteral("Preview")), "Button4");
-    Button5 = Named(new QPushButton(QStringLiteral("Undo last run")), "Button5");
-    Label2 = Named(new QLabel(QStringLiteral("Address Book Entries:")), "Label2");
+    Button1 = ControlNamed<QPushButton>("Button1");
+    Button4 = ControlNamed<QPushButton>("Button4");
+    Button5 = ControlNamed<QPushButton>("Button5");
+    Label2 = ControlNamed<QLabel>("Label2");
     log_ = new LogModel(this);
-    ListBox1 = Named(new QListView, "ListBox1");
+    ListBox1 = ControlNamed<QListView>("ListBox1");
     ListBox1->setModel(log_);
-    ListBox1->setUniformItemSizes(true);
-    ListBox1->setSelectionMode(QAbstractItemView::SingleSelection);
-    ListBox1->setEditTriggers(QAbstractItemView::NoEditTriggers);
     ListBox1->setMinimumHeight(14 * ListBox1->fontMetrics().height() + 8);
-    Button2 = Named(new QPushButton(QStringLiteral("Exit")), "Button2");
-    CheckBox1 =
-        Named(new QCheckBox(QStringLiteral("Prompt on changes to eMail addresses")), "CheckBox1");
-    CheckBox2 = Named(new QCheckBox(QStringLiteral("Drop the old addresses kept for a transition")),
-                      "CheckBox2");
+    Button2 = ControlNamed<QPushButton>("Button2");
+    CheckBox1 = ControlNamed<QCheckBox>("CheckBox1");
+    CheckBox2 = ControlNamed<QCheckBox>("CheckBox2");
     for (QPushButton* button : {Button1, Button4, Button5, Button2, Button3})
         button->setMinimumWidth(button->sizeHint().width());
 
@@ -131,36 +161,31 @@ void TForm1::BuildLayout() {
     display_ = std::make_unique<RunDisplay>(*log_, *statusBar());
     resize(680, 540);
 
-    setTabOrder(ListBox2, Button1);
-    setTabOrder(Button1, Button4);
-    setTabOrder(Button4, Button5);
-    setTabOrder(Button5, Button2);
-    setTabOrder(Button2, ListBox1);
-    setTabOrder(ListBox1, Edit1);
-    setTabOrder(Edit1, BitBtn1);
-    setTabOrder(BitBtn1, Edit2);
-    setTabOrder(Edit2, Button3);
-    setTabOrder(Button3, CheckBox1);
-    setTabOrder(CheckBox1, CheckBox2);
+    QWidget* previous = nullptr;
+    for (std::size_t i = 0; i < orvantis::form::kControls.size(); ++i) {
+        if (!orvantis::form::TakesFocus(orvantis::form::kControls[i])) continue;
+        if (previous != nullptr) setTabOrder(previous, controls_[i]);
+        previous = controls_[i];
+    }
 
-    connect(Button1, &QPushButton::clicked, this, [this] { form_->Button1Click(); });
-    connect(Button4, &QPushButton::clicked, this, [this] { form_->Button4Click(); });
-    connect(Button5, &QPushButton::clicked, this, [this] { form_->Button5Click(); });
-    connect(Button2, &QPushButton::clicked, this, [this] { form_->Button2Click(); });
-    connect(BitBtn1, &QToolButton::clicked, this, [this] { form_->BitBtn1Click(); });
-    connect(Button3, &QPushButton::clicked, this, [this] { form_->Button3Click(); });
-    connect(ListBox1, &QListView::doubleClicked, this, [this] { form_->ListBox1DblClick(); });
+    connect(Button1, &QPushButton::clicked, this, [this] { form_->Go(); });
+    connect(Button4, &QPushButton::clicked, this, [this] { form_->PreviewThenApply(); });
+    connect(Button5, &QPushButton::clicked, this, [this] { form_->UndoLastRun(); });
+    connect(Button2, &QPushButton::clicked, this, [this] { form_->Exit(); });
+    connect(BitBtn1, &QToolButton::clicked, this, [this] { form_->ChooseInstructionFile(); });
+    connect(Button3, &QPushButton::clicked, this, [this] { form_->ChooseService(); });
+    connect(ListBox1, &QListView::doubleClicked, this, [this] { form_->ShowLogLine(); });
 }
 
 void TForm1::changeEvent(QEvent* event) {
     QMainWindow::changeEvent(event);
-    if (event->type() == QEvent::ActivationChange && isActiveWindow()) form_->FormActivate();
+    if (event->type() == QEvent::ActivationChange && isActiveWindow()) form_->Activated();
 }
 
 // Platforms without window activation (offscreen) still start up once the window shows.
 void TForm1::showEvent(QShowEvent* event) {
     QMainWindow::showEvent(event);
-    QTimer::singleShot(0, this, [this] { form_->FormActivate(); });
+    QTimer::singleShot(0, this, [this] { form_->Activated(); });
 }
 
 void TForm1::closeEvent(QCloseEvent* event) {
@@ -214,21 +239,20 @@ void TForm1::ShowWaiting(const std::string& call) { display_->ShowWaiting(call);
 void TForm1::Refresh() { display_->Refresh(); }
 
 void TForm1::EnableRunControls(bool enabled) {
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{BitBtn1, Button1, Button4, Button5, Button3})
-        control->setEnabled(enabled);
+    for (std::size_t i = 0; i < orvantis::form::kControls.size(); ++i) {
+        if (orvantis::form::kControls[i].runControl) controls_[i]->setEnabled(enabled);
+    }
 }
 
 void TForm1::DisableAllControls() {
-    for (QWidget* control :
-         std::initializer_list<QWidget*>{BitBtn1, CheckBox1, CheckBox2, Button1, Button2, ListBox2,
-                                         Edit1, Edit2, Button3, Button4, Button5}) {
-        control->setEnabled(false);
+    for (std::size_t i = 0; i < orvantis::form::kControls.size(); ++i) {
+        if (orvantis::form::DisabledAtEnd(orvantis::form::kControls[i]))
+            controls_[i]->setEnabled(false);
     }
 }
 
 void TForm1::ShowMessage(orvantis::form::MessageKind kind, const std::string& text) {
-    dialogs_.Show(this, KindOf(kind), Text(text));
+    dialogs_.Show(this, kind, Text(text));
 }
 
 bool TForm1::AskYesNo(const std::string& text) { return dialogs_.AskYesNo(this, Text(text)); }

@@ -2,11 +2,14 @@
 
 #include <QMainWindow>
 #include <QStringList>
+#include <array>
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string_view>
 
 #include "form/form.h"
+#include "form/form_controls.h"
 #include "form/form_view.h"
 #include "shell/dialogs.h"
 #include "shell/log_model.h"
@@ -78,6 +81,11 @@ class TForm1 : public QMainWindow, public orvantis::form::FormView {
     void closeEvent(QCloseEvent* event) override;
 
   private:
+    // A control of the table, made as its kind says and named as it names it.
+    QWidget* MakeControl(const orvantis::form::ControlSpec& spec);
+    // The control of the table named name, as the widget it was made.
+    template <typename Widget>
+    Widget* ControlNamed(std::string_view name) const;
     void BuildLayout();
 
     Dialogs& dialogs_;
@@ -98,6 +106,7 @@ class TForm1 : public QMainWindow, public orvantis::form::FormView {
     QPushButton* Button2;
     QCheckBox* CheckBox1;
     QCheckBox* CheckBox2;
+    std::array<QWidget*, orvantis::form::kControls.size()> controls_{};  // as kControls
     QLabel* statusText_;
     LogModel* log_;
     std::unique_ptr<RunDisplay> display_;

@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     QtDialogs dialogs;
     TForm1 form(DefaultEnvironment(dialogs, {QStringLiteral("orvantis")}));
     form.show();
-    form.Form().FormActivate();
+    form.Form().Activated();
     form.findChild<QListWidget*>(QStringLiteral("ListBox2"))->selectAll();
     const QString output = QString::fromLocal8Bit(argv[1]);
     if (argc > 2 && QString::fromLocal8Bit(argv[2]) == QStringLiteral("--preview")) {
@@ -32,10 +32,10 @@ int main(int argc, char** argv) {
             saved = dialog != nullptr && dialog->grab().save(output);
             if (dialog != nullptr) dialog->close();
         });
-        form.Form().Button4Click();
+        form.Form().PreviewThenApply();
         return saved ? 0 : 1;
     }
-    form.Form().Button1Click();
+    form.Form().Go();
     QTimer::singleShot(500, [&] {
         const bool saved = form.grab().save(output);
         QCoreApplication::exit(saved ? 0 : 1);

@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "base/windows/windows_text.h"
+#include "form/form_controls.h"
 #include "processing/run_progress.h"
 #include "shell/win32/form1_controls.h"
 
@@ -109,23 +110,6 @@ void Form1Window::CreateControls() {
             ::SendMessageW(control, WM_SETFONT, reinterpret_cast<WPARAM>(font_), 0);
         return control;
     };
-    // Made in the tab order (ListBox2, Button1, Button4, Button5, Button2, ListBox1, Edit1,
-    // BitBtn1, Edit2, Button3, CheckBox1, CheckBox2), which is the order Tab goes through the
-    // controls.
-    make(L"STATIC", L"Address Books:", 0, kLabel1);
-    make(L"LISTBOX", L"",
-         WS_TABSTOP | WS_VSCROLL | LBS_EXTENDEDSEL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, kListBox2,
-         WS_EX_CLIENTEDGE);
-    make(L"BUTTON", L"Go!", WS_TABSTOP | BS_DEFPUSHBUTTON, kButton1);
-    make(L"BUTTON", L"Preview", WS_TABSTOP | BS_PUSHBUTTON, kButton4);
-    make(L"BUTTON", L"Undo last run", WS_TABSTOP | BS_PUSHBUTTON, kButton5);
-    make(L"BUTTON", L"Exit", WS_TABSTOP | BS_PUSHBUTTON, kButton2);
-    make(L"STATIC", L"Address Book Entries:", 0, kLabel2);
-    make(L"LISTBOX", L"", WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
-         kListBox1, WS_EX_CLIENTEDGE);
-    make(L"STATIC", L"Search/Replace Instruction File:", 0, kLabel3);
-    // The browse button is the way to another instruction file.
-    make(L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL | ES_READONLY, kEdit1, WS_EX_CLIENTEDGE);
     // The browse button shows the system's open folder (the fifth icon of shell32.dll where
     // the stock icon is not known), else "...".
     SHSTOCKICONINFO folder{};
@@ -136,18 +120,49 @@ void Form1Window::CreateControls() {
     } else {
         ::ExtractIconExW(L"shell32.dll", 4, nullptr, &folderIcon_, 1);
     }
-    HWND browse =
-        make(L"BUTTON", L"...", WS_TABSTOP | BS_PUSHBUTTON | (folderIcon_ != nullptr ? BS_ICON : 0),
-             kBitBtn1);
-    if (folderIcon_ != nullptr)
-        ::SendMessageW(browse, BM_SETIMAGE, IMAGE_ICON, reinterpret_cast<LPARAM>(folderIcon_));
-    make(L"STATIC", L"Address Book Service:", 0, kLabel4);
-    make(L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL | ES_READONLY, kEdit2, WS_EX_CLIENTEDGE);
-    make(L"BUTTON", L"Change...", WS_TABSTOP | BS_PUSHBUTTON, kButton3);
-    make(L"BUTTON", L"Prompt on changes to eMail addresses", WS_TABSTOP | BS_AUTOCHECKBOX,
-         kCheckBox1);
-    make(L"BUTTON", L"Drop the old addresses kept for a transition", WS_TABSTOP | BS_AUTOCHECKBOX,
-         kCheckBox2);
+    // Made in the table's order, which is the order Tab goes through the controls.
+    for (const form::ControlSpec& spec : form::kControls) {
+        const std::wstring caption = Wide(spec.caption);
+        const int id = IdOf(spec.name);
+        switch (spec.kind) {
+            case form::ControlKind::Label:
+                make(L"STATIC", caption.c_str(), 0, id);
+                break;
+            case form::ControlKind::BookList:
+                make(L"LISTBOX", L"",
+                     WS_TABSTOP | WS_VSCROLL | LBS_EXTENDEDSEL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT,
+                     id, WS_EX_CLIENTEDGE);
+                break;
+            case form::ControlKind::DefaultButton:
+                make(L"BUTTON", caption.c_str(), WS_TABSTOP | BS_DEFPUSHBUTTON, id);
+                break;
+            case form::ControlKind::Button:
+                make(L"BUTTON", caption.c_str(), WS_TABSTOP | BS_PUSHBUTTON, id);
+                break;
+            case form::ControlKind::LogList:
+                make(L"LISTBOX", L"",
+                     WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT, id,
+                     WS_EX_CLIENTEDGE);
+                break;
+            case form::ControlKind::FileBox:
+                // The button beside it is the way to another.
+                make(L"EDIT", L"", WS_TABSTOP | ES_AUTOHSCROLL | ES_READONLY, id, WS_EX_CLIENTEDGE);
+                break;
+            case form::ControlKind::FolderButton: {
+                HWND browse =
+                    make(L"BUTTON", caption.c_str(),
+                         WS_TABSTOP | BS_PUSHBUTTON | (folderIcon_ != nullptr ? BS_ICON : 0), id);
+                if (folderIcon_ != nullptr) {
+                    ::SendMessageW(browse, BM_SETIMAGE, IMAGE_ICON,
+                                   reinterpret_cast<LPARAM>(folderIcon_));
+                }
+                break;
+            }
+            case form::ControlKind::CheckBox:
+                make(L"BUTTON", caption.c_str(), WS_TABSTOP | BS_AUTOCHECKBOX, id);
+                break;
+        }
+    }
     // A text cut off at the window's edge (a run's summary) shows whole in the tooltip.
     make(STATUSCLASSNAMEW, L"", SBARS_SIZEGRIP | SBARS_TOOLTIPS, kStatusBar);
 }
@@ -219,7 +234,7 @@ LRESULT CALLBACK Form1Window::Procedure(HWND window, UINT message, WPARAM w, LPA
 LRESULT Form1Window::Handle(UINT message, WPARAM w, LPARAM l) {
     switch (message) {
         case kActivateMessage:
-            form_->FormActivate();
+            form_->Activated();
             return 0;
         case WM_ACTIVATE:
             if (LOWORD(w) != WA_INACTIVE) ::PostMessageW(window_, kActivateMessage, 0, 0);
@@ -233,13 +248,13 @@ LRESULT Form1Window::Handle(UINT message, WPARAM w, LPARAM l) {
             // Enter and Esc come as IDOK and IDCANCEL also while their button is off.
             const bool clicked =
                 (code == BN_CLICKED || code == 0) && ::IsWindowEnabled(Control(id)) != FALSE;
-            if (id == kButton1 && clicked) form_->Button1Click();
-            if (id == kButton4 && clicked) form_->Button4Click();
-            if (id == kButton5 && clicked) form_->Button5Click();
-            if (id == kButton2 && clicked) form_->Button2Click();
-            if (id == kBitBtn1 && clicked) form_->BitBtn1Click();
-            if (id == kButton3 && clicked) form_->Button3Click();
-            if (id == kListBox1 && code == LBN_DBLCLK) form_->ListBox1DblClick();
+            if (id == kButton1 && clicked) form_->Go();
+            if (id == kButton4 && clicked) form_->PreviewThenApply();
+            if (id == kButton5 && clicked) form_->UndoLastRun();
+            if (id == kButton2 && clicked) form_->Exit();
+            if (id == kBitBtn1 && clicked) form_->ChooseInstructionFile();
+            if (id == kButton3 && clicked) form_->ChooseService();
+            if (id == kListBox1 && code == LBN_DBLCLK) form_->ShowLogLine();
             return 0;
         }
         case WM_CLOSE:
@@ -359,14 +374,15 @@ void Form1Window::Refresh() {
 }
 
 void Form1Window::EnableRunControls(bool enabled) {
-    for (const int id : {kButton1, kButton4, kButton5, kBitBtn1, kButton3})
-        ::EnableWindow(Control(id), enabled);
+    for (const form::ControlSpec& spec : form::kControls) {
+        if (spec.runControl) ::EnableWindow(Control(IdOf(spec.name)), enabled);
+    }
 }
 
 void Form1Window::DisableAllControls() {
-    for (const int id : {kBitBtn1, kCheckBox1, kCheckBox2, kButton1, kButton2, kListBox2, kEdit1,
-                         kEdit2, kButton3, kButton4, kButton5})
-        ::EnableWindow(Control(id), FALSE);
+    for (const form::ControlSpec& spec : form::kControls) {
+        if (form::DisabledAtEnd(spec)) ::EnableWindow(Control(IdOf(spec.name)), FALSE);
+    }
 }
 
 void Form1Window::ShowMessage(form::MessageKind kind, const std::string& text) {
