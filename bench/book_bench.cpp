@@ -30,7 +30,7 @@ int main(int argc, char** argv) {
     int changed = 0;
     for (int p = 1; p <= count; ++p) {
         auto entry = entries->Item(p);
-        if (entry->ObjType() != orvantis::kUserEntry) continue;
+        if (entry->Kind() != orvantis::EntryKind::User) continue;
         const std::string address = entry->EmailAddress();
         const std::string rewritten = rewriter.RewriteAddress(address);
         if (rewritten == address) continue;

@@ -41,7 +41,7 @@ int GroupMembers(orvantis::EntryCollection& entries) {
     int members = 0;
     for (int p = 1; p <= entries.Count(); ++p) {
         const auto entry = entries.Item(p);
-        if (entry->ObjType() == orvantis::kGroupEntry) members += entry->Members()->Count();
+        if (entry->Kind() == orvantis::EntryKind::Group) members += entry->Members()->Count();
     }
     return members;
 }
@@ -61,9 +61,9 @@ std::vector<std::string> Readout(orvantis::EntryCollection& entries) {
     std::vector<std::string> readout;
     for (int p = 1; p <= entries.Count(); ++p) {
         const auto entry = entries.Item(p);
-        std::string text = std::to_string(entry->ObjType()) + '|' +
+        std::string text = std::to_string(static_cast<int>(entry->Kind())) + '|' +
                            WithoutLineBreaks(entry->DisplayName()) + '|' + entry->EmailAddress();
-        if (entry->ObjType() == orvantis::kGroupEntry) {
+        if (entry->Kind() == orvantis::EntryKind::Group) {
             const auto members = entry->Members();
             for (int j = 1; j <= members->Count(); ++j) {
                 const auto member = members->Item(j);

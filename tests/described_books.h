@@ -15,11 +15,11 @@ inline std::vector<std::string> Described(AddressBook& book) {
     const auto entries = book.AddressBookEntries();
     for (int p = 1; p <= entries->Count(); ++p) {
         const auto entry = entries->Item(p);
-        std::string line = std::to_string(entry->ObjType()) + " " + entry->DisplayName() + " <" +
-                           entry->EmailAddress() + ">";
+        std::string line = std::to_string(static_cast<int>(entry->Kind())) + " " +
+                           entry->DisplayName() + " <" + entry->EmailAddress() + ">";
         for (const auto& other : entry->OtherEmailAddresses()) line += " <" + other + ">";
         lines.push_back(line);
-        if (entry->ObjType() != kGroupEntry) continue;
+        if (entry->Kind() != EntryKind::Group) continue;
         const auto members = entry->Members();
         for (int j = 1; j <= members->Count(); ++j) {
             lines.push_back("  member " + members->Item(j)->DisplayName() + " <" +

@@ -9,8 +9,9 @@
 #include "base/text.h"
 #include "service/address_book_service.h"
 
-using orvantis::kGroupEntry;
-using orvantis::kUserEntry;
+using orvantis::EntryKind;
+using orvantis::EntryKind::Group;
+using orvantis::EntryKind::User;
 using orvantis::vcard_book::Card;
 using orvantis::vcard_book::DisplayOrder;
 
@@ -82,7 +83,7 @@ TEST(display_order, agrees_with_a_sorted_vector) {
             const auto first = std::find_if(reference.begin(), reference.end(), [&](const Card* c) {
                 return c->displayName == card->displayName;
             });
-            ASSERT_EQ(order.FirstPositionOf(card->displayName, kUserEntry),
+            ASSERT_EQ(order.FirstPositionOf(card->displayName, EntryKind::User),
                       first - reference.begin() + 1)
                 << "step " << step;
             // Read from the place the lookup remembered, as a run reads the entry it found,
@@ -111,7 +112,7 @@ TEST(display_order, agrees_with_a_sorted_vector) {
                                  [&](const Card* card) { return card->displayName == name; });
                 (void)order.NamedIgnoringCase(known);
                 ASSERT_EQ(
-                    order.FirstPositionOf(name, kUserEntry),
+                    order.FirstPositionOf(name, EntryKind::User),
                     exact == reference.end() ? -1 : static_cast<int>(exact - reference.begin()) + 1)
                     << "step " << step << ", " << name;
             }
@@ -125,7 +126,7 @@ TEST(display_order, agrees_with_a_sorted_vector) {
         const auto exact = std::find_if(reference.begin(), reference.end(), [&](const Card* card) {
             return card->displayName == name;
         });
-        EXPECT_EQ(order.FirstPositionOf(name, kUserEntry),
+        EXPECT_EQ(order.FirstPositionOf(name, EntryKind::User),
                   exact == reference.end() ? -1 : static_cast<int>(exact - reference.begin()) + 1);
         std::vector<Card*> folded;
         std::copy_if(reference.begin(), reference.end(), std::back_inserter(folded),
@@ -138,7 +139,7 @@ TEST(display_order, agrees_with_a_sorted_vector) {
     // Empty it entirely, then use it again.
     for (Card* card : reference) ASSERT_TRUE(order.Erase(card));
     EXPECT_EQ(order.Size(), 0u);
-    EXPECT_EQ(order.FirstPositionOf("a", kUserEntry), -1);
+    EXPECT_EQ(order.FirstPositionOf("a", EntryKind::User), -1);
     Card* last = newCard();
     order.Insert(last);
     EXPECT_EQ(order.At(0), last);
@@ -156,10 +157,10 @@ TEST(display_order, cards_added_in_name_order_are_found) {
             "Name " + std::string(5 - std::to_string(i).size(), '0') + std::to_string(i));
         card.arrival = static_cast<std::uint64_t>(i);
         order.Insert(&card);
-        ASSERT_EQ(order.FirstPositionOf(card.displayName, kUserEntry), i + 1);
+        ASSERT_EQ(order.FirstPositionOf(card.displayName, EntryKind::User), i + 1);
         const std::string& earlier = names[static_cast<std::size_t>(i / 2)];
         ASSERT_EQ(order.NamedIgnoringCase(earlier).count, 1u) << earlier;
-        ASSERT_EQ(order.FirstPositionOf(earlier, kUserEntry), i / 2 + 1) << earlier;
+        ASSERT_EQ(order.FirstPositionOf(earlier, EntryKind::User), i / 2 + 1) << earlier;
     }
 }
 
@@ -168,22 +169,22 @@ TEST(display_order, cards_added_in_name_order_are_found) {
 TEST(display_order, finds_the_first_namesake_of_a_kind_and_a_card_itself) {
     std::deque<Card> cards;
     DisplayOrder order;
-    const auto add = [&](const char* name, int kind) {
+    const auto add = [&](const char* name, EntryKind kind) {
         Card& card = cards.emplace_back();
         card.displayName = name;
-        card.kind = static_cast<std::int8_t>(kind);
+        card.kind = kind;
         card.arrival = cards.size();
         order.Insert(&card);
         return &card;
     };
-    Card* ann = add("Ann", kUserEntry);
-    Card* salesGroup = add("Sales", kGroupEntry);
-    Card* secondGroup = add("Sales", kGroupEntry);
-    Card* salesUser = add("Sales", kUserEntry);
-    EXPECT_EQ(order.FirstPositionOf("Sales", kUserEntry), 4);
-    EXPECT_EQ(order.FirstPositionOf("Sales", kGroupEntry), 2);
-    EXPECT_EQ(order.FirstPositionOf("Ann", kGroupEntry), -1);
-    EXPECT_EQ(order.FirstPositionOf("sales", kUserEntry), -1);
+    Card* ann = add("Ann", EntryKind::User);
+    Card* salesGroup = add("Sales", EntryKind::Group);
+    Card* secondGroup = add("Sales", EntryKind::Group);
+    Card* salesUser = add("Sales", EntryKind::User);
+    EXPECT_EQ(order.FirstPositionOf("Sales", EntryKind::User), 4);
+    EXPECT_EQ(order.FirstPositionOf("Sales", EntryKind::Group), 2);
+    EXPECT_EQ(order.FirstPositionOf("Ann", EntryKind::Group), -1);
+    EXPECT_EQ(order.FirstPositionOf("sales", EntryKind::User), -1);
     EXPECT_EQ(order.PositionOf(ann), 1);
     EXPECT_EQ(order.PositionOf(secondGroup), 3);
     EXPECT_EQ(order.PositionOf(salesUser), 4);
@@ -191,5 +192,6 @@ TEST(display_order, finds_the_first_namesake_of_a_kind_and_a_card_itself) {
     EXPECT_EQ(order.PositionOf(salesGroup), -1);
     EXPECT_EQ(order.PositionOf(salesUser), 3);
     ASSERT_TRUE(order.Erase(salesUser));
-    EXPECT_EQ(order.FirstPositionOf("Sales", kUserEntry), -1);  // the last namesake ends the book
+    EXPECT_EQ(order.FirstPositionOf("Sales", EntryKind::User),
+              -1);  // the last namesake ends the book
 }

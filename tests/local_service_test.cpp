@@ -182,7 +182,7 @@ TEST_F(LocalService, a_search_sees_every_entry_added_or_deleted_before_it) {
     const auto first = entries->Find(filter);
     EXPECT_EQ(first->Count(), 2);
     EXPECT_EQ(entries->Find(filter)->Count(), 2);
-    (void)entries->Add("ANN", "d@x", "", kUserEntry);
+    (void)entries->Add("ANN", "d@x", "", EntryKind::User);
     EXPECT_EQ(entries->Find(filter)->Count(), 3);
     EXPECT_EQ(first->Count(), 2);
     entries->Item(1)->Delete();  // "ANN", which sorts before "Ann" and "ann"
@@ -260,7 +260,7 @@ TEST_P(RoundTrip, changes_only_the_changed_line) {
             auto entries = book->AddressBookEntries();
             for (int p = 1; p <= entries->Count(); ++p) {
                 auto entry = entries->Item(p);
-                if (entry->ObjType() == kUserEntry && !entry->EmailAddress().empty()) {
+                if (entry->Kind() == EntryKind::User && !entry->EmailAddress().empty()) {
                     entry->SetEmailAddress("changed@new.example");
                     break;
                 }
@@ -327,7 +327,7 @@ TEST_F(LocalService, new_lines_fold_at_75_octets_without_splitting_characters) {
     for (int i = 0; i < 60; ++i) longName += "\xC3\xA9";  // 120 bytes of é
     {
         auto session = Open();
-        Entries(session)->Add(longName, "long@x", "", 1);
+        Entries(session)->Add(longName, "long@x", "", EntryKind::User);
         session->WriteBack();
     }
     const auto text = Read("Book.vcf");
@@ -351,7 +351,7 @@ TEST_F(LocalService, group_members_snapshot_and_references) {
     auto session = Open();
     auto entries = Entries(session, 2);
     auto group = entries->Item(3);
-    ASSERT_EQ(group->ObjType(), kGroupEntry);
+    ASSERT_EQ(group->Kind(), EntryKind::Group);
     auto members = group->Members();
     ASSERT_EQ(members->Count(), 6);
     const std::vector<std::pair<std::string, std::string>> expected{
@@ -417,7 +417,7 @@ TEST_F(LocalService, members_find_cards_by_the_decoded_uid) {
           "MEMBER:urn:uuid:FOLDED-UID\r\nEND:VCARD\r\n");
     auto session = Open();
     auto group = Entries(session)->Item(2);
-    ASSERT_EQ(group->ObjType(), kGroupEntry);
+    ASSERT_EQ(group->Kind(), EntryKind::Group);
     EXPECT_EQ(group->Members()->Item(1)->DisplayName(), "Folded");
 }
 
@@ -429,10 +429,10 @@ TEST_F(LocalService, adding_a_member_gives_the_entry_a_uid_in_the_groups_dialect
         auto session = Open();
         auto entries = Entries(session);
         auto club = entries->Item(1);
-        ASSERT_EQ(club->ObjType(), kGroupEntry);
+        ASSERT_EQ(club->Kind(), EntryKind::Group);
         club->Members()->Add(entries->Item(2));
         EXPECT_EQ(club->Members()->Item(1)->DisplayName(), "No Uid");
-        club->Members()->Add(entries->Add("New Person", "new@x", "", 1));
+        club->Members()->Add(entries->Add("New Person", "new@x", "", EntryKind::User));
         // The new card is found by the UID it was given, before and after writing back.
         EXPECT_EQ(club->Members()->Item(2)->EmailAddress(), "new@x");
         session->WriteBack();
@@ -564,7 +564,7 @@ TEST_F(LocalService, new_user_cards_follow_the_books_version) {
         {
             const vcard_book::CountedUuids uuids;
             auto session = Open();
-            (void)Entries(session)->Add(c.name, "l@x", "", 1);
+            (void)Entries(session)->Add(c.name, "l@x", "", EntryKind::User);
             session->WriteBack();
         }
         EXPECT_EQ(Read("Book.vcf").substr(first.size()), c.expected);
@@ -579,7 +579,7 @@ TEST_F(LocalService, system_book_is_read_only) {
     ASSERT_EQ(system->Count(), 1);
     EXPECT_THROW(system->Item(1)->SetEmailAddress("x@y"), ServiceError);
     EXPECT_THROW(system->Item(1)->Delete(), ServiceError);
-    EXPECT_THROW((void)system->Add("A", "a@x", "", 1), ServiceError);
+    EXPECT_THROW((void)system->Add("A", "a@x", "", EntryKind::User), ServiceError);
     session->WriteBack();
     EXPECT_EQ(Read(".system.vcf"), before);
 }
@@ -892,7 +892,7 @@ TEST_F(LocalService, junk_is_refused_or_read_as_it_is) {
                     name = name.substr(0, 1) + "... (" + std::to_string(name.size()) +
                            " bytes of name)";
                 }
-                outcome += std::string(entry->ObjType() == kGroupEntry ? "group " : "") + name +
+                outcome += std::string(entry->Kind() == EntryKind::Group ? "group " : "") + name +
                            " <" + entry->EmailAddress() + ">";
                 auto members = entry->Members();
                 for (int j = 1; j <= members->Count(); ++j)

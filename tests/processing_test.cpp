@@ -73,7 +73,7 @@ class Processing : public AccountFolder {
         for (int p = 1; p <= entries->Count(); ++p) {
             auto entry = entries->Item(p);
             std::string text = entry->DisplayName() + " <" + entry->EmailAddress() + ">";
-            if (entry->ObjType() == kGroupEntry) {
+            if (entry->Kind() == EntryKind::Group) {
                 text = "group " + entry->DisplayName() + ":";
                 auto members = entry->Members();
                 for (int j = 1; j <= members->Count(); ++j) {

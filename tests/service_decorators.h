@@ -33,7 +33,8 @@ class DecoratedEntries : public orvantis::EntryCollection {
         return inner_->Find(filter);
     }
     std::shared_ptr<orvantis::Entry> Add(const std::string& name, const std::string& address,
-                                         const std::string& reserved, int kind) override {
+                                         const std::string& reserved,
+                                         orvantis::EntryKind kind) override {
         if (failAddAfter == 0) throw orvantis::ServiceError("Add failed");
         if (failAddAfter > 0) --failAddAfter;
         return inner_->Add(name + addedNameSuffix, address, reserved, kind);

@@ -147,7 +147,7 @@ TEST(vcard_book, added_lines_end_as_their_card_does) {
         "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Park;Jin;;;\r\nEMAIL:jin@x.example\r\nEND:VCARD";
     VCardBook book("Contacts", false, text, "Contacts.vcf");
     book.SetEmailAddress(Named(book, "Jin Park"), "jin@y.example");
-    book.AddEntry(orvantis::kUserEntry, "New", "new@y.example");
+    book.AddEntry(orvantis::EntryKind::User, "New", "new@y.example");
     const std::string written = book.Serialized();
     EXPECT_NE(written.find("EMAIL:jin@y.example\r\nFN:Jin Park\r\nEND:VCARD"), std::string::npos)
         << written;
@@ -221,7 +221,8 @@ TEST(vcard_book, a_large_book_is_ordered_as_its_cards_one_by_one) {
             Card& card = book.At(i);
             ASSERT_EQ(book.PositionOf(card), static_cast<int>(i + 1));
             ASSERT_EQ(book.FindByUid(card.uid, orvantis::vcard_book::UidKeyHash(card.uid)), &card);
-            if (card.kind == 1) firstUser.emplace(std::string(card.displayName), i + 1);
+            if (card.kind == orvantis::EntryKind::User)
+                firstUser.emplace(std::string(card.displayName), i + 1);
         }
         for (const auto& [name, position] : firstUser)
             EXPECT_EQ(book.FirstUserPositionOf(name), position) << name;

@@ -31,9 +31,9 @@ BookRow ReadRow(int position, AddressBook& book) {
         const auto entries = book.AddressBookEntries();
         const int count = entries->Count();
         for (int p = 1; p <= count; ++p) {
-            const int kind = entries->Item(p)->ObjType();
-            row.users += kind == kUserEntry ? 1 : 0;
-            row.groups += kind == kGroupEntry ? 1 : 0;
+            const EntryKind kind = entries->Item(p)->Kind();
+            row.users += kind == EntryKind::User ? 1 : 0;
+            row.groups += kind == EntryKind::Group ? 1 : 0;
         }
         row.problems = book.Problems();
     } catch (const ServiceError& error) {

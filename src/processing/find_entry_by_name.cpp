@@ -7,7 +7,7 @@ int AddressBookProcessor::FindEntryByName(EntryCollection& entries, const std::s
     const int count = entries.Count();
     for (int k = 1; k <= count; ++k) {
         const auto entry = entries.Item(k);
-        if (entry->DisplayName() == name && entry->ObjType() == kUserEntry) return k;
+        if (entry->DisplayName() == name && entry->Kind() == EntryKind::User) return k;
     }
     return -1;
 }

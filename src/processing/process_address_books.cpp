@@ -124,9 +124,9 @@ bool AddressBookProcessor::RunPass1(EntryCollection& entries, int& groupCount) {
         host_.ProcessPendingEvents();
         host_.ShowProgress(bookName_, kUserPass, position, count);
         const auto entry = entries.Item(position);
-        const int kind = entry->ObjType();
-        groupCount += kind == kGroupEntry;
-        if (kind == kUserEntry) ReviseUserEntry({}, *entry);
+        const EntryKind kind = entry->Kind();
+        groupCount += kind == EntryKind::Group;
+        if (kind == EntryKind::User) ReviseUserEntry({}, *entry);
         if (StopConfirmed({"STOPPED--> by the user after ", entry->DisplayName(), " in ", bookName_,
                            "; the rest of the run was not done"}))
             return false;
@@ -143,7 +143,7 @@ bool AddressBookProcessor::RunPass2(EntryCollection& entries, int groupCount) {
         ++groupPosition;
         host_.ProcessPendingEvents();
         const auto group = entries.Item(groupPosition);
-        if (group->ObjType() != kGroupEntry) continue;
+        if (group->Kind() != EntryKind::Group) continue;
         ++groupNumber;
         // The total is the count pass 1 saw; the pass makes no groups, but a service might.
         host_.ShowProgress(bookName_, kGroupPass, groupNumber, std::max(groupNumber, groupCount));

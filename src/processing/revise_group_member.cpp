@@ -12,7 +12,7 @@ int AddressBookProcessor::ReviseGroupMember(EntryCollection& entries, Entry& gro
     const auto referenced = member->ReferencedEntry();
     // A member that refers to a group keeps referring to it: no case below may point it at a
     // person, nor replace its group by a user entry.
-    if (referenced != nullptr && referenced->ObjType() == kGroupEntry) return groupPosition;
+    if (referenced != nullptr && referenced->Kind() == EntryKind::Group) return groupPosition;
     const std::string memberName = member->DisplayName();
     int searchCount = SearchCount(entries, memberName);
     const bool severalMembers = members.Count() >= 2;
@@ -121,7 +121,7 @@ int AddressBookProcessor::ReplaceGroupWithUser(EntryCollection& entries, Entry& 
     }
     // The user entry is made before the group goes, so that a failing add loses nothing; each
     // line is logged once its step has happened.
-    const auto added = entries.Add(name, newAddress, "", kUserEntry);
+    const auto added = entries.Add(name, newAddress, "", EntryKind::User);
     group.Delete();
     Log({"   deleting group ", name, " from address book"});
     Log({"   creating replacement user entry ", name, " is ", newAddress});
@@ -146,7 +146,7 @@ int AddressBookProcessor::NewUserFromListMember(EntryCollection& entries, const 
                           memberName, "?"})) {
         return groupPosition;
     }
-    const auto added = entries.Add(name, newAddress, "", kUserEntry);
+    const auto added = entries.Add(name, newAddress, "", EntryKind::User);
     Log({"   created new user entry ", name, " is ", newAddress});
     ++summary_.entriesCreated;
     Record(RunChange::Kind::Created, name, {}, newAddress);

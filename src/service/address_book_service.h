@@ -7,19 +7,12 @@
 #include <string>
 #include <vector>
 
+#include "service/entry_kind.h"
+
 // The address book service as the processing run and the window use it: a session with one
 // account, whose address books hold entries (users and groups) and groups hold members.
 // Objects are shared handles. Positions are 1-based. Every failing call throws ServiceError.
 namespace orvantis {
-
-// Entry kinds, as ObjType gives them.
-enum EntryKind : int {
-    kUserEntry = 1,
-    kGroupEntry = 4,
-    kOrganizationEntry = 5,
-    kLocationEntry = 6,
-    kOtherEntry = 7,
-};
 
 template <typename Element>
 class Collection {
@@ -61,7 +54,7 @@ class MemberCollection : public Collection<Member> {
 class Entry {
   public:
     virtual ~Entry() = default;
-    [[nodiscard]] virtual int ObjType() = 0;
+    [[nodiscard]] virtual EntryKind Kind() = 0;
     [[nodiscard]] virtual std::string DisplayName() = 0;
     [[nodiscard]] virtual std::string EmailAddress() = 0;
     virtual void SetEmailAddress(const std::string& address) = 0;
@@ -89,10 +82,10 @@ class EntryCollection : public Collection<Entry> {
   public:
     // The entries that the filter selects: Count is their number at the search.
     [[nodiscard]] virtual std::shared_ptr<EntryCollection> Find(const std::string& filter) = 0;
-    // Creates an entry; only the user kind (1) is supported by every service.
+    // Creates an entry; only the user kind is supported by every service.
     virtual std::shared_ptr<Entry> Add(const std::string& displayName,
                                        const std::string& emailAddress, const std::string& reserved,
-                                       int kind) = 0;
+                                       EntryKind kind) = 0;
     // The first position of a user entry whose display name equals name byte for byte, -1
     // when there is none; nullopt when the service cannot answer without a scan of every
     // entry.

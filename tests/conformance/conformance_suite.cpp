@@ -49,7 +49,7 @@ TEST_P(Conformance, entries_are_live_in_display_order) {
     EXPECT_EQ(Names(*entries), (std::vector<std::string>{"Alice", "BOB", "bob", "bob", "bob"}));
     EXPECT_EQ(entries->Item(3)->EmailAddress(), "b@x");
     EXPECT_EQ(entries->Item(4)->EmailAddress(), "d@x");
-    EXPECT_EQ(entries->Item(5)->ObjType(), kGroupEntry);
+    EXPECT_EQ(entries->Item(5)->Kind(), EntryKind::Group);
     for (const auto& [name, position] :
          std::vector<std::pair<std::string, int>>{{"bob", 3}, {"Bob", -1}, {"Alice", 1}}) {
         const auto fast = entries->PositionOfUserNamed(name);
@@ -58,10 +58,10 @@ TEST_P(Conformance, entries_are_live_in_display_order) {
         }
     }
 
-    const auto added = entries->Add("Aaron", "aaron@x", "", kUserEntry);
+    const auto added = entries->Add("Aaron", "aaron@x", "", EntryKind::User);
     EXPECT_EQ(entries->Count(), 6);
     EXPECT_EQ(entries->Item(1)->DisplayName(), "Aaron");
-    EXPECT_EQ(entries->Item(1)->ObjType(), kUserEntry);
+    EXPECT_EQ(entries->Item(1)->Kind(), EntryKind::User);
     EXPECT_EQ(entries->Item(1)->EmailAddress(), "aaron@x");
     if (const auto position = entries->PositionOf(*added)) {
         EXPECT_EQ(*position, 1);
@@ -89,11 +89,12 @@ TEST_P(Conformance, entry_kinds) {
                            Card("o5", "G org", "g@x", "X-ADDRESSBOOKSERVER-KIND:org\r\n") +
                            Card("o6", "H group", "", "KIND:GROUP\r\n")}});
     auto entries = Entries(*session);
-    std::vector<int> kinds;
+    std::vector<EntryKind> kinds;
     for (int position = 1; position <= entries->Count(); ++position)
-        kinds.push_back(entries->Item(position)->ObjType());
-    EXPECT_EQ(kinds, (std::vector<int>{kUserEntry, kGroupEntry, kUserEntry, kUserEntry, kUserEntry,
-                                       kUserEntry, kUserEntry, kGroupEntry}));
+        kinds.push_back(entries->Item(position)->Kind());
+    EXPECT_EQ(kinds, (std::vector<EntryKind>{EntryKind::User, EntryKind::Group, EntryKind::User,
+                                             EntryKind::User, EntryKind::User, EntryKind::User,
+                                             EntryKind::User, EntryKind::Group}));
 }
 
 TEST_P(Conformance, deleted_entries_fail_cleanly) {
@@ -118,7 +119,7 @@ TEST_P(Conformance, find_by_name) {
     EXPECT_EQ(entries->Find(R"((NAME MATCHES "back\\slash"))")->Item(1)->EmailAddress(), "c@x");
     const auto nobody = entries->Find(R"((NAME MATCHES "Nobody"))");
     EXPECT_EQ(nobody->Count(), 0);
-    (void)entries->Add("Nobody", "n@x", "", kUserEntry);
+    (void)entries->Add("Nobody", "n@x", "", EntryKind::User);
     EXPECT_EQ(nobody->Count(), 0);
     EXPECT_EQ(entries->Find(R"((NAME MATCHES "nobody"))")->Count(), 1);
 }
@@ -130,7 +131,7 @@ TEST_P(Conformance, members_are_a_snapshot) {
                                       GroupCard("g1", "Team", {"aaaa", "bbbb"})}});
     auto entries = Entries(*session);
     auto group = entries->Item(3);
-    ASSERT_EQ(group->ObjType(), kGroupEntry);
+    ASSERT_EQ(group->Kind(), EntryKind::Group);
     auto members = group->Members();
     ASSERT_EQ(members->Count(), 2);
     EXPECT_EQ(members->Item(1)->DisplayName(), "Ann");
@@ -162,7 +163,7 @@ TEST_P(Conformance, a_replaced_member_keeps_its_place) {
         auto entries = Entries(*session);
         auto members = entries->Item(4)->Members();
         ASSERT_EQ(members->Count(), 3);
-        members->Replace(2, entries->Add("Dee", "dee@x", "", kUserEntry));
+        members->Replace(2, entries->Add("Dee", "dee@x", "", EntryKind::User));
         EXPECT_EQ(names(*entries->Item(5)->Members()), expected);  // Ann, Bo, Cy, Dee, Team
         session->WriteBack();
     }
@@ -179,7 +180,7 @@ TEST_P(Conformance, written_back_changes_are_read_by_the_next_session) {
                                           GroupCard("g1", "Team", {"aaaa"})}});
         auto entries = Entries(*session);
         entries->Item(1)->SetEmailAddress("ann@new");
-        const auto cy = entries->Add("Cy", "cy@x", "", kUserEntry);
+        const auto cy = entries->Add("Cy", "cy@x", "", EntryKind::User);
         entries->Item(4)->Members()->Add(cy);  // Ann, Bo, Cy, Team
         entries->Item(2)->Delete();            // Bo
         session->WriteBack();
@@ -197,7 +198,7 @@ TEST_P(Conformance, written_back_changes_are_read_by_the_next_session) {
 
 TEST_P(Conformance, only_user_entries_can_be_added) {
     auto session = Open({{"Book", Card("u1", "Ann", "a@x")}});
-    EXPECT_THROW((void)Entries(*session)->Add("Group", "g@x", "", kGroupEntry), ServiceError);
+    EXPECT_THROW((void)Entries(*session)->Add("Group", "g@x", "", EntryKind::Group), ServiceError);
 }
 
 }  // namespace orvantis::conformance

@@ -157,7 +157,7 @@ ServedObject* ServeMembers(const Shared& server, std::shared_ptr<Entry> group,
 
 ServedObject* ServeEntry(const Shared& server, std::shared_ptr<Entry> entry) {
     return new ServedEntry(
-        {Integer(L"ObjType", [entry] { return entry->ObjType(); }),
+        {Integer(L"ObjType", [entry] { return static_cast<int>(entry->Kind()); }),
          Text(L"DisplayName", [entry] { return entry->DisplayName(); }),
          {L"EmailAddress", Kind::GetAndPut, 0, 0,
           [server, entry](const Arguments& arguments, Answer& answer, bool put) {
@@ -188,7 +188,7 @@ class FoundEntries : public EntryCollection {
         throw Fault("Find: a search's result cannot be searched");
     }
     std::shared_ptr<Entry> Add(const std::string&, const std::string&, const std::string&,
-                               int) override {
+                               EntryKind) override {
         throw Fault("Add: a search's result takes no entries");
     }
 
@@ -219,8 +219,9 @@ ServedObject* ServeEntries(const Shared& server, std::shared_ptr<EntryCollection
                     }});
     spec.push_back({L"Add", Kind::Method, 4, 4,
                     [server, entries](const Arguments& arguments, Answer& answer, bool) {
-                        const auto added = entries->Add(arguments.Text(0), arguments.Text(1),
-                                                        arguments.Text(2), arguments.Integer(3));
+                        const auto added =
+                            entries->Add(arguments.Text(0), arguments.Text(1), arguments.Text(2),
+                                         static_cast<EntryKind>(arguments.Integer(3)));
                         server->Store();
                         const ServerModes& modes = CurrentModes();
                         if (modes.addGivesFlag) return answer.Flag(true);

@@ -22,7 +22,7 @@ struct CopiedMember {
 };
 
 struct CopiedEntry {
-    int kind;
+    EntryKind kind;
     std::string displayName;
     std::string emailAddress;
     std::vector<CopiedMember> members;
@@ -34,8 +34,8 @@ std::vector<CopiedEntry> ReadEntries(EntryCollection& entries) {
     for (int position = 1; position <= count; ++position) {
         const auto entry = entries.Item(position);
         CopiedEntry& copy =
-            copied.emplace_back(CopiedEntry{entry->ObjType(), entry->DisplayName(), {}, {}});
-        if (copy.kind != kGroupEntry) {
+            copied.emplace_back(CopiedEntry{entry->Kind(), entry->DisplayName(), {}, {}});
+        if (copy.kind != EntryKind::Group) {
             copy.emailAddress = entry->EmailAddress();
             continue;
         }

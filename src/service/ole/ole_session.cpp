@@ -16,6 +16,19 @@ namespace {
 
 using Object = std::shared_ptr<DispatchObject>;
 
+// The kind of an entry whose ObjType is value: those the object API names, else Other.
+EntryKind KindOf(int value) {
+    switch (value) {
+        case static_cast<int>(EntryKind::User):
+        case static_cast<int>(EntryKind::Group):
+        case static_cast<int>(EntryKind::Organization):
+        case static_cast<int>(EntryKind::Location):
+            return static_cast<EntryKind>(value);
+        default:
+            return EntryKind::Other;
+    }
+}
+
 // A collection of the server, as Base (a Collection of Element): Count, and Item by position
 // from 1, its element taken by a Handle, which is also given the entries of the book the
 // collection belongs to (for a group's members).
@@ -80,7 +93,7 @@ class OleEntry : public Entry {
   public:
     OleEntry(Object object, Object bookEntries)
         : object_(std::move(object)), bookEntries_(std::move(bookEntries)) {}
-    int ObjType() override { return object_->Read("ObjType")->Integer(); }
+    EntryKind Kind() override { return KindOf(object_->Read("ObjType")->Integer()); }
     std::string DisplayName() override { return object_->Read("DisplayName")->Text(); }
     std::string EmailAddress() override { return object_->Read("EmailAddress")->Text(); }
     void SetEmailAddress(const std::string& address) override {
@@ -148,9 +161,10 @@ class OleEntries : public OleCollection<Entry, EntryCollection, OleEntry> {
     // The new entry is Add's answer where that is an object; a server may answer with nothing
     // or a flag, and the entry is then the last one found by its display name and address.
     std::shared_ptr<Entry> Add(const std::string& displayName, const std::string& emailAddress,
-                               const std::string& reserved, int kind) override {
+                               const std::string& reserved, EntryKind kind) override {
         if (auto added =
-                object_->Call("Add", {displayName, emailAddress, reserved, kind})->ObjectIfAny()) {
+                object_->Call("Add", {displayName, emailAddress, reserved, static_cast<int>(kind)})
+                    ->ObjectIfAny()) {
             return std::make_shared<OleEntry>(std::move(added), bookEntries_);
         }
         if (auto found = Named(displayName, emailAddress, Pick::kLast)) return found;

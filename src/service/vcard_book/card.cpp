@@ -18,8 +18,8 @@ constexpr int kNoPreference = 101;
 
 // A card is a group or it is a user entry: an organisation, a location, an application or a
 // kind of its own carries addresses as a person's card does, and is rewritten as one.
-int KindOf(std::string_view value) {
-    return AsciiEqualsIgnoreCase(value, "group") ? kGroupEntry : kUserEntry;
+EntryKind KindOf(std::string_view value) {
+    return AsciiEqualsIgnoreCase(value, "group") ? EntryKind::Group : EntryKind::User;
 }
 
 int VersionOf(std::string_view value) {
@@ -232,9 +232,9 @@ void ReadCardFields(Card& card, TextArena& decoded) {
             if (emails++ == 0) firstEmail = static_cast<int>(index);
         }
     }
-    card.kind = static_cast<std::int8_t>(card.listOfCopies ? kGroupEntry
-                                         : kindLine ? KindOf(TextValue(*kindLine, card.version))
-                                                    : kUserEntry);
+    card.kind = card.listOfCopies ? EntryKind::Group
+                : kindLine        ? KindOf(TextValue(*kindLine, card.version))
+                                  : EntryKind::User;
     // Decoded and hashed here, on the thread that read the card, so that indexing it and
     // looking it up read no line.
     if (uidLine) ReadUid(card, *uidLine, decoded);

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/text_arena.h"
+#include "service/entry_kind.h"
 
 namespace orvantis::vcard_book {
 
@@ -23,7 +24,7 @@ struct Card {
     std::uint64_t arrival = 0;            // file order, then order of creation
     int emailLine = kUnknownLine;         // PreferredEmailLine, remembered; reset when lines move
     std::int8_t version = 3;              // 2 (2.1), 3 or 4
-    std::int8_t kind = 1;                 // an EntryKind value
+    EntryKind kind = EntryKind::User;
     bool addressBookServerKind = false;  // kind given by X-ADDRESSBOOKSERVER-KIND (the 3.0 dialect)
     bool listOfCopies = false;           // a contact list of copied addresses (member_copy.h)
     bool madeName = false;               // displayName was made (no FN line), not yet written as FN

@@ -58,13 +58,13 @@ std::string_view NameSeparator(std::string_view displayName, int version) {
 }
 
 // The KIND value of an entry kind other than user.
-std::string_view KindValue(int kind) {
+std::string_view KindValue(EntryKind kind) {
     switch (kind) {
-        case kGroupEntry:
+        case EntryKind::Group:
             return "group";
-        case kOrganizationEntry:
+        case EntryKind::Organization:
             return "org";
-        case kLocationEntry:
+        case EntryKind::Location:
             return "location";
         default:
             return "x-other";
@@ -91,7 +91,7 @@ std::string NewNameLine(std::string_view displayName, int version) {
         {"FN", NameSeparator(displayName, version), EncodedText(displayName, version, storage)});
 }
 
-void NewCard(int kind, std::string_view displayName, std::string_view emailAddress,
+void NewCard(EntryKind kind, std::string_view displayName, std::string_view emailAddress,
              std::string_view uid, int version, const ContentLineSink& line) {
     line("BEGIN:VCARD", {});
     line(version >= 4 ? "VERSION:4.0" : version == 3 ? "VERSION:3.0" : "VERSION:2.1", {});
@@ -103,10 +103,10 @@ void NewCard(int kind, std::string_view displayName, std::string_view emailAddre
         line(Concat({"N", separator}), Concat({name, ";;;;"}));
     }
     line(Concat({"FN", separator}), name);
-    if (kind != kUserEntry)
+    if (kind != EntryKind::User)
         line(version >= 4 ? "KIND:" : "X-ADDRESSBOOKSERVER-KIND:", KindValue(kind));
     line("UID:", uid);
-    if (kind == kUserEntry || !emailAddress.empty()) {
+    if (kind == EntryKind::User || !emailAddress.empty()) {
         std::string addressStorage;
         line(EmailHead(version), EncodedText(emailAddress, version, addressStorage));
     }

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "service/entry_kind.h"
+
 namespace orvantis::vcard_book {
 
 // Content lines (without endings) that a book of the given vCard version writes.
@@ -21,10 +23,10 @@ using ContentLineSink = std::function<void(std::string_view head, std::string_vi
 // How many lines NewCard gives at most.
 inline constexpr std::size_t kNewCardLinesMax = 8;
 
-// The content lines of a new card of kind (an EntryKind), BEGIN to END. A user card always has
+// The content lines of a new card of kind, BEGIN to END. A user card always has
 // an EMAIL line; a card of another kind has one when it has an address, and its kind in KIND
 // (X-ADDRESSBOOKSERVER-KIND before 4.0).
-void NewCard(int kind, std::string_view displayName, std::string_view emailAddress,
+void NewCard(EntryKind kind, std::string_view displayName, std::string_view emailAddress,
              std::string_view uid, int version, const ContentLineSink& line);
 
 // The head (property and parameters, up to the value's ':') and the value of a member line

@@ -151,7 +151,7 @@ Card* DisplayOrder::At(std::size_t index) {
     return blocks_[place.block][place.offset].card;
 }
 
-int DisplayOrder::FirstPositionOf(std::string_view name, int kind) {
+int DisplayOrder::FirstPositionOf(std::string_view name, EntryKind kind) {
     // Namesakes stand together: the first of the kind is among them or there is none.
     for (Place place = LowerBound(Probe(name)); !AtEnd(place); Advance(place)) {
         const std::string_view found = NameAt(place);

@@ -56,7 +56,7 @@ class DisplayOrder {
     [[nodiscard]] Card* At(std::size_t index);
 
     // 1-based position of the first card named exactly name whose kind is kind, or -1.
-    [[nodiscard]] int FirstPositionOf(std::string_view name, int kind);
+    [[nodiscard]] int FirstPositionOf(std::string_view name, EntryKind kind);
     // 1-based position of the card, or -1 when it is not in the order.
     [[nodiscard]] int PositionOf(Card* card) const;
     // The cards whose names equal name with a to z folded stand together: the index of the

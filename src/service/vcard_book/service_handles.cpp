@@ -25,7 +25,7 @@ class CardEntry : public Entry {
     CardEntry(BooksPtr books, VCardBook& book, Card& card)
         : books_(std::move(books)), book_(book), card_(card) {}
 
-    int ObjType() override { return Live().kind; }
+    EntryKind Kind() override { return Live().kind; }
     std::string DisplayName() override { return std::string(Live().displayName); }
     std::string EmailAddress() override { return book_.EmailAddressOf(Live()); }
     void SetEmailAddress(const std::string& address) override {
@@ -239,7 +239,7 @@ class FoundEntries : public EntryCollection {
         throw ServiceError("A search result cannot be searched again");
     }
     std::shared_ptr<Entry> Add(const std::string&, const std::string&, const std::string&,
-                               int) override {
+                               EntryKind) override {
         throw ServiceError("Entries cannot be added to a search result");
     }
 
@@ -267,12 +267,12 @@ class BookEntries : public EntryCollection {
         return std::make_shared<FoundEntries>(books_, book_, std::string(*name));
     }
     std::shared_ptr<Entry> Add(const std::string& displayName, const std::string& emailAddress,
-                               const std::string&, int kind) override {
-        if (kind != kUserEntry)
+                               const std::string&, EntryKind kind) override {
+        if (kind != EntryKind::User)
             throw ServiceError("Only user entries (kind 1) can be added, not kind " +
-                               std::to_string(kind));
-        return std::make_shared<CardEntry>(books_, book_,
-                                           book_.AddEntry(kUserEntry, displayName, emailAddress));
+                               std::to_string(static_cast<int>(kind)));
+        return std::make_shared<CardEntry>(
+            books_, book_, book_.AddEntry(EntryKind::User, displayName, emailAddress));
     }
     std::optional<int> PositionOfUserNamed(const std::string& name) override {
         return book_.FirstUserPositionOf(name);

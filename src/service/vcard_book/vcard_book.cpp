@@ -113,7 +113,7 @@ Card& VCardBook::At(std::size_t index) {
 }
 
 int VCardBook::FirstUserPositionOf(std::string_view name) {
-    return order_.FirstPositionOf(name, kUserEntry);
+    return order_.FirstPositionOf(name, EntryKind::User);
 }
 
 int VCardBook::PositionOf(Card& card) { return order_.PositionOf(&card); }
@@ -138,12 +138,13 @@ UidIndex& VCardBook::BuiltUidIndex() {
     return *byUid_;
 }
 
-Card& VCardBook::AddEntry(int kind, std::string_view displayName, std::string_view emailAddress) {
+Card& VCardBook::AddEntry(EntryKind kind, std::string_view displayName,
+                          std::string_view emailAddress) {
     RequireWritable();
     Card& added = cards_.Create();
     added.version = static_cast<std::int8_t>(version_);
-    added.kind = static_cast<std::int8_t>(kind);
-    added.addressBookServerKind = kind != kUserEntry && version_ < 4;
+    added.kind = kind;
+    added.addressBookServerKind = kind != EntryKind::User && version_ < 4;
     added.arrival = nextArrival_++;
     const UuidReference uid;
     added.uidKeyHash = UidKeyHash(uid.Text());

@@ -47,8 +47,8 @@ class VCardBook {
     // UidKeyHash(uidOrReference).
     [[nodiscard]] Card* FindByUid(std::string_view uidOrReference, std::uint64_t keyHash);
 
-    // A new card of kind (an EntryKind), with a new UID, in the book's vCard version.
-    Card& AddEntry(int kind, std::string_view displayName, std::string_view emailAddress);
+    // A new card of kind, with a new UID, in the book's vCard version.
+    Card& AddEntry(EntryKind kind, std::string_view displayName, std::string_view emailAddress);
     void Delete(Card& card);
 
     [[nodiscard]] std::string EmailAddressOf(Card& card) const;
