@@ -2,8 +2,6 @@
 
 #include <QStatusBar>
 
-#include "processing/run_progress.h"
-
 RunDisplay::RunDisplay(LogModel& log, QStatusBar& status) : log_(log), status_(status) {
     timer_.setSingleShot(true);
     timer_.setInterval(kRefreshIntervalMs);
@@ -16,12 +14,8 @@ void RunDisplay::AppendLog(const std::string& line) {
 }
 
 void RunDisplay::ShowProgress(const std::string& bookName, int pass, int entry, int count) {
-    waitingCall_.clear();
-    book_ = bookName;
-    pass_ = pass;
-    entry_ = entry;
-    count_ = count;
-    if (count == 0) {
+    runStatus_.Progress(bookName, pass, entry, count);
+    if (runStatus_.Ended()) {
         Refresh();
         return;
     }
@@ -31,9 +25,7 @@ void RunDisplay::ShowProgress(const std::string& bookName, int pass, int entry, 
 void RunDisplay::Refresh() {
     timer_.stop();
     log_.Publish();
-    std::string text = count_ == 0 ? "" : orvantis::ProgressText(book_, pass_, entry_, count_);
-    if (!waitingCall_.empty())
-        text += (text.empty() ? "" : "; ") + orvantis::WaitingText(waitingCall_);
+    const std::string text = runStatus_.Text();
     if (text.empty()) {
         status_.clearMessage();
         return;
@@ -42,7 +34,7 @@ void RunDisplay::Refresh() {
 }
 
 void RunDisplay::ShowWaiting(const std::string& call) {
-    waitingCall_ = call;
+    runStatus_.Waiting(call);
     Refresh();
 }
 

@@ -3,6 +3,7 @@
 #include <QTimer>
 #include <string>
 
+#include "form/run_status.h"
 #include "shell/log_model.h"
 
 class QStatusBar;
@@ -33,9 +34,5 @@ class RunDisplay {
     LogModel& log_;
     QStatusBar& status_;
     QTimer timer_;
-    std::string book_;
-    int pass_ = 0;
-    int entry_ = 0;
-    int count_ = 0;
-    std::string waitingCall_;
+    orvantis::form::RunStatus runStatus_;
 };

@@ -9,7 +9,6 @@
 
 #include "base/windows/windows_text.h"
 #include "form/form_controls.h"
-#include "processing/run_progress.h"
 #include "shell/win32/form1_controls.h"
 
 namespace orvantis::win32 {
@@ -327,14 +326,9 @@ void Form1Window::ShowStatus(const std::string& text) {
 }
 
 void Form1Window::ShowProgress(const std::string& bookName, int pass, int entry, int count) {
-    // Only the figures are kept here, for every entry; the text is made when it is drawn.
-    book_ = bookName;
-    pass_ = pass;
-    entry_ = entry;
-    count_ = count;
-    waitingCall_.clear();
+    status_.Progress(bookName, pass, entry, count);
     progressPending_ = true;
-    if (count == 0) {
+    if (status_.Ended()) {
         Refresh();
         return;
     }
@@ -342,7 +336,7 @@ void Form1Window::ShowProgress(const std::string& bookName, int pass, int entry,
 }
 
 void Form1Window::ShowWaiting(const std::string& call) {
-    waitingCall_ = call;
+    status_.Waiting(call);
     progressPending_ = true;
     Refresh();
 }
@@ -367,9 +361,7 @@ void Form1Window::Refresh() {
     }
     if (progressPending_) {
         progressPending_ = false;
-        std::string text = count_ == 0 ? "" : ProgressText(book_, pass_, entry_, count_);
-        if (!waitingCall_.empty()) text += (text.empty() ? "" : "; ") + WaitingText(waitingCall_);
-        ::SetWindowTextW(Control(kStatusBar), Wide(text).c_str());
+        ::SetWindowTextW(Control(kStatusBar), Wide(status_.Text()).c_str());
     }
 }
 

@@ -10,6 +10,7 @@
 
 #include "form/form.h"
 #include "form/form_view.h"
+#include "form/run_status.h"
 
 namespace orvantis::win32 {
 
@@ -83,11 +84,7 @@ class Form1Window : public form::FormView {
     std::unique_ptr<form::Form> form_;
     std::vector<std::wstring> pendingLines_;
     // Where the run is and the call that waits, drawn in the status line at the next refresh.
-    std::string book_;
-    int pass_ = 0;
-    int entry_ = 0;
-    int count_ = 0;
-    std::string waitingCall_;
+    form::RunStatus status_;
     bool progressPending_ = false;
     std::chrono::steady_clock::time_point lastRefresh_{};
 };
