@@ -36,6 +36,12 @@ void Checksum::Add(std::string_view bytes) noexcept {
     }
 }
 
+std::string Checksum::Of(std::string_view bytes) {
+    Checksum checksum;
+    checksum.Add(bytes);
+    return checksum.Text();
+}
+
 std::string Checksum::Text() const {
     const std::uint64_t value = Mix(Mix(state_, pending_), length_);
     std::string text = "mix64:";

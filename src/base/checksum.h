@@ -13,6 +13,9 @@ namespace orvantis {
 // (no defence against someone who means to forge it).
 class Checksum {
   public:
+    // The checksum text of bytes given at once.
+    [[nodiscard]] static std::string Of(std::string_view bytes);
+
     void Add(std::string_view bytes) noexcept;
     // "mix64:" and 16 hexadecimal digits.
     [[nodiscard]] std::string Text() const;

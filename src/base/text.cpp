@@ -49,6 +49,15 @@ std::string Join(const std::vector<std::string>& texts, std::string_view separat
     return joined;
 }
 
+std::string ListInWords(const std::vector<std::string>& texts) {
+    std::string list;
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        if (i > 0) list += i + 1 == texts.size() ? " and " : ", ";
+        list += texts[i];
+    }
+    return list;
+}
+
 std::size_t FindQuoteOrBackslash(std::string_view text, std::size_t from) noexcept {
     for (std::size_t i = from; i < text.size(); ++i) {
         if (text[i] == '"' || text[i] == '\\') return i;

@@ -47,6 +47,8 @@ void AssignAsciiUpper(std::string_view text, std::string& out);
 
 // The texts with separator between them ("Work, Friends").
 [[nodiscard]] std::string Join(const std::vector<std::string>& texts, std::string_view separator);
+// The texts as a list in a sentence: "a", "a and b", "a, b and c".
+[[nodiscard]] std::string ListInWords(const std::vector<std::string>& texts);
 // The size of the pieces together.
 [[nodiscard]] std::size_t TotalSize(std::initializer_list<std::string_view> pieces) noexcept;
 // Copies the pieces one after the other to out, which has room for TotalSize(pieces) bytes.

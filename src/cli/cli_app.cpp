@@ -5,6 +5,7 @@
 #include <CLI/CLI.hpp>
 #include <ostream>
 
+#include "base/text.h"
 #include "cli/command.h"
 
 namespace orvantis::cli {
@@ -52,12 +53,9 @@ class Cli11Options : public CommandOptions {
 
 // "rules, rewrite, ... and undo": the commands' names for a message.
 std::string NameList(const std::vector<std::unique_ptr<Command>>& commands) {
-    std::string list;
-    for (std::size_t i = 0; i < commands.size(); ++i) {
-        if (i > 0) list += i + 1 == commands.size() ? " and " : ", ";
-        list += commands[i]->Name();
-    }
-    return list;
+    std::vector<std::string> names;
+    for (const auto& command : commands) names.emplace_back(command->Name());
+    return ListInWords(names);
 }
 
 }  // namespace

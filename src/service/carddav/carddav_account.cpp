@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "base/checksum.h"
+#include "base/text.h"
 #include "base/text_arena.h"
 #include "service/carddav/card_listing.h"
 #include "service/carddav/multistatus.h"
@@ -42,12 +43,6 @@ std::string UidKeyOf(const std::string& text) {
     return std::string(vcard_book::UidKey(card.uid));
 }
 
-std::string ChecksumOf(const std::string& text) {
-    Checksum checksum;
-    checksum.Add(text);
-    return checksum.Text();
-}
-
 // The decoded path of url, with a "/" at its end, for comparing a collection's href with it.
 std::string CollectionPath(const std::string& url) {
     std::string path = PartsOf(url).path;
@@ -74,7 +69,7 @@ CardDavAccount::CardDavAccount(std::string url, Credentials credentials, std::fi
       home_(std::move(home)),
       keepBackups_(keepBackups),
       system_(std::make_unique<EmptyBook>()) {
-    if (!url.ends_with('/')) url += '/';
+    url = WithSlash(std::move(url));
     location_ = url;
     bool collection = false;
     std::string failure;  // the server's address may serve no WebDAV: its home may
@@ -92,10 +87,8 @@ CardDavAccount::CardDavAccount(std::string url, Credentials credentials, std::fi
         return;
     }
     if (found || (collection && failure.empty())) return;  // a home without address books yet
-    std::string text = "No address book at " + ShownUrl(url) + ": tried ";
-    for (std::size_t i = 0; i < tried.size(); ++i)
-        text += (i == 0 ? "" : i + 1 == tried.size() ? " and " : ", ") + tried[i];
-    text += ", for the user's principal and address book home";
+    std::string text = "No address book at " + ShownUrl(url) + ": tried " + ListInWords(tried) +
+                       ", for the user's principal and address book home";
     if (!failure.empty()) text += "; " + failure;
     throw ServiceError(text);
 }
@@ -128,9 +121,9 @@ std::size_t CardDavAccount::ListBooks(const std::string& url, bool& collection,
         const std::string path = CollectionPath(address);
         const std::string name =
             resource.displayName.empty() ? LastSegment(path) : resource.displayName;
-        books_.push_back(std::make_unique<CardDavBook>(
-            http_, address.ends_with('/') ? address : address + "/", name,
-            resource.servesVCard4 ? "4.0" : "", home_, keepBackups_));
+        books_.push_back(std::make_unique<CardDavBook>(http_, WithSlash(address), name,
+                                                       resource.servesVCard4 ? "4.0" : "", home_,
+                                                       keepBackups_));
     };
     const auto resources = ReadMultistatus(response.body, ShownUrl(url));
     const auto own = std::find_if(resources.begin(), resources.end(), [&](const auto& resource) {
@@ -220,7 +213,7 @@ std::optional<HttpRequest> CardDavAccount::UnsettledUndo(BookUndo& book, const C
         return std::nullopt;
     }
     if (!created && now.body == card.before) return std::nullopt;  // never changed
-    if (!deleted && ChecksumOf(now.body) == card.sentChecksum && !now.etag.empty()) {
+    if (!deleted && Checksum::Of(now.body) == card.sentChecksum && !now.etag.empty()) {
         if (created) return HttpRequest{"DELETE", card.url, {"If-Match: " + now.etag}, {}};
         return HttpRequest{
             "PUT", card.url, {kVCardContentType, "If-Match: " + now.etag}, card.before};
@@ -237,16 +230,54 @@ std::optional<HttpRequest> CardDavAccount::CreatedElsewhereUndo(BookUndo& book,
         refusal = "not found where that run created it, and the record does not say its UID";
         return std::nullopt;
     }
-    if (!book.listing) book.listing = ListCards(http_, book.url, book.version, book.name);
-    for (const ListedCard& listed : *book.listing) {
-        if (listed.url == card.url || UidKeyOf(listed.text) != card.uid) continue;
-        if (ChecksumOf(listed.text) == card.sentChecksum && !listed.etag.empty())
+    if (!book.listing) {
+        book.listing.emplace();
+        for (ListedCard& listed : ListCards(http_, book.url, book.version, book.name)) {
+            std::string uid = UidKeyOf(listed.text);
+            book.listing->push_back({std::move(uid), std::move(listed)});
+        }
+    }
+    for (const auto& [uid, listed] : *book.listing) {
+        if (listed.url == card.url || !vcard_book::SameUidKey(uid, card.uid)) continue;
+        if (Checksum::Of(listed.text) == card.sentChecksum && !listed.etag.empty())
             return HttpRequest{"DELETE", listed.url, {"If-Match: " + listed.etag}, {}};
         refusal = "stored by the server at " + ShownUrl(listed.url) +
                   ", and changed by another client since that run";
         return std::nullopt;
     }
     return std::nullopt;  // no card of the book has its UID: it is not there
+}
+
+CardDavAccount::CardUndone CardDavAccount::UndoCard(BookUndo& book, const CardWritten& card) {
+    try {
+        std::string refusal;
+        std::optional<HttpRequest> request =
+            card.settled ? SettledUndo(card) : UnsettledUndo(book, card, refusal);
+        HttpResponse response;
+        if (request) response = http_.Send(*request);
+        // A created card not where it was sent: the server may have stored it under another
+        // address, or an undo cut short deleted it already.
+        if (request && request->method == "DELETE" && response.status == 404 &&
+            request->url == card.url) {
+            request = CreatedElsewhereUndo(book, card, refusal);
+            if (request) response = http_.Send(*request);
+        }
+        if (!request) {
+            // Else the server holds the card as before.
+            return {refusal.empty() ? CardUndone::Done : CardUndone::LeftAlone, refusal};
+        }
+        const bool gone = request->method == "DELETE" && response.status == 404;
+        if ((response.status >= 200 && response.status < 300) || gone) return {};
+        if (response.status != 412) {
+            return {CardUndone::Failed, "HTTP " + std::to_string(response.status)};
+        }
+        // A card that holds its text before already was put back (by an undo cut short).
+        if (!card.before.empty() && EtagIfHolding(http_, card.url, card.before, book.version))
+            return {};
+        return {CardUndone::LeftAlone, "changed by another client since that run"};
+    } catch (const ServiceError& error) {
+        return {CardUndone::Failed, error.what()};
+    }
 }
 
 std::string CardDavAccount::VersionOf(const std::string& bookUrl) const {
@@ -272,11 +303,6 @@ UndoResult CardDavAccount::UndoWrites(const std::vector<BookWritten>& books) {
         }
         BookUndo book{written.name, written.file, VersionOf(written.file), std::nullopt};
         std::size_t leftAlone = 0;
-        const auto leave = [&](const CardWritten& card, const std::string& why) {
-            ++leftAlone;
-            result.leftAlone.push_back(book.name + ", the card at " + ShownUrl(card.url) + ": " +
-                                       why + ", so it was left as it is");
-        };
         // Cards go back to their texts before the cards the run created are deleted, so that
         // no group on the server refers to a card that is not there at any moment.
         std::vector<const CardWritten*> order;
@@ -284,46 +310,15 @@ UndoResult CardDavAccount::UndoWrites(const std::vector<BookWritten>& books) {
             if (!card.before.empty()) order.push_back(&card);
         for (const CardWritten& card : written.cards)
             if (card.before.empty()) order.push_back(&card);
-        for (const CardWritten* each : order) {
-            const CardWritten& card = *each;
-            std::string refusal;
-            try {
-                std::optional<HttpRequest> request =
-                    card.settled ? SettledUndo(card) : UnsettledUndo(book, card, refusal);
-                if (!request) {
-                    if (!refusal.empty()) leave(card, refusal);
-                    continue;  // else the server holds the card as before
-                }
-                HttpResponse response = http_.Send(*request);
-                // A created card not where it was sent: the server may have stored it under
-                // another address, or an undo cut short deleted it already.
-                if (request->method == "DELETE" && response.status == 404 &&
-                    request->url == card.url) {
-                    request = CreatedElsewhereUndo(book, card, refusal);
-                    if (!request) {
-                        if (!refusal.empty()) leave(card, refusal);
-                        continue;
-                    }
-                    response = http_.Send(*request);
-                }
-                const bool gone = request->method == "DELETE" && response.status == 404;
-                if ((response.status >= 200 && response.status < 300) || gone) continue;
-                // A card that holds its text before already was put back (by an undo cut
-                // short).
-                if (response.status == 412 && !card.before.empty() &&
-                    EtagIfHolding(http_, card.url, card.before, book.version))
-                    continue;
-                if (response.status == 412) {
-                    leave(card, "changed by another client since that run");
-                } else {
-                    ++leftAlone;
-                    result.failed.push_back(book.name + ", the card at " + ShownUrl(card.url) +
-                                            ": HTTP " + std::to_string(response.status));
-                }
-            } catch (const ServiceError& error) {
-                ++leftAlone;
-                result.failed.push_back(book.name + ", the card at " + ShownUrl(card.url) + ": " +
-                                        error.what());
+        for (const CardWritten* card : order) {
+            const CardUndone undone = UndoCard(book, *card);
+            if (undone.outcome == CardUndone::Done) continue;
+            ++leftAlone;
+            const std::string named = book.name + ", the card at " + ShownUrl(card->url) + ": ";
+            if (undone.outcome == CardUndone::LeftAlone) {
+                result.leftAlone.push_back(named + undone.why + ", so it was left as it is");
+            } else {
+                result.failed.push_back(named + undone.why);
             }
         }
         if (leftAlone < written.cards.size()) {

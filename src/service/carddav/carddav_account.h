@@ -57,13 +57,19 @@ class CardDavAccount : public vcard_book::BookSet {
     // The home found from url (see the class), each address asked going to tried.
     [[nodiscard]] std::optional<std::string> FindHome(const std::string& url,
                                                       std::vector<std::string>& tried);
-    // A book being undone: its cards are read in version, and listed (once) only when a card
-    // the run created is not where it was sent.
+    // A book being undone: its cards are read in version, and listed (once, each with the key
+    // of its UID) only when a card the run created is not where it was sent.
     struct BookUndo {
         std::string name;
         std::string url;
         std::string version;
-        std::optional<std::vector<ListedCard>> listing;
+        std::optional<std::vector<std::pair<std::string, ListedCard>>> listing;
+    };
+    // What undoing one card came to, and why when it was not done.
+    struct CardUndone {
+        enum Outcome { Done, LeftAlone, Failed };
+        Outcome outcome = Done;
+        std::string why{};
     };
     // The request that undoes a card's settled write.
     [[nodiscard]] static HttpRequest SettledUndo(const CardWritten& card);
@@ -79,6 +85,9 @@ class CardDavAccount : public vcard_book::BookSet {
     [[nodiscard]] std::optional<HttpRequest> CreatedElsewhereUndo(BookUndo& book,
                                                                   const CardWritten& card,
                                                                   std::string& refusal);
+    // Puts back one card of book as UndoWrites says; a server error is Failed, to be tried
+    // again.
+    [[nodiscard]] CardUndone UndoCard(BookUndo& book, const CardWritten& card);
     // The vCard version the book at bookUrl (as Location shows it) is read in.
     [[nodiscard]] std::string VersionOf(const std::string& bookUrl) const;
     HttpSession http_;

@@ -304,9 +304,7 @@ void CardDavBook::Settle(const Change& change, const HttpRequest& request,
             ? response.location
             : request.url;
     CardWritten written{url, etag, change.resource ? resources_[*change.resource].text : ""};
-    Checksum sent;
-    sent.Add(request.body);
-    written.sentChecksum = sent.Text();
+    written.sentChecksum = Checksum::Of(request.body);
     if (!change.resource) written.uid = vcard_book::UidKey(card.uid);
     lastCards_.push_back(std::move(written));
     if (change.resource) {
@@ -325,16 +323,13 @@ std::string CardDavBook::NewCardUrl(const Card& card) const {
 CardWritten CardDavBook::Unsettled(const Change& change) const {
     const Card& card = *change.card;
     CardWritten written{NewCardUrl(card), {}, {}};
-    written.uid = vcard_book::UidKey(card.uid);
     if (change.resource) {
         const Resource& stored = resources_[*change.resource];
         written = {stored.url, stored.etag, stored.text};
+    } else {
+        written.uid = vcard_book::UidKey(card.uid);
     }
-    if (!card.deleted) {
-        Checksum sent;
-        sent.Add(VCardBook::TextOf(card));
-        written.sentChecksum = sent.Text();
-    }
+    if (!card.deleted) written.sentChecksum = Checksum::Of(VCardBook::TextOf(card));
     written.settled = false;
     return written;
 }

@@ -49,71 +49,64 @@ std::string AttributeOf(const xmlNode* node, const char* name) {
 // holds no references, the section is closed for it and opened again. CRs within markup (tags,
 // comments, processing instructions, declarations) and outside the root element, where no
 // reference may stand, are left to the parser.
+// Where the markup that starts at xml[at] ("<") ends, past its last character: a tag (whose
+// quoted attribute values may hold ">"), a CDATA section, a comment or a processing
+// instruction; the end of xml when it does not end.
+std::size_t MarkupEnd(std::string_view xml, std::size_t at) {
+    for (const std::string_view close : {"]]>", "-->", "?>"}) {
+        const std::string_view open = close == "]]>" ? "<![CDATA[" : close == "-->" ? "<!--" : "<?";
+        if (!xml.substr(at).starts_with(open)) continue;
+        const auto end = xml.find(close, at + open.size());
+        return end == std::string_view::npos ? xml.size() : end + close.size();
+    }
+    char quote = 0;
+    for (std::size_t i = at + 1; i < xml.size(); ++i) {
+        if (quote != 0) {
+            if (xml[i] == quote) quote = 0;
+        } else if (xml[i] == '"' || xml[i] == '\'') {
+            quote = xml[i];
+        } else if (xml[i] == '>') {
+            return i + 1;
+        }
+    }
+    return xml.size();
+}
+
 std::string WithCarriageReturnsKept(std::string_view xml) {
     if (xml.find('\r') == std::string_view::npos) return std::string(xml);
     std::string out;
     out.reserve(xml.size() + xml.size() / 16);
-    std::size_t at = 0;
-    int depth = 0;  // of the elements open at `at`
-    while (at < xml.size()) {
-        const char c = xml[at];
-        if (c == '\r' && depth > 0) {
+    int depth = 0;  // of the elements open
+    for (std::size_t at = 0; at < xml.size();) {
+        const std::size_t next = xml.find_first_of(depth > 0 ? "\r<" : "<", at);
+        out += xml.substr(at, next - at);
+        if (next == std::string_view::npos) break;
+        if (xml[next] == '\r') {
             out += "&#13;";
-            ++at;
+            at = next + 1;
             continue;
         }
-        if (c != '<') {
-            out.push_back(c);
-            ++at;
-            continue;
-        }
-        // Markup: copied as it is up to its end; a CDATA section's CRs become references.
-        std::string_view end = ">";
-        bool cdata = false;
-        if (xml.substr(at).starts_with("<![CDATA[")) {
-            end = "]]>";
-            cdata = true;
-        } else if (xml.substr(at).starts_with("<!--")) {
-            end = "-->";
-        } else if (xml.substr(at).starts_with("<?")) {
-            end = "?>";
-        }
-        std::size_t close = at + 1;
-        if (end == ">") {
-            // A tag's attribute values may hold '>'.
-            char quote = 0;
-            while (close < xml.size() && (quote != 0 || xml[close] != '>')) {
-                if (quote == 0 && (xml[close] == '"' || xml[close] == '\'')) {
-                    quote = xml[close];
-                } else if (xml[close] == quote) {
-                    quote = 0;
-                }
-                ++close;
+        const std::size_t end = MarkupEnd(xml, next);
+        const std::string_view markup = xml.substr(next, end - next);
+        if (markup.starts_with("<![CDATA[")) {
+            std::size_t from = 0;
+            for (auto cr = markup.find('\r'); cr != std::string_view::npos;
+                 cr = markup.find('\r', from)) {
+                out += markup.substr(from, cr - from);
+                out += "]]>&#13;<![CDATA[";
+                from = cr + 1;
             }
+            out += markup.substr(from);
         } else {
-            close = xml.find(end, at);
-        }
-        close = close == std::string_view::npos || close >= xml.size()
-                    ? xml.size()
-                    : close + (end == ">" ? 1 : end.size());
-        const std::string_view markup = xml.substr(at, close - at);
-        if (end == ">" && markup.size() > 1 && markup[1] == '/') {
-            --depth;
-        } else if (end == ">" && markup.size() > 1 && markup[1] != '!' && !markup.ends_with("/>")) {
-            ++depth;
-        }
-        if (!cdata) {
             out += markup;
-        } else {
-            for (const char m : markup) {
-                if (m == '\r') {
-                    out += "]]>&#13;<![CDATA[";
-                } else {
-                    out.push_back(m);
-                }
+            if (markup.starts_with("</")) {
+                --depth;
+            } else if (!markup.starts_with("<!") && !markup.starts_with("<?") &&
+                       !markup.ends_with("/>")) {
+                ++depth;
             }
         }
-        at = close;
+        at = end;
     }
     return out;
 }

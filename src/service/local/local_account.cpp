@@ -108,9 +108,7 @@ UndoResult LocalAccount::UndoWrites(const std::vector<BookWritten>& books) {
             result.restored.push_back(book.name);
             continue;
         }
-        Checksum checksum;
-        if (now) checksum.Add(*now);
-        if (!now || checksum.Text() != book.checksum) {
+        if (!now || Checksum::Of(*now) != book.checksum) {
             result.leftAlone.push_back(book.name + " (" + book.file +
                                        "): changed since that run, so it was left as it is");
             continue;
