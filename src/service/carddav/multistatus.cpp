@@ -43,12 +43,6 @@ std::string AttributeOf(const xmlNode* node, const char* name) {
     return text;
 }
 
-// XML reads every CR LF and lone CR as LF (XML 1.0 2.11), but a card's text must reach the
-// run as the server holds it, so that undo can put back its very bytes. Each CR of character
-// data becomes the reference "&#13;", which the parser keeps as a CR; in a CDATA section, which
-// holds no references, the section is closed for it and opened again. CRs within markup (tags,
-// comments, processing instructions, declarations) and outside the root element, where no
-// reference may stand, are left to the parser.
 // Where the markup that starts at xml[at] ("<") ends, past its last character: a tag (whose
 // quoted attribute values may hold ">"), a CDATA section, a comment or a processing
 // instruction; the end of xml when it does not end.
@@ -72,6 +66,12 @@ std::size_t MarkupEnd(std::string_view xml, std::size_t at) {
     return xml.size();
 }
 
+// XML reads every CR LF and lone CR as LF (XML 1.0 2.11), but a card's text must reach the
+// run as the server holds it, so that undo can put back its very bytes. Each CR of character
+// data becomes the reference "&#13;", which the parser keeps as a CR; in a CDATA section, which
+// holds no references, the section is closed for it and opened again. CRs within markup (tags,
+// comments, processing instructions, declarations) and outside the root element, where no
+// reference may stand, are left to the parser.
 std::string WithCarriageReturnsKept(std::string_view xml) {
     if (xml.find('\r') == std::string_view::npos) return std::string(xml);
     std::string out;
