@@ -54,6 +54,7 @@ class Cli11Options : public CommandOptions {
 // "rules, rewrite, ... and undo": the commands' names for a message.
 std::string NameList(const std::vector<std::unique_ptr<Command>>& commands) {
     std::vector<std::string> names;
+    names.reserve(commands.size());
     for (const auto& command : commands) names.emplace_back(command->Name());
     return ListInWords(names);
 }
